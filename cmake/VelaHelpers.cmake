@@ -1,0 +1,56 @@
+# Small helpers shared by the folders of the build.
+
+function(vela_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Common Qt headers compiled once per library.
+set(VELA_PCH_CORE
+  <QObject> <QString> <QStringList> <QByteArray> <QVariant> <QList> <QMap>
+  <QHash> <QVector> <QPointer> <QSharedPointer> <QDebug> <QTimer> <QThread>
+  <QMutex> <QDateTime> <QJsonDocument> <QJsonObject> <QJsonArray> <QJsonValue>
+  <QUrl> <QFile> <QDir> <QFileInfo> <QCoreApplication> <QEventLoop>
+  <memory> <functional> <vector> <string>)
+set(VELA_PCH_WIDGETS ${VELA_PCH_CORE}
+  <QWidget> <QDialog> <QLabel> <QPushButton> <QToolButton> <QLayout>
+  <QBoxLayout> <QGridLayout> <QPainter> <QPixmap> <QIcon> <QFont>
+  <QFontMetrics> <QApplication> <QEvent> <QMouseEvent> <QPaintEvent>
+  <QLineEdit> <QComboBox> <QCheckBox> <QStackedWidget> <QMenu> <QAction>)
+
+# A static library made of every source in the given folders (relative to
+# the current source folder). Forms (.ui) are found beside their classes.
+function(vela_glob_library name)
+  cmake_parse_arguments(ARG "" "PCH" "FOLDERS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.ui)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(cpp ${sources})
+  list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+  if(NOT cpp)
+    set(VELA_HAVE_${name} OFF PARENT_SCOPE)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  set(uidirs)
+  foreach(dir IN LISTS ARG_FOLDERS)
+    list(APPEND uidirs ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endforeach()
+  set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${uidirs}")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ARG_PCH STREQUAL "WIDGETS")
+    target_precompile_headers(${name} PRIVATE ${VELA_PCH_WIDGETS})
+  elseif(ARG_PCH STREQUAL "CORE")
+    target_precompile_headers(${name} PRIVATE ${VELA_PCH_CORE})
+  endif()
+  set(VELA_HAVE_${name} ON PARENT_SCOPE)
+endfunction()

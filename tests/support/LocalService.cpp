@@ -1,0 +1,130 @@
+#include "LocalService.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+const int kStartTimeoutMs = 20000;
+const int kRequestTimeoutMs = 10000;
+
+QJsonDocument runRequest(QNetworkAccessManager &nam, const QNetworkRequest &request,
+                         const QByteArray &method, const QByteArray &body)
+{
+    QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kRequestTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray data = reply->isFinished() ? reply->readAll() : QByteArray();
+    reply->abort();
+    reply->deleteLater();
+    return QJsonDocument::fromJson(data);
+}
+} // namespace
+
+LocalService::LocalService() = default;
+
+LocalService::~LocalService()
+{
+    stop();
+}
+
+QString LocalService::serviceDir()
+{
+    const QString fromEnv = qEnvironmentVariable("VELA_SERVICE_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(VELA_SERVICE_DIR) : fromEnv;
+}
+
+bool LocalService::start(const QStringList &extraArgs)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        return false;
+    m_process.setWorkingDirectory(serviceDir());
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(node, QStringList{QStringLiteral("server.js"), QStringLiteral("--port"), QStringLiteral("0")} + extraArgs);
+    if (!m_process.waitForStarted(kStartTimeoutMs))
+        return false;
+
+    QByteArray line;
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!line.contains('\n') && !deadline.hasExpired()) {
+        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        line += m_process.readAllStandardOutput();
+    }
+    static const QRegularExpression re(QStringLiteral(
+        "listening http://127\\.0\\.0\\.1:(\\d+) ingest 127\\.0\\.0\\.1:(\\d+),127\\.0\\.0\\.1:(\\d+)"));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(line));
+    if (!m.hasMatch()) {
+        stop();
+        return false;
+    }
+    m_port = quint16(m.captured(1).toUInt());
+    m_ingestPorts = {quint16(m.captured(2).toUInt()), quint16(m.captured(3).toUInt())};
+    return true;
+}
+
+void LocalService::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+bool LocalService::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QUrl LocalService::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+}
+
+QString LocalService::hostPort() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QJsonDocument LocalService::get(const QString &path) const
+{
+    QNetworkAccessManager nam;
+    return runRequest(nam, QNetworkRequest(url(path)), "GET", QByteArray());
+}
+
+QJsonDocument LocalService::post(const QString &path, const QByteArray &body, const QByteArray &contentType) const
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request(url(path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    return runRequest(nam, request, "POST", body);
+}
+
+QJsonDocument LocalService::emitToRoom(const QString &roomId, const QString &action, const QJsonValue &payload) const
+{
+    const QJsonObject body{{QStringLiteral("action"), action}, {QStringLiteral("payload"), payload}};
+    return post(QStringLiteral("/_test/rooms/%1/emit").arg(roomId), QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QJsonArray LocalService::sent(const QString &roomId) const
+{
+    return get(QStringLiteral("/_test/rooms/%1/sent").arg(roomId)).array();
+}
+
+void LocalService::resetRoom(const QString &roomId) const
+{
+    post(QStringLiteral("/_test/rooms/%1/reset").arg(roomId), QByteArray());
+}

@@ -1,0 +1,55 @@
+'use strict';
+// Test-control API under /_test/: drive rooms and read back what clients
+// sent. Only reachable on loopback, like the whole service.
+
+const { parseFields, sendJson } = require('../lib/http');
+
+module.exports = function register(service) {
+  const r = service.router;
+  const roomPath = (tail) => new RegExp(`^/_test/rooms/([^/]+)/${tail}$`);
+  const roomOf = (ctx) => decodeURIComponent(ctx.match[1]);
+
+  // {"action": name, "payload": any}; a string payload arrives as a string.
+  r.post(roomPath('emit'), (ctx) => {
+    const f = JSON.parse(ctx.body.toString('utf8') || '{}');
+    const clients = service.realtime.emit(roomOf(ctx), f.action, f.payload);
+    sendJson(ctx.res, 200, { clients });
+  });
+  r.get(roomPath('sent'), (ctx) => sendJson(ctx.res, 200, service.state.sentBy(roomOf(ctx))));
+  r.get(roomPath('clients'), (ctx) => sendJson(ctx.res, 200, { clients: service.realtime.clients(roomOf(ctx)) }));
+  r.post(roomPath('reset'), (ctx) => {
+    service.state.reset(roomOf(ctx));
+    sendJson(ctx.res, 200, { ok: true });
+  });
+  r.post(roomPath('kick'), (ctx) => sendJson(ctx.res, 200, { clients: service.realtime.kick(roomOf(ctx)) }));
+  // Change room fields (module, hostOnline, userCount, roomSettings, ...).
+  r.post(roomPath('set'), (ctx) => {
+    const room = service.state.room(roomOf(ctx));
+    if (!room) return sendJson(ctx.res, 404, { ok: false });
+    Object.assign(room, JSON.parse(ctx.body.toString('utf8') || '{}'));
+    return sendJson(ctx.res, 200, { ok: true });
+  });
+
+  // The next sign-in answers {code, msg} as a refusal, or {raw} verbatim.
+  r.post('/_test/login-result', (ctx) => {
+    service.state.nextLogin = JSON.parse(ctx.body.toString('utf8') || 'null');
+    sendJson(ctx.res, 200, { ok: true });
+  });
+
+  r.get('/_test/ingest', (ctx) => sendJson(ctx.res, 200, service.ingest.map((n) => n.stats())));
+  r.post('/_test/ingest/drop', (ctx) => {
+    const dropped = service.ingest.reduce((sum, n) => sum + n.dropAll(), 0);
+    sendJson(ctx.res, 200, { dropped });
+  });
+
+  r.get('/_test/requests', (ctx) => sendJson(ctx.res, 200, service.state.requests));
+  r.post('/_test/requests/reset', (ctx) => {
+    service.state.requests = [];
+    sendJson(ctx.res, 200, { ok: true });
+  });
+
+  r.post('/_test/updates', (ctx) => {
+    service.updatesDir = parseFields(ctx).dir || null;
+    sendJson(ctx.res, 200, { ok: true, dir: service.updatesDir });
+  });
+};

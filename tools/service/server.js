@@ -1,0 +1,82 @@
+'use strict';
+// Local stand-in of the classroom service, on 127.0.0.1 only.
+//   node server.js [--port N] [--ingest-port N] [--rooms FILE] [--updates DIR]
+// Port 0 picks free ports. The first line printed names the addresses:
+//   listening http://127.0.0.1:<port> ingest 127.0.0.1:<a>,127.0.0.1:<b>
+
+const http = require('node:http');
+const fs = require('node:fs');
+const path = require('node:path');
+const { Router, sendText } = require('./lib/http');
+const { IngestNode } = require('./lib/ingest');
+const { State } = require('./lib/state');
+const realtime = require('./lib/realtime');
+
+const DEFAULT_PORT = 18640;
+
+async function startService(options = {}) {
+  const port = options.port === undefined ? DEFAULT_PORT : Number(options.port);
+  const service = {
+    router: new Router(),
+    state: new State(options.rooms || path.join(__dirname, 'fixtures', 'rooms.json')),
+    updatesDir: options.updates || null,
+    ingest: [new IngestNode('A'), new IngestNode('B')],
+  };
+
+  for (const file of fs.readdirSync(path.join(__dirname, 'routes')).sort()) {
+    if (file.endsWith('.js')) require(path.join(__dirname, 'routes', file))(service);
+  }
+
+  const server = http.createServer(async (req, res) => {
+    const handled = await service.router.handle(req, res).catch(() => false);
+    if (!handled && !res.headersSent && !req.url.startsWith('/socket.io/')) sendText(res, 404, 'not found');
+  });
+  service.realtime = realtime.attach(service, server);
+
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+  service.port = server.address().port;
+  const ingestBase = options.ingestPort === undefined ? (port === 0 ? 0 : port + 1) : Number(options.ingestPort);
+  await service.ingest[0].listen(ingestBase);
+  await service.ingest[1].listen(ingestBase === 0 ? 0 : ingestBase + 1);
+
+  service.address = `http://127.0.0.1:${service.port}`;
+  service.close = async () => {
+    service.realtime.io.close();
+    await Promise.all(service.ingest.map((n) => n.close()));
+    await new Promise((resolve) => server.close(() => resolve()));
+  };
+  return service;
+}
+
+function parseArgs(argv) {
+  const out = {};
+  for (let i = 0; i < argv.length; i += 1) {
+    const key = argv[i].replace(/^--/, '');
+    const value = argv[i + 1];
+    i += 1;
+    if (key === 'port') out.port = Number(value);
+    else if (key === 'ingest-port') out.ingestPort = Number(value);
+    else if (key === 'rooms') out.rooms = value;
+    else if (key === 'updates') out.updates = value;
+    else throw new Error(`unknown option --${key}`);
+  }
+  return out;
+}
+
+if (require.main === module) {
+  startService(parseArgs(process.argv.slice(2))).then((service) => {
+    const ingest = service.ingest.map((n) => `127.0.0.1:${n.port}`).join(',');
+    process.stdout.write(`listening ${service.address} ingest ${ingest}\n`);
+    const stop = () => service.close().then(() => process.exit(0));
+    process.on('SIGTERM', stop);
+    process.on('SIGINT', stop);
+  }).catch((err) => {
+    process.stderr.write(`service failed to start: ${err.message}\n`);
+    process.exit(1);
+  });
+}
+
+module.exports = { startService, DEFAULT_PORT };
