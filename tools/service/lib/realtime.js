@@ -4,12 +4,14 @@
 // query "sessionid"); an unknown one is refused, an accepted one receives
 // "authorized". Every event a client sends is recorded for the tests, and
 // the actions the classroom answers are relayed as the service would.
+// Payloads travel as the client sent them: the program sends JSON text and
+// chat text as strings, and both are relayed without being re-encoded.
 
 const { Server } = require('socket.io');
 
-function parsePayload(payload) {
+function parseObject(payload) {
   if (typeof payload !== 'string') return payload;
-  try { return JSON.parse(payload); } catch { return payload; }
+  try { return JSON.parse(payload); } catch { return null; }
 }
 
 function nowText() {
@@ -19,8 +21,14 @@ function nowText() {
 }
 
 // What the classroom does with an action, by name. Each handler receives
-// (ctx, payload) where ctx = { nsp, socket, room, user, state }.
+// (ctx, payload) where ctx = { nsp, socket, room, user, state } and payload
+// is exactly what the client sent.
 const actions = {
+  login(ctx, payload) {
+    const message = parseObject(payload);
+    const value = message && typeof message === 'object' ? message.value : null;
+    ctx.socket.data.login = value && typeof value === 'object' ? value : null;
+  },
   room_context(ctx) {
     const r = ctx.room;
     ctx.socket.emit('room_context', {
@@ -63,13 +71,13 @@ function attach(service, httpServer) {
     const roomId = socket.nsp.name.slice(1);
     socket.emit('authorized', {});
     socket.onAny((action, ...args) => {
-      const raw = args.length && typeof args[args.length - 1] !== 'function' ? args[0] : args.length > 1 ? args[0] : undefined;
-      const ack = typeof args[args.length - 1] === 'function' ? args[args.length - 1] : null;
+      const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
+      const raw = args.length ? args[0] : undefined;
       service.state.record(roomId, { action, payload: raw === undefined ? null : raw, userId: socket.data.user.userId });
       const handler = actions[action];
       if (handler) {
         handler({ nsp: socket.nsp, socket, room: service.state.room(roomId), user: socket.data.user, state: service.state },
-          parsePayload(raw));
+          raw);
       }
       if (ack) ack({ ok: true });
     });
@@ -80,7 +88,8 @@ function attach(service, httpServer) {
     emit(roomId, action, payload) {
       const nsp = io._nsps.get(`/${roomId}`);
       if (!nsp) return 0;
-      nsp.emit(action, payload);
+      if (payload === undefined) nsp.emit(action);
+      else nsp.emit(action, payload);
       return nsp.sockets.size;
     },
     clients(roomId) {
