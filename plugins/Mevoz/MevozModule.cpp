@@ -1,0 +1,92 @@
+#include "MevozSource.h"
+
+#include <obs-module.h>
+
+#include <exception>
+
+OBS_DECLARE_MODULE()
+OBS_MODULE_USE_DEFAULT_LOCALE("Mevoz", "en-US")
+
+namespace {
+
+const char *mevoz_get_name(void *)
+{
+    return "Mevoz";
+}
+
+// The engine reaches the source through these procedures with a pointer to
+// a libobs frame or audio record that stays valid for the call.
+void mevoz_output_video(void *data, calldata_t *params)
+{
+    static_cast<MevozSource *>(data)->outputVideo(
+        static_cast<const obs_source_frame *>(calldata_ptr(params, "frame")));
+}
+
+void mevoz_output_audio(void *data, calldata_t *params)
+{
+    static_cast<MevozSource *>(data)->outputAudio(
+        static_cast<const obs_source_audio *>(calldata_ptr(params, "audio")));
+}
+
+void *mevoz_create(obs_data_t *settings, obs_source_t *source)
+{
+    try {
+        auto *mevoz = new MevozSource(settings, source);
+        proc_handler_t *procedures = obs_source_get_proc_handler(source);
+        proc_handler_add(procedures, "void mevoz_output_video(ptr frame)", mevoz_output_video, mevoz);
+        proc_handler_add(procedures, "void mevoz_output_audio(ptr audio)", mevoz_output_audio, mevoz);
+        return mevoz;
+    } catch (const std::exception &error) {
+        blog(LOG_ERROR, "Could not create device '%s': %s", obs_source_get_name(source), error.what());
+        return nullptr;
+    }
+}
+
+void mevoz_destroy(void *data)
+{
+    delete static_cast<MevozSource *>(data);
+}
+
+void mevoz_get_defaults(obs_data_t *settings)
+{
+    obs_data_set_default_int(settings, "frame_interval", 40);
+    obs_data_set_default_int(settings, "res_type", 0);
+    obs_data_set_default_int(settings, "video_format", 0);
+    obs_data_set_default_bool(settings, "active", true);
+    obs_data_set_default_string(settings, "color_space", "default");
+    obs_data_set_default_string(settings, "color_range", "partial");
+}
+
+obs_properties_t *mevoz_get_properties(void *)
+{
+    return nullptr;
+}
+
+void mevoz_update(void *, obs_data_t *) {}
+void mevoz_show(void *) {}
+void mevoz_hide(void *) {}
+
+void mevoz_register_source()
+{
+    obs_source_info info = {};
+    info.id = "mevoz_input";
+    info.type = OBS_SOURCE_TYPE_INPUT;
+    info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_AUDIO | OBS_SOURCE_ASYNC | OBS_SOURCE_DO_NOT_DUPLICATE;
+    info.get_name = mevoz_get_name;
+    info.create = mevoz_create;
+    info.destroy = mevoz_destroy;
+    info.get_defaults = mevoz_get_defaults;
+    info.get_properties = mevoz_get_properties;
+    info.update = mevoz_update;
+    info.show = mevoz_show;
+    info.hide = mevoz_hide;
+    obs_register_source(&info);
+}
+
+} // namespace
+
+bool obs_module_load(void)
+{
+    mevoz_register_source();
+    return true;
+}
