@@ -1,0 +1,88 @@
+#pragma once
+// Test control of the engine: script the next results, replace the device
+// lists, read back the calls made and wait for reports. Not for the program.
+
+#include "IBroadcastEngine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VelaEngine2Control {
+
+struct Device {
+    std::string name;
+    std::string id;
+};
+
+struct Camera {
+    std::string name;
+    std::string id;
+    std::vector<std::string> resolutions;
+};
+
+struct Window {
+    std::string text;
+    std::string value;
+};
+
+struct Call {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+// Figures a node test reports for one node instead of measuring it.
+struct NodeFigures {
+    int connectTimeMs;
+    float bandwidth;
+    int lost;
+    int mark;
+    int notRecommend;
+};
+
+struct EncoderState {
+    int encodeMode;
+    int keyframeInterval;
+    int videoBitrate;
+    int rateControl;
+    int quality;
+    std::string preset;
+    bool hasQp;
+    int qp;
+    int minQp;
+    int maxQp;
+};
+
+// The next login reports this result and text without contacting the service.
+VELAENGINE2_API void setLoginResult(IBroadcastEngine* engine, int result, const std::string& text);
+// The next startPublish reports this result and text without connecting.
+VELAENGINE2_API void setStartPublishResult(IBroadcastEngine* engine, int result, const std::string& text);
+// The next stopPublish reports this code, or nothing at all when report is false.
+VELAENGINE2_API void setStopPublishResult(IBroadcastEngine* engine, int code, bool report = true);
+// Node tests report these figures for the node whose host matches.
+VELAENGINE2_API void setNodeFigures(IBroadcastEngine* engine, const std::string& host, const NodeFigures& figures);
+
+VELAENGINE2_API void setAudioInputDevices(IBroadcastEngine* engine, const std::vector<Device>& devices);
+VELAENGINE2_API void setAudioOutputDevices(IBroadcastEngine* engine, const std::vector<Device>& devices);
+VELAENGINE2_API void setCameras(IBroadcastEngine* engine, const std::vector<Camera>& cameras);
+VELAENGINE2_API void setMonitors(IBroadcastEngine* engine, const std::vector<std::string>& monitors);
+VELAENGINE2_API void setWindows(IBroadcastEngine* engine, const std::vector<Window>& windows);
+// Length the media clock gives a file (files without one play 60 s).
+VELAENGINE2_API void setMediaDuration(IBroadcastEngine* engine, const std::string& file, int64_t milliseconds);
+
+// Every interface call made so far, in order, with its arguments as text.
+VELAENGINE2_API std::vector<Call> calls(IBroadcastEngine* engine);
+VELAENGINE2_API std::vector<Call> callsNamed(IBroadcastEngine* engine, const std::string& name);
+VELAENGINE2_API void clearCalls(IBroadcastEngine* engine);
+
+// How many reports of the observer callback (e.g. "OnLogin") have returned.
+VELAENGINE2_API int reportCount(IBroadcastEngine* engine, const std::string& callback);
+// Waits until at least count reports of that callback have returned.
+VELAENGINE2_API bool waitForReport(IBroadcastEngine* engine, const std::string& callback, int count,
+                                   int timeoutMs);
+
+VELAENGINE2_API EncoderState encoderState(IBroadcastEngine* engine);
+VELAENGINE2_API bool isPublishing(IBroadcastEngine* engine);
+VELAENGINE2_API bool isRecording(IBroadcastEngine* engine);
+
+} // namespace VelaEngine2Control

@@ -1,0 +1,3 @@
+#pragma once
+
+#define VELAENGINE2_API __attribute__((visibility("default")))
