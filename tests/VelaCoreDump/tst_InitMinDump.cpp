@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ constexpr int childSecondResultWrong = 92;
 
 void nullWrite()
 {
-    int* volatile target = nullptr;
+    volatile int* volatile target = nullptr;
     *target = 1;
 }
 
@@ -50,8 +51,9 @@ void illegalInstruction()
 
 void divideByZero()
 {
+    volatile int one = 1;
     volatile int zero = 0;
-    volatile int result = 1 / zero;
+    volatile int result = one / zero;
     (void)result;
 }
 
