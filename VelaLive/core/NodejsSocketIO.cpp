@@ -1,0 +1,201 @@
+#include "NodejsSocketIO.h"
+
+#include "CLogger.h"
+#include "VelaRunoMessage.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+const int kContextIntervalMs = 8000;
+const int kLogDebug = 700;
+const int kSocketIoChannel = 1;
+
+bool isLifeCycleEvent(const QString &func)
+{
+    static const QStringList names{
+        QStringLiteral("reconnecting"), QStringLiteral("reconnect_error"), QStringLiteral("reconnect_failed"),
+        QStringLiteral("reconnect_attempt"), QStringLiteral("reconnect"), QStringLiteral("error"),
+        QStringLiteral("connect_timeout"), QStringLiteral("connect_error")};
+    return names.contains(func);
+}
+} // namespace
+
+NodejsSocketIO::NodejsSocketIO(QObject *parent)
+    : QObject(parent)
+{
+    webView = new QWebEngineView;
+    connect(webView, &QWebEngineView::loadFinished, this, &NodejsSocketIO::loadFinished);
+    qDebug() << "page:" << webView->page();
+
+    webChannel = new QWebChannel(webView->page());
+    webChannel->registerObject(QStringLiteral("MainWindow"), this);
+    webView->page()->setWebChannel(webChannel);
+
+    contextTimer = new QTimer(this);
+    contextTimer->setObjectName(QStringLiteral("contextTimer"));
+    contextTimer->setInterval(kContextIntervalMs);
+    connect(contextTimer, &QTimer::timeout, this, &NodejsSocketIO::slotTimeOut);
+
+    connectFlag1 = QStringLiteral("0");
+    connectFlag2 = QStringLiteral("0");
+}
+
+NodejsSocketIO::~NodejsSocketIO()
+{
+    delete webChannel;
+    delete webView;
+}
+
+void NodejsSocketIO::setRoomId(const QString &id)
+{
+    qDebug() << "roomid: " << id;
+    roomId = id;
+}
+
+void NodejsSocketIO::setChatHosts(const QString &chatUrl, const QString &backupChatUrl)
+{
+    qDebug() << chatUrl;
+    qDebug() << backupChatUrl;
+    this->chatUrl = chatUrl;
+    this->backupChatUrl = backupChatUrl;
+}
+
+void NodejsSocketIO::setSessionId(const QString &id)
+{
+    sessionId = id;
+}
+
+void NodejsSocketIO::loadPage()
+{
+    const QUrl url = QUrl::fromLocalFile(QDir::currentPath() + QStringLiteral("/socketio.html"));
+    qDebug() << url.toString();
+    webView->page()->load(url);
+}
+
+void NodejsSocketIO::connectSocketIO(const QString &url, const QString &backupUrl)
+{
+    const QString script = connectScript(url, backupUrl, sessionId, connectFlag1, connectFlag2);
+    qDebug().noquote() << masked(script);
+    webView->page()->runJavaScript(script, QWebEngineScript::MainWorld, [](const QVariant &result) {
+        qDebug() << "connectSocketIO result: " << result.toString();
+    });
+}
+
+bool NodejsSocketIO::socketIOEmit(const QString &event, const QString &json)
+{
+    emitThroughPage("socketIOEmit", QStringLiteral("send:[FUNC]"), event, json);
+    return true;
+}
+
+bool NodejsSocketIO::socketIOEmitWithOutBuffer(const QString &event, const QString &json)
+{
+    emitThroughPage("socketIOEmitWithOutBuffer", QStringLiteral("send:socketIOEmitWithOutBuffer[FUNC]"), event, json);
+    return true;
+}
+
+void NodejsSocketIO::emitThroughPage(const char *function, const QString &logPrefix, const QString &event,
+                                     const QString &json)
+{
+    if (QThread::currentThread() != thread()) {
+        // The page may only be driven from its own thread; queued calls keep their order.
+        QMetaObject::invokeMethod(this, [this, function, logPrefix, event, json] {
+            emitThroughPage(function, logPrefix, event, json);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    logSend(logPrefix + event + QStringLiteral("[VALUE]") + json + QLatin1Char('\n'));
+    webView->page()->runJavaScript(emitScript(QLatin1String(function), event, json), QWebEngineScript::MainWorld);
+}
+
+void NodejsSocketIO::logSend(const QString &text)
+{
+    CLogger::instance()->write(kLogDebug, masked(text), kSocketIoChannel);
+}
+
+QString NodejsSocketIO::scriptLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\b': out += QLatin1String("\\b"); break;
+        case '\f': out += QLatin1String("\\f"); break;
+        default:
+            // Control characters and the two characters that end a line in
+            // older JavaScript would break the literal.
+            if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString NodejsSocketIO::connectScript(const QString &url, const QString &backupUrl, const QString &sessionId,
+                                      const QString &flag1, const QString &flag2)
+{
+    const QStringList args{scriptLiteral(url), scriptLiteral(backupUrl), scriptLiteral(sessionId),
+                           scriptLiteral(flag1), scriptLiteral(flag2)};
+    return QStringLiteral("socketIOConnect(") + args.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString NodejsSocketIO::emitScript(const QString &function, const QString &event, const QString &json)
+{
+    return function + QLatin1Char('(') + scriptLiteral(event) + QLatin1Char(',') + scriptLiteral(json)
+        + QStringLiteral(");");
+}
+
+QString NodejsSocketIO::masked(const QString &text) const
+{
+    if (sessionId.isEmpty())
+        return text;
+    QString out = text;
+    return out.replace(sessionId, QStringLiteral("******"));
+}
+
+void NodejsSocketIO::javaReadMsg(const QString &func, const QString &data)
+{
+    const QString line = QStringLiteral("recv:[FUNC]") + func + QStringLiteral("[VALUE]") + data + QLatin1Char('\n');
+    logSend(line);
+    if (isLifeCycleEvent(func))
+        logSend(line);
+
+    const QJsonObject wrapper{{QStringLiteral("action"), func}, {QStringLiteral("value"), data}};
+    emit sigSocketIoReceiveMsg(QJsonDocument(wrapper).toJson(QJsonDocument::Indented));
+}
+
+void NodejsSocketIO::loadFinished(bool ok)
+{
+    qDebug() << "loadFinished: " << ok;
+    qDebug() << "after load time: " << QDateTime::currentDateTime();
+    if (!ok)
+        return;
+    connectSocketIO(chatUrl + QLatin1Char('/') + roomId, backupChatUrl + QLatin1Char('/') + roomId);
+    contextTimer->start();
+}
+
+void NodejsSocketIO::slotTimeOut()
+{
+    contextTimer->stop();
+    VelaRunoMessageIoSendOnlyAction("room_context");
+    contextTimer->start();
+}

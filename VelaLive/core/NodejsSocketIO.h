@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QTimer;
+class QWebChannel;
+class QWebEngineView;
+
+// The room's realtime channel: a hidden page ("socketio.html" beside the
+// program) that speaks socket.io, driven through Qt's web channel. It keeps
+// no connection state and interprets no event; every event the page reports
+// leaves as sigSocketIoReceiveMsg.
+class NodejsSocketIO : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit NodejsSocketIO(QObject *parent = nullptr);
+    ~NodejsSocketIO() override;
+
+    void setRoomId(const QString &id);
+    void setChatHosts(const QString &chatUrl, const QString &backupChatUrl);
+    void setSessionId(const QString &id);
+    void loadPage();
+    void connectSocketIO(const QString &url, const QString &backupUrl);
+    // Both may be called from any thread; the page is driven on this
+    // object's thread, in the order the sends were made.
+    bool socketIOEmit(const QString &event, const QString &json);
+    bool socketIOEmitWithOutBuffer(const QString &event, const QString &json);
+    void logSend(const QString &text);
+
+    // text as a complete JavaScript string literal, quotes included, that
+    // evaluates to exactly text whatever it holds.
+    static QString scriptLiteral(const QString &text);
+    static QString connectScript(const QString &url, const QString &backupUrl, const QString &sessionId,
+                                 const QString &flag1, const QString &flag2);
+    static QString emitScript(const QString &function, const QString &event, const QString &json);
+
+    // text with the session id hidden, for logs and the debug output.
+    QString masked(const QString &text) const;
+
+signals:
+    void sigSocketIoReceiveMsg(QByteArray);
+
+public slots:
+    void javaReadMsg(const QString &func, const QString &data);
+    void loadFinished(bool ok);
+    void slotTimeOut();
+
+private:
+    void emitThroughPage(const char *function, const QString &logPrefix, const QString &event,
+                         const QString &json);
+
+    QWebEngineView *webView = nullptr;
+    QWebChannel *webChannel = nullptr;
+    QString chatUrl;
+    QString backupChatUrl;
+    QString roomId;
+    QString sessionId;
+    QString connectFlag1;
+    QString connectFlag2;
+    QTimer *contextTimer = nullptr;
+};

@@ -1,0 +1,594 @@
+#include "VelaRunoMessage.h"
+
+#include "CBroadcastEngine.h"
+#include "CRoomInfo.h"
+#include "FilePathNames.h"
+#include "GEosObserverScheduler.h"
+#include "NodejsSocketIO.h"
+#include "VelaRunoSocketIOLoginInfo.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QHash>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+#include <QVariantList>
+
+#include <cstdio>
+
+VelaRunoMessage *G_Msg = nullptr;
+QMutex G_MsgMutex;
+
+namespace {
+const int kRegisterDelayMs = 500;
+
+QString take(QJsonObject &object, const char *key)
+{
+    const QString name = QLatin1String(key);
+    const QString value = object.value(name).toString();
+    object.remove(name);
+    return value;
+}
+} // namespace
+
+// One received event: its value as the page reported it, and parsed.
+struct VelaRunoMessage::Received
+{
+    QString action;
+    QString valueText;
+    QJsonDocument document;
+    QByteArray valueBytes;
+
+    bool isObject() const { return document.isObject(); }
+    QJsonObject object() const { return document.object(); }
+};
+
+VelaRunoMessage *VelaRunoMessage::instance()
+{
+    static VelaRunoMessage *hub = new VelaRunoMessage;
+    return hub;
+}
+
+VelaRunoMessage::VelaRunoMessage(QObject *parent)
+    : QObject(parent)
+{
+    {
+        QMutexLocker lock(&G_MsgMutex);
+        G_Msg = this;
+    }
+
+    socketIO = new NodejsSocketIO(this);
+    connect(socketIO, SIGNAL(sigSocketIoReceiveMsg(const QByteArray &)),
+            this, SLOT(socketIOReceive(const QByteArray &)));
+
+    CRoomInfo *room = CRoomInfo::instance();
+    socketIO->setRoomId(room->roomId());
+    socketIO->setChatHosts(QStringLiteral("ws://") + room->chatHost(),
+                           QStringLiteral("ws://") + room->backupChatHost());
+    socketIO->setSessionId(room->sessionId());
+    socketIO->loadPage();
+
+    connect(CBroadcastEngine::instance(), SIGNAL(signalGetPitIdResult(const QString &, const QString &)),
+            this, SLOT(getPitIdResult(const QString &, const QString &)), Qt::QueuedConnection);
+
+    viewerRegistered = false;
+    docPaintCleared = false;
+}
+
+VelaRunoMessage::~VelaRunoMessage()
+{
+    {
+        QMutexLocker lock(&G_MsgMutex);
+        if (G_Msg == this)
+            G_Msg = nullptr;
+    }
+    delete socketIO;
+}
+
+void VelaRunoMessage::emitMessage(const char *action, const QByteArray &json)
+{
+    socketIO->socketIOEmit(QString::fromUtf8(action), QString::fromUtf8(json));
+}
+
+void VelaRunoMessage::emitMessageWithoutBuffer(const char *action, const QByteArray &json)
+{
+    socketIO->socketIOEmitWithOutBuffer(QString::fromUtf8(action), QString::fromUtf8(json));
+}
+
+void VelaRunoMessage::sendLogin()
+{
+    CRoomInfo *room = CRoomInfo::instance();
+    VelaRunoSocketIOLoginInfo info;
+    info.action = QStringLiteral("login");
+    info.time = int(QDateTime::currentSecsSinceEpoch());
+    info.userName = room->userName();
+    info.viewId = room->roomId();
+    info.userId = room->userId();
+    info.role = room->role();
+    emitMessage("login", info.build());
+}
+
+void VelaRunoMessage::getPitIdResult(const QString &, const QString &liveIdData)
+{
+    CRoomInfo::instance()->parseLiveInfo(liveIdData);
+}
+
+void VelaRunoMessage::socketIOClosed()
+{
+    qDebug() << "VelaRunoMessage::socketIOClosed";
+    emit sigSocketIODisconnected();
+}
+
+VelaRunoMessage::Handler VelaRunoMessage::handlerFor(const QString &action)
+{
+    static const QHash<QString, Handler> table{
+        {QStringLiteral("page_change"), &VelaRunoMessage::onStream},
+        {QStringLiteral("draw"), &VelaRunoMessage::onStream},
+        {QStringLiteral("publish_stream"), &VelaRunoMessage::onStream},
+        {QStringLiteral("end_stream"), &VelaRunoMessage::onStream},
+        {QStringLiteral("question"), &VelaRunoMessage::onStream},
+        {QStringLiteral("answer"), &VelaRunoMessage::onStream},
+        {QStringLiteral("record_start"), &VelaRunoMessage::onRecordStart},
+        {QStringLiteral("chat_message"), &VelaRunoMessage::onChatMessage},
+        {QStringLiteral("raise_hand"), &VelaRunoMessage::onRaiseHand},
+        {QStringLiteral("request_speak"), &VelaRunoMessage::onRequestSpeak},
+        {QStringLiteral("cancel_request_speak"), &VelaRunoMessage::onCancelRequestSpeak},
+        {QStringLiteral("flash_speak_published"), &VelaRunoMessage::onFlashSpeakPublished},
+        {QStringLiteral("hangup_interaction"), &VelaRunoMessage::onHangupInteraction},
+        {QStringLiteral("private_question"), &VelaRunoMessage::onPrivateQuestion},
+        {QStringLiteral("private_chat"), &VelaRunoMessage::onPrivateChat},
+        {QStringLiteral("private_chat_self"), &VelaRunoMessage::onPrivateChat},
+        {QStringLiteral("room_context"), &VelaRunoMessage::onRoomContext},
+        {QStringLiteral("speak_disconnect"), &VelaRunoMessage::onSpeakDisconnect},
+        {QStringLiteral("handshake"), &VelaRunoMessage::onHandshake},
+        {QStringLiteral("authorized"), &VelaRunoMessage::onAuthorized},
+        {QStringLiteral("disconnect"), &VelaRunoMessage::onDisconnect},
+        {QStringLiteral("connect"), &VelaRunoMessage::onConnect},
+        {QStringLiteral("switch_doc"), &VelaRunoMessage::onSwitchDoc},
+        {QStringLiteral("switch_stream"), &VelaRunoMessage::onSwitchStream},
+        {QStringLiteral("broadcast_msg"), &VelaRunoMessage::onBroadcastMsg},
+        {QStringLiteral("publish_question"), &VelaRunoMessage::onPublishQuestion},
+        {QStringLiteral("speak_peer_list"), &VelaRunoMessage::onSpeakPeerList},
+        {QStringLiteral("announcement"), &VelaRunoMessage::onAnnouncement},
+        {QStringLiteral("rollcall_list"), &VelaRunoMessage::onRollCallList},
+        {QStringLiteral("answer_rollcall"), &VelaRunoMessage::onAnswerRollCall},
+        {QStringLiteral("lottery_list"), &VelaRunoMessage::onLotteryList},
+        {QStringLiteral("reply_vote"), &VelaRunoMessage::onReplyVote},
+        {QStringLiteral("kick_out"), &VelaRunoMessage::onKickOut},
+    };
+    return table.value(action, nullptr);
+}
+
+void VelaRunoMessage::socketIOReceive(const QByteArray &ba)
+{
+    qDebug().noquote() << "socketIOReceive" << socketIO->masked(QString::fromUtf8(ba));
+
+    const QJsonObject wrapper = QJsonDocument::fromJson(ba).object();
+    Received r;
+    r.action = wrapper.value(QStringLiteral("action")).toString();
+    r.valueText = wrapper.value(QStringLiteral("value")).toString();
+    r.document = QJsonDocument::fromJson(r.valueText.toUtf8());
+    if (!r.document.isNull())
+        r.valueBytes = r.document.toJson(QJsonDocument::Indented);
+
+    emit signalReceiveMessage(r.action, r.valueText.toUtf8());
+
+    if (const Handler handler = handlerFor(r.action))
+        (this->*handler)(r);
+}
+
+void VelaRunoMessage::onStream(const Received &r)
+{
+    parseDocument(r.valueBytes);
+}
+
+void VelaRunoMessage::onRecordStart(const Received &)
+{
+    CRoomInfo *room = CRoomInfo::instance();
+    if (room->openHostMode() && room->docHost())
+        GEosNotifyValue("clearDocPaintInfo", QVariant());
+}
+
+void VelaRunoMessage::onChatMessage(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString userid = take(o, "userid");
+    const QString username = take(o, "username");
+    const QString msg = take(o, "msg");
+    const QString time = take(o, "time");
+    const QString userrole = take(o, "userrole");
+    if (userid.isEmpty()) {
+        qDebug() << "userId == NULL";
+        return;
+    }
+    emit sigSocketIO_chatMsg(userid, username, msg, userrole, time);
+}
+
+void VelaRunoMessage::onRaiseHand(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    emit sigSocketIO_raiseHandMsg(take(o, "viewerId"));
+}
+
+void VelaRunoMessage::onRequestSpeak(const Received &r)
+{
+    qDebug() << "Receive request_speak";
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString viewerId = take(o, "viewerId");
+    const QString viewerName = take(o, "viewerName");
+    const QString type = take(o, "type");
+    emit sigSocketIO_requestSpeak(viewerId, viewerName, type);
+}
+
+void VelaRunoMessage::onCancelRequestSpeak(const Received &r)
+{
+    qDebug() << "Receive cancel_request_speak";
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString viewerId = take(o, "viewerId");
+    const QString viewerName = take(o, "viewerName");
+    const QString type = take(o, "type");
+    GEosNotify("cancel_request_speak", QVariantList{viewerId, viewerName, type});
+}
+
+void VelaRunoMessage::onFlashSpeakPublished(const Received &r)
+{
+    qDebug() << "Receive flash_speak_published";
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString viewerId = take(o, "viewerId");
+    const QString viewerName = take(o, "viewerName");
+    const QString type = take(o, "type");
+    emit sigSocketIO_flashSpekPublished(viewerId, viewerName, type);
+}
+
+void VelaRunoMessage::onHangupInteraction(const Received &r)
+{
+    qDebug() << "Receive hangup_interaction";
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString viewerId = take(o, "viewerId");
+    const QString viewerName = take(o, "viewerName");
+    const QString type = take(o, "type");
+    emit sigSocketIO_hangupInteraction(viewerId, viewerName, type);
+}
+
+void VelaRunoMessage::onPrivateQuestion(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString userid = take(o, "userid");
+    const QString username = take(o, "username");
+    const QString msg = take(o, "msg");
+    const QString time = take(o, "time");
+    if (userid.isEmpty()) {
+        qDebug() << "userId == NULL";
+        return;
+    }
+    emit sigSocketIO_priChatMsg(userid, username, QString(), QString(), QString(), msg, time);
+}
+
+void VelaRunoMessage::onPrivateChat(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    qDebug() << "is object";
+    QJsonObject o = r.object();
+    const QString fromuserid = take(o, "fromuserid");
+    const QString fromusername = take(o, "fromusername");
+    const QString fromuserrole = take(o, "fromuserrole");
+    const QString touserid = take(o, "touserid");
+    const QString tousername = take(o, "tousername");
+    const QString msg = take(o, "msg");
+    const QString time = take(o, "time");
+    emit sigSocketIO_priChatMsg(fromuserid, fromusername, touserid, tousername, fromuserrole, msg, time);
+}
+
+void VelaRunoMessage::onRoomContext(const Received &r)
+{
+    emit sigSocketIO_onlineList(r.valueBytes);
+
+    const QJsonObject o = r.object();
+    const int userCount = o.value(QStringLiteral("userCount")).toInt();
+    const QJsonObject settings = o.value(QStringLiteral("roomSettings")).toObject();
+    const QString allow = settings.value(QStringLiteral("allow_speak_interaction")).toString();
+    // The base count is only taken from a string of digits.
+    const int base = settings.value(QStringLiteral("room_base_user_count")).toString().toInt();
+
+    CRoomInfo *room = CRoomInfo::instance();
+    room->setRoomBaseUserCount(base);
+    GEosNotify("userCount", QVariantList{userCount, allow});
+
+    if (!room->openHostMode())
+        return;
+    QString pit = settings.value(QStringLiteral("doc_pit")).toString();
+    if (pit.isEmpty())
+        pit = QStringLiteral("0");
+    qDebug() << "pitID = " << pit << room->loginId();
+    qDebug() << "doc = " << r.document;
+
+    if (pit == room->loginId()) {
+        room->setDocHost(true);
+        room->setDocHostId(pit);
+        GEosNotifyValue("showPenControlWidget", true);
+        if (!docPaintCleared) {
+            GEosNotifyValue("clearDocPaintInfo", QVariant());
+            docPaintCleared = true;
+        }
+    } else {
+        room->setDocHost(false);
+        GEosNotifyValue("showPenControlWidget", false);
+    }
+}
+
+void VelaRunoMessage::onSpeakDisconnect(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString disconnectid = take(o, "disconnectid");
+    if (!disconnectid.isEmpty())
+        emit sigSocketIO_speekDisconnect(disconnectid);
+}
+
+void VelaRunoMessage::report(const char *key)
+{
+    const QByteArray time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
+    char text[1024] = {};
+    std::snprintf(text, sizeof text, "&type=%1d&datatype=%d&datakey=%s&datavalue=%s&time=%s",
+                  1, 2004, key, key, time.constData());
+    qDebug() << "action == handshake" << time;
+    if (IBroadcastEngine *engine = CBroadcastEngine::engine())
+        engine->reportData(text);
+}
+
+void VelaRunoMessage::onHandshake(const Received &)
+{
+    report("hand_shake");
+}
+
+void VelaRunoMessage::onAuthorized(const Received &)
+{
+    qDebug() << "###authorized###";
+    report("authorized");
+    sendLogin();
+    QTimer::singleShot(kRegisterDelayMs, this, &VelaRunoMessage::registerViewer);
+    emit sigSocketIOConnected();
+}
+
+void VelaRunoMessage::registerViewer()
+{
+    CRoomInfo *room = CRoomInfo::instance();
+    if (!room->openHostMode())
+        return;
+    IBroadcastEngine *engine = CBroadcastEngine::engine();
+    if (!engine)
+        return;
+    if (viewerRegistered.exchange(true))
+        return;
+    engine->notifyRoomAuthorized(room->viewerId().toUtf8().constData());
+}
+
+void VelaRunoMessage::onDisconnect(const Received &)
+{
+    report("disconnect");
+    socketIOClosed();
+}
+
+void VelaRunoMessage::onConnect(const Received &)
+{
+    report("connect");
+}
+
+void VelaRunoMessage::onSwitchDoc(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString pitId = take(o, "pitId");
+    if (pitId.isEmpty()) {
+        qDebug() << "pitId == NULL";
+        return;
+    }
+    CRoomInfo::instance()->setSwitchStreamDoc(false);
+    emit sigSocketIO_switchDoc(pitId);
+}
+
+void VelaRunoMessage::onSwitchStream(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString switchuserId = take(o, "switchuserId");
+    CRoomInfo::instance()->setSwitchStreamDoc(o.value(QStringLiteral("switchStreamDoc")).toBool());
+    if (switchuserId.isEmpty()) {
+        qDebug() << "switchuserId == NULL";
+        return;
+    }
+    emit sigSocketIO_switchStream(switchuserId);
+    emit sigSocketIO_HideFlaseWidget(switchuserId);
+}
+
+void VelaRunoMessage::onBroadcastMsg(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    const QJsonObject inner = r.object().value(QStringLiteral("value")).toObject();
+    if (!inner.contains(QStringLiteral("content")))
+        return;
+    const QString systemMsg = QStringLiteral("systemMsg");
+    emit sigSocketIO_chatMsg(QString(), systemMsg, inner.value(QStringLiteral("content")).toString(), systemMsg,
+                             QString());
+}
+
+void VelaRunoMessage::onPublishQuestion(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    const QJsonObject inner = r.object().value(QStringLiteral("value")).toObject();
+    if (!inner.contains(QStringLiteral("questionId")))
+        return;
+    GEosNotify("notifyQuestionAlreadyPublish", QVariantList{inner.value(QStringLiteral("questionId")).toString()});
+}
+
+void VelaRunoMessage::onSpeakPeerList(const Received &)
+{
+}
+
+void VelaRunoMessage::onAnnouncement(const Received &r)
+{
+    if (!r.isObject())
+        return;
+    QJsonObject o = r.object();
+    const QString action = take(o, "action");
+    const QString announcement = take(o, "announcement");
+    emit sigSocketIO_announcement(action, announcement);
+}
+
+void VelaRunoMessage::onRollCallList(const Received &r)
+{
+    if (r.isObject())
+        emit sigSocketIO_RollCallList(QString::fromUtf8(r.valueBytes));
+}
+
+void VelaRunoMessage::onAnswerRollCall(const Received &r)
+{
+    if (r.isObject())
+        emit sigSocketIO_AnswerRollCall(QString::fromUtf8(r.valueBytes));
+}
+
+void VelaRunoMessage::onLotteryList(const Received &r)
+{
+    if (r.isObject())
+        emit sigSocketIO_LotteryList(QString::fromUtf8(r.valueBytes));
+}
+
+void VelaRunoMessage::onReplyVote(const Received &r)
+{
+    if (r.isObject())
+        emit sigSocketIO_replyVote(QString::fromUtf8(r.valueBytes));
+}
+
+void VelaRunoMessage::onKickOut(const Received &)
+{
+    emit sigKickOut();
+}
+
+void VelaRunoMessage::parseDocument(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    qDebug() << "parse_doucment:" << document;
+    if (error.error != QJsonParseError::NoError) {
+        qDebug() << "json error";
+        return;
+    }
+    if (!document.isObject()) {
+        qDebug() << "###########rcv pong##############";
+        qDebug() << "doc is not object";
+        return;
+    }
+    const QJsonObject envelope = document.object();
+    qDebug() << "parse obj:" << envelope;
+    if (!envelope.value(QStringLiteral("value")).isObject()) {
+        qDebug() << "error: value is empty";
+        return;
+    }
+    const QJsonObject inner = envelope.value(QStringLiteral("value")).toObject();
+    const QString name = envelope.value(QStringLiteral("action")).toString();
+    const int time = envelope.value(QStringLiteral("time")).toInt();
+    CRoomInfo *room = CRoomInfo::instance();
+
+    if (name == QLatin1String("page_change")) {
+        qDebug() << "###########page_change";
+        const QString url = inner.value(QStringLiteral("url")).toString();
+        emit sigMsg_setLiveid(fileGrandParentName(url));
+        emit sigMsg_PageChange(inner, time);
+    } else if (name == QLatin1String("draw")) {
+        qDebug() << "###########draw";
+        emit sigMsg_Draw(inner, time);
+    } else if (name == QLatin1String("publish_stream")) {
+        const QString liveId = inner.value(QStringLiteral("liveId")).toString();
+        if (!liveId.isEmpty())
+            room->setLiveId(liveId);
+        emit sigMsg_toStartPublish();
+        emit sigSocketIO_ShowFlashWidget(true);
+        if (room->openHostMode() && room->docHost())
+            GEosNotifyValue("clearDocPaintInfo", QVariant());
+    } else if (name == QLatin1String("end_stream")) {
+        emit sigMsg_toStopPublish();
+        emit sigSocketIO_ShowFlashWidget(false);
+        if (room->openHostMode())
+            GEosNotifyValue("showBaseNumBtn", room->streamLoginId() == QLatin1String("0"));
+    } else if (name == QLatin1String("question")) {
+        qDebug() << "##########question##############";
+        const QString id = inner.value(QStringLiteral("id")).toString();
+        const QString userId = inner.value(QStringLiteral("userId")).toString();
+        const QString userName = inner.value(QStringLiteral("userName")).toString();
+        QString content = inner.value(QStringLiteral("content")).toString();
+        if (!id.isEmpty())
+            emit sigSocketIO_question(id, userId, userName, content);
+    } else if (name == QLatin1String("answer")) {
+        const QString questionId = inner.value(QStringLiteral("questionId")).toString();
+        const QString userId = inner.value(QStringLiteral("userId")).toString();
+        const QString userName = inner.value(QStringLiteral("userName")).toString();
+        QString content = inner.value(QStringLiteral("content")).toString();
+        const int isPrivate = inner.value(QStringLiteral("isPrivate")).toInt();
+        qDebug() << "##########answer##############";
+        emit sigSocketIO_answer(questionId, userId, userName, content, isPrivate);
+    }
+}
+
+void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json)
+{
+    QMutexLocker lock(&G_MsgMutex);
+    if (G_Msg) {
+        G_Msg->emitMessage(action, json);
+        return;
+    }
+    lock.unlock();
+    qDebug() << "VelaRunoIoMessageSendBin G_Msg";
+}
+
+void VelaRunoMessageIoSendOnlyAction(const char *action)
+{
+    QMutexLocker lock(&G_MsgMutex);
+    if (G_Msg) {
+        G_Msg->emitMessage(action, QByteArray());
+        return;
+    }
+    lock.unlock();
+    qDebug() << "VelaRunoMessageIoSendOnlyAction G_Msg";
+}
+
+void VelaRunoMessageChangeLayout(bool forceByMainSource)
+{
+    CRoomInfo *room = CRoomInfo::instance();
+    if (!room->isDocumentMode())
+        return;
+    if (room->openHostMode()) {
+        if (!(room->liveStatus() && room->streamHost()))
+            return;
+    } else if (!room->publishing()) {
+        return;
+    }
+    int choice = room->layoutVideoMain();
+    const int type = int(room->mainSourceType());
+    if (forceByMainSource && (type == 4 || type == 9))
+        choice = 1;
+    if (choice != 0 && choice != 1)
+        return;
+    const QJsonObject payload{{QStringLiteral("layout_video_main"), choice == 1}};
+    VelaRunoIoMessageSendBin("change_layout", QJsonDocument(payload).toJson(QJsonDocument::Compact));
+}

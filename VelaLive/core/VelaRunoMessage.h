@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class NodejsSocketIO;
+
+// The hub of the room's realtime channel, one per process: every received
+// action becomes a signal, a bus event or a change of the room session, and
+// every action the program sends leaves through it.
+class VelaRunoMessage : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Created on the first call, which must be made on the GUI thread once
+    // the room session holds the sign-in data.
+    static VelaRunoMessage *instance();
+
+    explicit VelaRunoMessage(QObject *parent = nullptr);
+    ~VelaRunoMessage() override;
+
+    // Callable from any thread: sends leave on the hub's thread in order.
+    void emitMessage(const char *action, const QByteArray &json);
+    void emitMessageWithoutBuffer(const char *action, const QByteArray &json);
+    void sendLogin();
+
+    void parseDocument(const QByteArray &bytes);
+    void registerViewer();
+
+    NodejsSocketIO *channel() const { return socketIO; }
+
+public slots:
+    void socketIOReceive(const QByteArray &ba);
+    void socketIOClosed();
+    void getPitIdResult(const QString &, const QString &liveIdData);
+
+signals:
+    void signalReceiveMessage(const QString &action, const QByteArray &value);
+    void sigSocketIO_LotteryList(const QString &);
+    void sigSocketIO_speekDisconnect(const QString &);
+    void sigMsg_toStartPublish();
+    void sigSocketIO_ShowFlashWidget(bool);
+    void sigMsg_toStopPublish();
+    void sigMsg_Draw(const QJsonObject &, int);
+    void sigMsg_PageChange(const QJsonObject &, int);
+    void sigMsg_setLiveid(const QString &);
+    void sigSocketIOConnected();
+    void sigSocketIODisconnected();
+    void sigSocketIO_chatMsg(const QString &, const QString &, const QString &, const QString &, const QString &);
+    void sigSocketIO_raiseHandMsg(const QString &);
+    void sigSocketIO_priChatMsg(const QString &, const QString &, const QString &, const QString &, const QString &,
+                                const QString &, const QString &);
+    void sigSocketIO_onlineList(const QByteArray &);
+    void sigSocketIO_question(const QString &, const QString &, const QString &, QString &);
+    void sigSocketIO_answer(const QString &, const QString &, const QString &, QString &, int);
+    void sigSocketIO_requestSpeak(const QString &, const QString &, const QString &);
+    void sigSocketIO_flashSpekPublished(const QString &, const QString &, const QString &);
+    void sigSocketIO_hangupInteraction(const QString &, const QString &, const QString &);
+    void sigSocketIO_switchStream(const QString &);
+    void sigSocketIO_switchDoc(const QString &);
+    void sigSocketIO_HideFlaseWidget(const QString &);
+    void sigSocketIO_announcement(const QString &strAction, const QString &strAnnouncement);
+    void sigSocketIO_RollCallList(const QString &strRollCallList);
+    void sigSocketIO_AnswerRollCall(const QString &strAnswerRollCall);
+    void sigSocketIO_replyVote(const QString &strVoteReply);
+    void sigKickOut();
+
+private:
+    struct Received;
+    using Handler = void (VelaRunoMessage::*)(const Received &);
+
+    static Handler handlerFor(const QString &action);
+    void report(const char *key);
+
+    void onStream(const Received &r);
+    void onRecordStart(const Received &r);
+    void onChatMessage(const Received &r);
+    void onRaiseHand(const Received &r);
+    void onRequestSpeak(const Received &r);
+    void onCancelRequestSpeak(const Received &r);
+    void onFlashSpeakPublished(const Received &r);
+    void onHangupInteraction(const Received &r);
+    void onPrivateQuestion(const Received &r);
+    void onPrivateChat(const Received &r);
+    void onRoomContext(const Received &r);
+    void onSpeakDisconnect(const Received &r);
+    void onHandshake(const Received &r);
+    void onAuthorized(const Received &r);
+    void onDisconnect(const Received &r);
+    void onConnect(const Received &r);
+    void onSwitchDoc(const Received &r);
+    void onSwitchStream(const Received &r);
+    void onBroadcastMsg(const Received &r);
+    void onPublishQuestion(const Received &r);
+    void onSpeakPeerList(const Received &r);
+    void onAnnouncement(const Received &r);
+    void onRollCallList(const Received &r);
+    void onAnswerRollCall(const Received &r);
+    void onLotteryList(const Received &r);
+    void onReplyVote(const Received &r);
+    void onKickOut(const Received &r);
+
+    NodejsSocketIO *socketIO = nullptr;
+    std::atomic<bool> viewerRegistered{false};
+    bool docPaintCleared = false;
+};
+
+extern VelaRunoMessage *G_Msg;
+extern QMutex G_MsgMutex;
+
+// Send an action with its JSON payload, or with none, through the hub;
+// dropped (with a debug line) while no hub exists. Callable from any thread.
+void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json);
+void VelaRunoMessageIoSendOnlyAction(const char *action);
+// Send the document layout's choice when the room's state calls for it.
+void VelaRunoMessageChangeLayout(bool forceByMainSource);

@@ -1,0 +1,396 @@
+// Label: web
+#include "NodejsSocketIO.h"
+
+#include "CSettings.h"
+#include "LocalService.h"
+#include "TestDataDir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const int kWaitMs = 20000;
+
+// Debug lines of the whole run, for what the channel only says there.
+QStringList g_debugLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_debugLines << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+int debugLinesContaining(const QString &part)
+{
+    int n = 0;
+    for (const QString &line : qAsConst(g_debugLines))
+        n += line.contains(part) ? 1 : 0;
+    return n;
+}
+
+struct Event
+{
+    QString action;
+    QString value;
+};
+
+// One channel with its own page, and every event it has reported.
+class Channel
+{
+public:
+    Channel(const QString &roomId, const QString &chatUrl, const QString &backupUrl, const QString &sessionId)
+        : io(std::make_unique<NodejsSocketIO>())
+        , spy(io.get(), &NodejsSocketIO::sigSocketIoReceiveMsg)
+    {
+        io->setRoomId(roomId);
+        io->setChatHosts(chatUrl, backupUrl);
+        io->setSessionId(sessionId);
+        io->loadPage();
+    }
+
+    QList<Event> events() const
+    {
+        QList<Event> out;
+        for (const QList<QVariant> &args : spy) {
+            const QJsonObject o = QJsonDocument::fromJson(args.at(0).toByteArray()).object();
+            out.append({o.value(QStringLiteral("action")).toString(), o.value(QStringLiteral("value")).toString()});
+        }
+        return out;
+    }
+
+    QStringList values(const QString &action) const
+    {
+        QStringList out;
+        for (const Event &e : events()) {
+            if (e.action == action)
+                out << e.value;
+        }
+        return out;
+    }
+
+    int count(const QString &action) const { return values(action).size(); }
+
+    bool waitFor(const QString &action, int n = 1, int timeoutMs = kWaitMs)
+    {
+        return QTest::qWaitFor([&] { return count(action) >= n; }, timeoutMs);
+    }
+
+    std::unique_ptr<NodejsSocketIO> io;
+    QSignalSpy spy;
+};
+
+QString readLogs()
+{
+    QString all;
+    QDirIterator it(CSettings::dataPath() + QStringLiteral("/log/socketIODebug"), {QStringLiteral("*.txt")},
+                    QDir::Files);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            all += QString::fromUtf8(f.readAll());
+    }
+    return all;
+}
+} // namespace
+
+// The realtime channel: its scripts, and the real page in a real web view
+// against the local classroom service.
+class tst_NodejsSocketIO : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void scriptLiteral_data();
+    void scriptLiteral();
+    void scriptsKeepTheirShape();
+
+    void textsTravelExactly_data();
+    void textsTravelExactly();
+    void receivedPayloadsBecomeText_data();
+    void receivedPayloadsBecomeText();
+    void roomIdCannotInjectScript();
+    void backupUrlServesWhenMainFails();
+    void refusedSessionNeverAuthorizes();
+    void reconnectsAfterRestartButNotAfterKick();
+    void contextRequestsFollowThePageLoad();
+    void logsSendsAndReceiptsWithoutTheSession();
+
+private:
+    QString signIn(const QString &userId);
+    QString chatUrl() const { return QStringLiteral("ws://") + m_service.hostPort(); }
+
+    TestDataDir m_data;
+    QTemporaryDir m_sessions;
+    LocalService m_service;
+    QString m_session;
+};
+
+void tst_NodejsSocketIO::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(recordMessage);
+    QVERIFY(m_data.isValid());
+    QVERIFY2(QFile::exists(QDir::current().filePath(QStringLiteral("socketio.html"))),
+             "the page must be beside the program");
+    QVERIFY(QFile::exists(QDir::current().filePath(QStringLiteral("socket.io.min.js"))));
+    // Sessions survive the service's restart in reconnectsAfterRestartButNotAfterKick.
+    qputenv("VELA_SERVICE_SESSIONS", QFile::encodeName(m_sessions.filePath(QStringLiteral("sessions.json"))));
+    QVERIFY(m_service.start());
+    m_session = signIn(QStringLiteral("teacher01"));
+    QVERIFY(!m_session.isEmpty());
+}
+
+QString tst_NodejsSocketIO::signIn(const QString &userId)
+{
+    const QJsonObject reply = m_service.post(QStringLiteral("/api/login"),
+        "roomid=demo-room&userid=" + userId.toUtf8() + "&password=demo",
+        "application/x-www-form-urlencoded").object();
+    return reply.value(QStringLiteral("user")).toObject().value(QStringLiteral("sessionId")).toString();
+}
+
+void tst_NodejsSocketIO::scriptLiteral_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("literal");
+
+    QTest::newRow("plain") << QStringLiteral("room_context") << QStringLiteral("\"room_context\"");
+    QTest::newRow("empty") << QString() << QStringLiteral("\"\"");
+    QTest::newRow("quote") << QStringLiteral("a\"b") << QStringLiteral("\"a\\\"b\"");
+    QTest::newRow("escaped quote in JSON") << QStringLiteral("{\"m\":\"x\\\"y\"}")
+                                           << QStringLiteral("\"{\\\"m\\\":\\\"x\\\\\\\"y\\\"}\"");
+    QTest::newRow("line breaks") << QStringLiteral("a\nb\r\n") << QStringLiteral("\"a\\nb\\r\\n\"");
+    QTest::newRow("line separators") << QString::fromUtf16(u"a\u2028b\u2029")
+                                     << QStringLiteral("\"a\\u2028b\\u2029\"");
+    QTest::newRow("control") << QStringLiteral("\x01\t\x1f") << QStringLiteral("\"\\u0001\\t\\u001f\"");
+    QTest::newRow("chinese stays") << QString::fromUtf16(u"你好") << QString::fromUtf16(u"\"你好\"");
+    QTest::newRow("script") << QStringLiteral("\");alert(1);(\"") << QStringLiteral("\"\\\");alert(1);(\\\"\"");
+}
+
+void tst_NodejsSocketIO::scriptLiteral()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, literal);
+    const QString got = NodejsSocketIO::scriptLiteral(text);
+    QCOMPARE(got, literal);
+    // A JSON string is a JavaScript string: read back, it is the text again.
+    const QJsonArray back = QJsonDocument::fromJson(QStringLiteral("[%1]").arg(got).toUtf8()).array();
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.at(0).toString(), text);
+}
+
+void tst_NodejsSocketIO::scriptsKeepTheirShape()
+{
+    QCOMPARE(NodejsSocketIO::connectScript(QStringLiteral("ws://h/r"), QStringLiteral("ws://b/r"),
+                                           QStringLiteral("s1"), QStringLiteral("0"), QStringLiteral("0")),
+             QStringLiteral("socketIOConnect(\"ws://h/r\",\"ws://b/r\",\"s1\",\"0\",\"0\")"));
+    QCOMPARE(NodejsSocketIO::emitScript(QStringLiteral("socketIOEmit"), QStringLiteral("login"),
+                                        QStringLiteral("{\"a\":\"\\\\\"}")),
+             QStringLiteral("socketIOEmit(\"login\",\"{\\\"a\\\":\\\"\\\\\\\\\\\"}\");"));
+}
+
+void tst_NodejsSocketIO::textsTravelExactly_data()
+{
+    QTest::addColumn<bool>("buffered");
+    QTest::addColumn<QString>("text");
+
+    const QList<QPair<const char *, QString>> texts{
+        {"json", QStringLiteral("{\"action\":\"x\",\"value\":{\"k\":\"v\"}}")},
+        {"quotes and backslashes", QStringLiteral("say \"hi\" \\ \\\" \\\\n")},
+        {"line breaks", QStringLiteral("a\nb\r\nc")},
+        {"line separators", QString::fromUtf16(u"x\u2028y\u2029z")},
+        {"chinese and emoji", QString::fromUtf16(u"你好，世界 😀")},
+        {"script", QStringLiteral("\");window.x=1;(\"")},
+        {"controls", QStringLiteral("\t\b\f\x01")},
+        {"empty", QString()},
+    };
+    for (const auto &t : texts) {
+        QTest::addRow("buffered %s", t.first) << true << t.second;
+        QTest::addRow("without buffer %s", t.first) << false << t.second;
+    }
+}
+
+void tst_NodejsSocketIO::textsTravelExactly()
+{
+    QFETCH(bool, buffered);
+    QFETCH(QString, text);
+
+    Channel ch(QStringLiteral("demo-room"), chatUrl(), chatUrl(), m_session);
+    QVERIFY(ch.waitFor(QStringLiteral("authorized")));
+    m_service.resetRoom(QStringLiteral("demo-room"));
+
+    if (buffered)
+        QVERIFY(ch.io->socketIOEmit(QStringLiteral("probe"), text));
+    else
+        QVERIFY(ch.io->socketIOEmitWithOutBuffer(QStringLiteral("probe"), text));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.sent(QStringLiteral("demo-room")).size(), 1, kWaitMs);
+    const QJsonObject sent = m_service.sent(QStringLiteral("demo-room")).at(0).toObject();
+    QCOMPARE(sent.value(QStringLiteral("action")).toString(), QStringLiteral("probe"));
+    QCOMPARE(sent.value(QStringLiteral("payload")).toString(), text);
+
+    m_service.emitToRoom(QStringLiteral("demo-room"), QStringLiteral("echo"), text);
+    QVERIFY(ch.waitFor(QStringLiteral("echo")));
+    QCOMPARE(ch.values(QStringLiteral("echo")).at(0), text);
+}
+
+void tst_NodejsSocketIO::receivedPayloadsBecomeText_data()
+{
+    QTest::addColumn<QJsonValue>("payload");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("object") << QJsonValue(QJsonObject{{"userid", "u1"}, {"msg", QString::fromUtf16(u"好\"")}})
+                            << QString::fromUtf16(u"{\"userid\":\"u1\",\"msg\":\"好\\\"\"}");
+    QTest::newRow("array") << QJsonValue(QJsonArray{1, "a"}) << QStringLiteral("[1,\"a\"]");
+    QTest::newRow("string stays") << QJsonValue(QStringLiteral("{\"a\": 1}")) << QStringLiteral("{\"a\": 1}");
+    QTest::newRow("number") << QJsonValue(5) << QStringLiteral("5");
+    QTest::newRow("none") << QJsonValue(QJsonValue::Undefined) << QString();
+}
+
+void tst_NodejsSocketIO::receivedPayloadsBecomeText()
+{
+    QFETCH(QJsonValue, payload);
+    QFETCH(QString, text);
+
+    Channel ch(QStringLiteral("demo-room"), chatUrl(), chatUrl(), m_session);
+    QVERIFY(ch.waitFor(QStringLiteral("authorized")));
+    m_service.emitToRoom(QStringLiteral("demo-room"), QStringLiteral("anything"), payload);
+    QVERIFY(ch.waitFor(QStringLiteral("anything")));
+    QCOMPARE(ch.values(QStringLiteral("anything")).at(0), text);
+
+    // The wrapper keeps the payload as a JSON string, never parsed.
+    const QJsonDocument wrapper = QJsonDocument::fromJson(ch.spy.last().at(0).toByteArray());
+    QVERIFY(wrapper.object().value(QStringLiteral("value")).isString());
+}
+
+void tst_NodejsSocketIO::roomIdCannotInjectScript()
+{
+    const QString injected = QStringLiteral(
+        "x\");new QWebChannel(qt.webChannelTransport,function(c){c.objects.MainWindow.javaReadMsg(\"injected\",\"1\")});(\"");
+    Channel ch(injected, chatUrl(), chatUrl(), m_session);
+    // The whole id went to the page as one text: the service refuses that room.
+    QVERIFY(ch.waitFor(QStringLiteral("connect_error")));
+    QVERIFY(ch.values(QStringLiteral("connect_error")).at(0).contains(QStringLiteral("unauthorized")));
+    QTest::qWait(1000);
+    QCOMPARE(ch.count(QStringLiteral("injected")), 0);
+}
+
+void tst_NodejsSocketIO::backupUrlServesWhenMainFails()
+{
+    Channel ch(QStringLiteral("demo-room"), QStringLiteral("ws://127.0.0.1:1"), chatUrl(), m_session);
+    QVERIFY(ch.waitFor(QStringLiteral("authorized")));
+    QVERIFY(ch.count(QStringLiteral("connect_error")) >= 1);
+    QCOMPARE(ch.count(QStringLiteral("handshake")), 1);
+    QCOMPARE(ch.count(QStringLiteral("connect")), 1);
+}
+
+void tst_NodejsSocketIO::refusedSessionNeverAuthorizes()
+{
+    Channel ch(QStringLiteral("demo-room"), chatUrl(), chatUrl(), QStringLiteral("forged"));
+    QVERIFY(ch.waitFor(QStringLiteral("error")));
+    QVERIFY(ch.count(QStringLiteral("connect_error")) >= 1);
+    // A refusal is final: over a few reconnection delays nothing changes.
+    QTest::qWait(3000);
+    QCOMPARE(ch.count(QStringLiteral("authorized")), 0);
+    QCOMPARE(ch.count(QStringLiteral("connect")), 0);
+    QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), 0);
+}
+
+void tst_NodejsSocketIO::reconnectsAfterRestartButNotAfterKick()
+{
+    LocalService service;
+    QVERIFY(service.start());
+    const QJsonObject reply = service.post(QStringLiteral("/api/login"),
+        "roomid=test-room&userid=teacher02&password=secret", "application/x-www-form-urlencoded").object();
+    const QString session = reply.value(QStringLiteral("user")).toObject().value(QStringLiteral("sessionId")).toString();
+    const QString url = QStringLiteral("ws://") + service.hostPort();
+    const quint16 port = service.port();
+
+    Channel ch(QStringLiteral("test-room"), url, url, session);
+    QVERIFY(ch.waitFor(QStringLiteral("authorized")));
+
+    service.stop();
+    QVERIFY(ch.waitFor(QStringLiteral("disconnect")));
+    QVERIFY(service.start({QStringLiteral("--port"), QString::number(port), QStringLiteral("--ingest-port"),
+                           QStringLiteral("0")}));
+    QVERIFY(ch.waitFor(QStringLiteral("authorized"), 2, 60000));
+    QVERIFY(ch.count(QStringLiteral("reconnect_attempt")) >= 1);
+    QCOMPARE(ch.count(QStringLiteral("reconnecting")), ch.count(QStringLiteral("reconnect_attempt")));
+    QCOMPARE(ch.count(QStringLiteral("reconnect")), 1);
+
+    // A kick is final.
+    service.post(QStringLiteral("/_test/rooms/test-room/kick"), QByteArray());
+    QVERIFY(ch.waitFor(QStringLiteral("disconnect"), 2));
+    const int attempts = ch.count(QStringLiteral("reconnect_attempt"));
+    QTest::qWait(3000);
+    QCOMPARE(ch.count(QStringLiteral("authorized")), 2);
+    QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), attempts);
+    QCOMPARE(ch.values(QStringLiteral("disconnect")).last(), QStringLiteral("io server disconnect"));
+}
+
+void tst_NodejsSocketIO::contextRequestsFollowThePageLoad()
+{
+    // Without a hub each request ends in the send function's debug line,
+    // which counts the requests.
+    const QString dropped = QStringLiteral("VelaRunoMessageIoSendOnlyAction G_Msg");
+
+    QTemporaryDir empty;
+    const QString programDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(empty.path()));
+    Channel failed(QStringLiteral("demo-room"), chatUrl(), chatUrl(), m_session);
+    QVERIFY(QDir::setCurrent(programDir));
+    auto *failedTimer = failed.io->findChild<QTimer *>(QStringLiteral("contextTimer"));
+    QVERIFY(failedTimer);
+    QCOMPARE(failedTimer->interval(), 8000);
+    failedTimer->setInterval(50);
+    QTRY_VERIFY_WITH_TIMEOUT(g_debugLines.filter(QStringLiteral("loadFinished:")).join(QString())
+                                 .contains(QStringLiteral("false")), kWaitMs);
+
+    g_debugLines.clear();
+    Channel loaded(QStringLiteral("demo-room"), chatUrl(), chatUrl(), m_session);
+    auto *timer = loaded.io->findChild<QTimer *>(QStringLiteral("contextTimer"));
+    QVERIFY(timer);
+    timer->setInterval(50);
+    QVERIFY(!timer->isActive());
+    QVERIFY(loaded.waitFor(QStringLiteral("authorized")));
+    QTRY_VERIFY_WITH_TIMEOUT(debugLinesContaining(dropped) >= 5, kWaitMs);
+
+    QVERIFY(!failedTimer->isActive());
+    QCOMPARE(failed.spy.count(), 0);
+}
+
+void tst_NodejsSocketIO::logsSendsAndReceiptsWithoutTheSession()
+{
+    g_debugLines.clear();
+    Channel ch(QStringLiteral("demo-room"), chatUrl(), chatUrl(), m_session);
+    QVERIFY(ch.waitFor(QStringLiteral("authorized")));
+    QVERIFY(!g_debugLines.filter(QStringLiteral("socketIOConnect(")).isEmpty());
+    ch.io->socketIOEmit(QStringLiteral("probe"), QStringLiteral("{\"m\":\"a\\\"b\"}"));
+    ch.io->javaReadMsg(QStringLiteral("reconnect"), QStringLiteral("3"));
+    ch.io->javaReadMsg(QStringLiteral("chat_message"), m_session);
+    ch.io->javaReadMsg(QStringLiteral("empty"), QString());
+
+    QCOMPARE(QJsonDocument::fromJson(ch.spy.last().at(0).toByteArray()).object(),
+             (QJsonObject{{"action", "empty"}, {"value", ""}}));
+    const QString logs = readLogs();
+    QVERIFY(logs.contains(QStringLiteral("send:[FUNC]probe[VALUE]{\"m\":\"a\\\"b\"}\n")));
+    QCOMPARE(logs.count(QStringLiteral("recv:[FUNC]reconnect[VALUE]3\n")), 2);
+    QCOMPARE(logs.count(QStringLiteral("recv:[FUNC]chat_message[VALUE]")), 1);
+    QVERIFY(!logs.contains(m_session));
+    // The connect script printed at load time hides the session too.
+    for (const QString &line : qAsConst(g_debugLines))
+        QVERIFY2(!line.contains(m_session), qPrintable(line));
+}
+
+QTEST_MAIN(tst_NodejsSocketIO)
+#include "tst_NodejsSocketIO.moc"
