@@ -1,0 +1,6 @@
+#include "GEosObserverDispatcher.h"
+
+GEosObserverDispatcher::GEosObserverDispatcher(QObject *parent)
+    : QObject(parent)
+{
+}
