@@ -1,0 +1,112 @@
+#include "Startup.h"
+
+#include "CSettings.h"
+#include "ElevatedStart.h"
+#include "KivMessageBox.h"
+#include "LoginWidget.h"
+#include "StartupSettings.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
+
+#include <unistd.h>
+
+Startup::Startup(const QList<QByteArray> &arguments, const QString &programPath)
+    : m_arguments(arguments)
+    , m_programPath(programPath)
+{
+    if (m_arguments.size() == 2)
+        m_launchUrl = QString::fromLatin1(m_arguments.at(1));
+    else if (m_arguments.size() < 2)
+        m_launchUrl = StartupSettings::developmentUrl();
+    else
+        m_launchUrl = QStringLiteral("velalive://userid/viewid");
+}
+
+QString Startup::prepareDataFolder()
+{
+    const QString folder = CSettings::dataPath();
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        qWarning() << "cannot create the data folder" << folder;
+    return folder;
+}
+
+QString Startup::dumpPath(const QString &dataFolder, const QDateTime &now)
+{
+    return dataFolder + now.toString(QStringLiteral("/yyyy-MM-dd hh-mm-ss")) + QStringLiteral(".dmp");
+}
+
+void Startup::applyStyleSheet(QApplication &app)
+{
+    QFile file(QStringLiteral(":/res/Resources/velalive.qss"));
+    file.open(QIODevice::ReadOnly);
+    app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void Startup::installTranslators(QApplication &app, QTranslator &program, QTranslator &toolkit)
+{
+    const bool chinese = QLocale::system().language() == QLocale::Chinese;
+    const QString file = QDir::currentPath()
+        + (chinese ? QStringLiteral("/velalive_ch.qm") : QStringLiteral("/velalive_en.qm"));
+    program.load(file, QString(), QString(), QString());
+    if (program.isEmpty())
+        qDebug() << "velalive_en.qm file is empty";
+    app.installTranslator(&program);
+    toolkit.load(QStringLiteral(":/qt_zh_CN.qm"));
+    app.installTranslator(&toolkit);
+}
+
+QSize Startup::screenSize()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return QSize();
+    // One screen is the whole desktop; with several, the first one counts.
+    return screens.first()->size();
+}
+
+bool Startup::isRefused() const
+{
+    return m_arguments.size() < 2 && m_programPath.contains(QLatin1String("runovela"));
+}
+
+void Startup::showStartFromWebWarning()
+{
+    KivMessageBox::warning(QObject::tr("please start form web"));
+}
+
+QString Startup::installerArgument() const
+{
+    return m_arguments.size() >= 2 ? QString::fromUtf8(m_arguments.at(1)) : m_launchUrl;
+}
+
+void Startup::handOverToInstaller() const
+{
+    const QString folder = QDir::currentPath();
+    if (!runElevated(folder + QStringLiteral("/update.exe"), folder, installerArgument()))
+        qWarning() << "the installer could not be started";
+    ::_exit(0);
+}
+
+LoginWidget *Startup::runLoginPhase(const QSize &screen) const
+{
+    auto *login = new LoginWidget;
+    const int result = login->loginFromLaunchUrl(m_launchUrl);
+    login->move((screen.width() - login->width()) / 2, (screen.height() - login->height()) / 2);
+    if (result != 0 && result != 1) {
+        showStartFromWebWarning();
+        login->deleteLater();
+        return nullptr;
+    }
+    QEventLoop loop;
+    QObject::connect(login, &LoginWidget::signalLoginResult, &loop, &QEventLoop::quit);
+    login->show();
+    loop.exec();
+    return login;
+}
