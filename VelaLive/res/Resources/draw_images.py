@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Draws the dialog kit's pictures (PNG and one ICO) with nothing but the
+standard library, so the pictures can be remade anywhere without a network.
+
+Run from this folder: python3 draw_images.py
+"""
+import math
+import struct
+import zlib
+
+SAMPLES = 4  # supersampling per axis for smooth edges
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.px = [[(0, 0, 0, 0)] * width for _ in range(height)]
+
+    def blend(self, x, y, rgb, alpha):
+        if alpha <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
+            return
+        r0, g0, b0, a0 = self.px[y][x]
+        a0 /= 255.0
+        a = alpha + a0 * (1 - alpha)
+        if a <= 0:
+            return
+        mix = [(c * alpha + c0 * a0 * (1 - alpha)) / a for c, c0 in zip(rgb, (r0, g0, b0))]
+        self.px[y][x] = tuple(int(round(v)) for v in mix) + (int(round(a * 255)),)
+
+    def shape(self, inside, rgb, opacity=1.0):
+        """Fills every pixel by the share of its sub-samples for which inside(x, y) holds."""
+        for y in range(self.height):
+            for x in range(self.width):
+                hits = 0
+                for sy in range(SAMPLES):
+                    for sx in range(SAMPLES):
+                        if inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
+                            hits += 1
+                if hits:
+                    self.blend(x, y, rgb, opacity * hits / (SAMPLES * SAMPLES))
+
+    def png(self):
+        rows = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in self.px)
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+    def ico(self):
+        """A single 32-bit image in the classic bitmap form of an icon file."""
+        w, h = self.width, self.height
+        xor = b"".join(bytes((b, g, r, a)) for row in reversed(self.px) for (r, g, b, a) in row)
+        mask_row = ((w + 31) // 32) * 4
+        mask = b"\x00" * (mask_row * h)
+        info = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+        image = info + xor + mask
+        directory = struct.pack("<HHH", 0, 1, 1)
+        entry = struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(image), 6 + 16)
+        return directory + entry + image
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def line(ax, ay, bx, by, width):
+    return lambda x, y: segment_distance(x, y, ax, ay, bx, by) <= width / 2
+
+
+def circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def save(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def window_shadow():
+    # 210 x 143: a white middle with a soft grey fringe of 5 px left and right,
+    # 3-4 px at the top and 5-7 px at the bottom.
+    c = Canvas(210, 143)
+    inner = (5, 3, 205, 136)
+    for y in range(c.height):
+        for x in range(c.width):
+            dx = max(inner[0] - x - 0.5, 0, x + 0.5 - inner[2])
+            dy = max(inner[1] - y - 0.5, 0, y + 0.5 - inner[3])
+            d = math.hypot(dx, dy)
+            if d == 0:
+                c.px[y][x] = (255, 255, 255, 255)
+            else:
+                c.px[y][x] = (0, 0, 0, max(0, int(70 * (1 - d / 7.5))))
+    return c
+
+
+def close_button(background):
+    c = Canvas(38, 30)
+    if background:
+        c.shape(lambda x, y: True, background)
+    c.shape(line(14, 10, 24, 20, 1.6), (255, 255, 255))
+    c.shape(line(24, 10, 14, 20, 1.6), (255, 255, 255))
+    return c
+
+
+def eye(grey, struck):
+    c = Canvas(18, 18)
+    rgb = (grey, grey, grey)
+    def lid(x, y):
+        # the outline of an almond between two circle arcs
+        upper = (x - 9) ** 2 + (y - 15.5) ** 2
+        lower = (x - 9) ** 2 + (y - 2.5) ** 2
+        outer = upper <= 10.5 ** 2 and lower <= 10.5 ** 2
+        inner = upper <= 9.2 ** 2 and lower <= 9.2 ** 2
+        return outer and not inner
+    c.shape(lid, rgb)
+    c.shape(circle(9, 9, 2.6), rgb)
+    if struck:
+        c.shape(line(3, 15, 15, 3, 1.5), rgb)
+    return c
+
+
+def page_button(direction, hovered):
+    c = Canvas(36, 140)
+    c.shape(rounded_rect(0, 0, 36, 140, 6), (40, 40, 40), 0.55 if hovered else 0.3)
+    tip, back = (12, 24) if direction == "left" else (24, 12)
+    c.shape(line(back, 58, tip, 70, 3), (255, 255, 255))
+    c.shape(line(tip, 70, back, 82, 3), (255, 255, 255))
+    return c
+
+
+def spinner_sheet():
+    # 6 x 2 cells of 32 x 32; cell k has its darkest dot at step k of 12.
+    c = Canvas(192, 64)
+    for cell in range(12):
+        ox, oy = (cell % 6) * 32, (cell // 6) * 32
+        for dot in range(12):
+            angle = 2 * math.pi * dot / 12 - math.pi / 2
+            age = (cell - dot) % 12
+            grey = 90 + age * 12
+            c.shape(circle(ox + 16 + 11 * math.cos(angle), oy + 16 + 11 * math.sin(angle), 2.4),
+                    (grey, grey, grey), 1.0 - age * 0.06)
+    return c
+
+
+def program_icon():
+    c = Canvas(32, 32)
+    c.shape(circle(16, 16, 15), (76, 165, 241))
+    c.shape(lambda x, y: 12 <= x <= 23 and abs(y - 16) <= (23 - x) * 0.6, (255, 255, 255))
+    return c
+
+
+def main():
+    save("windowShadow.png", window_shadow().png())
+    save("kit/closeNormal.png", close_button(None).png())
+    save("kit/closeHovered.png", close_button((232, 17, 35)).png())
+    save("newMac/visControlunCheck.png", eye(150, False).png())
+    save("newMac/visControlunCheck_hover.png", eye(60, False).png())
+    save("newMac/visControl.png", eye(150, True).png())
+    save("newMac/visControl_hover.png", eye(60, True).png())
+    for side in ("left", "right"):
+        save("newMac/%spage_nor.png" % side, page_button(side, False).png())
+        save("newMac/%spage_hov.png" % side, page_button(side, True).png())
+    save("kit/waitingSpinner.png", spinner_sheet().png())
+    save("VelaLive.ico", program_icon().ico())
+
+
+if __name__ == "__main__":
+    main()

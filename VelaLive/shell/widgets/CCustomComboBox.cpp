@@ -1,0 +1,19 @@
+#include "CCustomComboBox.h"
+
+#include <QCursor>
+#include <QListView>
+#include <QToolTip>
+
+CCustomComboBox::CCustomComboBox(QWidget *parent)
+    : QComboBox(parent)
+    , m_listView(new QListView(this))
+{
+    setView(m_listView);
+    m_listView->setCursor(Qt::PointingHandCursor);
+    connect(m_listView, &QListView::entered, this, &CCustomComboBox::slotEntered);
+}
+
+void CCustomComboBox::slotEntered(const QModelIndex &index)
+{
+    QToolTip::showText(QCursor::pos() + QPoint(10, 0), index.data(Qt::DisplayRole).toString());
+}

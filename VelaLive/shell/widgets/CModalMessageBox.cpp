@@ -1,0 +1,74 @@
+#include "CModalMessageBox.h"
+
+#include "ui_CModalMessageBox.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QPainter>
+
+CModalMessageBox::CModalMessageBox(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::CModalMessageBox>())
+    , m_coveredWidget(parent)
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+CModalMessageBox::~CModalMessageBox() = default;
+
+bool CModalMessageBox::setDialog(QDialog *dialog)
+{
+    if (m_dialog) {
+        delete m_dialog.data();
+        m_ui->layout->update();
+    }
+    m_dialog = dialog;
+    if (!dialog)
+        return false;
+    // A child of the overlay, so the row's layout places it in the middle.
+    dialog->setParent(this);
+    m_ui->layout->addWidget(dialog);
+    return true;
+}
+
+int CModalMessageBox::exec()
+{
+    if (!m_dialog)
+        return 0;
+    show();
+    return m_dialog->exec();
+}
+
+void CModalMessageBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 0, 0, 150));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRect(0, 0, width(), height()), 3, 3, Qt::RelativeSize);
+}
+
+void CModalMessageBox::closeEvent(QCloseEvent *event)
+{
+    // The overlay stays until its creator destroys it; closing it cancels the dialog.
+    event->ignore();
+    if (m_dialog)
+        m_dialog->reject();
+}
+
+void CModalMessageBox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_coveredWidget) {
+        move(m_coveredWidget->pos());
+        resize(m_coveredWidget->size());
+    }
+}
+
+void CModalMessageBox::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    repaint();
+}

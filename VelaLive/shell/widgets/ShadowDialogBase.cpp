@@ -1,0 +1,35 @@
+#include "ShadowDialogBase.h"
+
+#include <QPainter>
+
+ShadowDialogBase::ShadowDialogBase(QWidget *parent)
+    : QDialog(parent)
+    , m_shadow(QStringLiteral(":/Resources/windowShadow.png"))
+{
+}
+
+void ShadowDialogBase::paintEvent(QPaintEvent *)
+{
+    const int w = width();
+    const int h = height();
+    const int imageW = m_shadow.width();
+    const int imageH = m_shadow.height();
+    const int l = m_leftMargin;
+    const int r = m_rightMargin;
+    const int t = m_topMargin;
+    const int b = m_bottomMargin;
+
+    QPainter painter(this);
+    // Corners keep their natural size, edges stretch along the dialog.
+    painter.drawPixmap(QPoint(0, 0), m_shadow, QRect(0, 0, l, t));
+    painter.drawPixmap(QRect(l, 0, w - l - r, t), m_shadow, QRect(l, 0, imageW - l - r, t));
+    painter.drawPixmap(QPoint(w - r, 0), m_shadow, QRect(imageW - r, 0, r, t));
+    painter.drawPixmap(QPoint(0, h - b), m_shadow, QRect(0, imageH - b, l, b));
+    painter.drawPixmap(QRect(l, h - b, w - l - r, b), m_shadow, QRect(l, imageH - b, imageW - l - r, b));
+    painter.drawPixmap(QPoint(w - r, h - b), m_shadow, QRect(imageW - r, imageH - b, r, b));
+    painter.drawPixmap(QRect(0, t, l, h - t - b), m_shadow, QRect(0, t, l, imageH - t - b));
+    painter.drawPixmap(QRect(w - r, t, r, h - t - b), m_shadow, QRect(imageW - r, t, r, imageH - t - b));
+
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRect(l, t, w - l - r, h - t - b), QColor(QStringLiteral("#ffffff")));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+// A frameless, translucent button window that paints one of two images,
+// chosen by whether the pointer is over it.
+class VelaRunoTransparentToolButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit VelaRunoTransparentToolButton(QWidget *parent = nullptr);
+
+    void setNormalImage(const QString &path);
+    void setHoverImage(const QString &path);
+
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_hovered = false;
+    QString m_hoverImage;
+    QString m_normalImage;
+};
