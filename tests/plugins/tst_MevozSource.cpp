@@ -22,12 +22,13 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
+constexpr int kRetryMs = 2000;
 
-// The picture the test pushes: every byte depends on the width, the plane
-// and its place, so a torn or shifted picture never matches.
-uint8_t patternValue(uint32_t width, int plane, size_t row, size_t column)
+// The picture the test pushes: every byte depends on the width, the seed,
+// the plane and its place, so a torn or shifted picture never matches.
+uint8_t patternValue(uint32_t width, uint32_t seed, int plane, size_t row, size_t column)
 {
-    return uint8_t((width * 7 + uint32_t(plane) * 61 + row * 3 + column * 5) % 251);
+    return uint8_t((width * 7 + seed * 13 + uint32_t(plane) * 61 + row * 3 + column * 5) % 251);
 }
 
 uint32_t chromaSide(uint32_t side)
@@ -36,7 +37,7 @@ uint32_t chromaSide(uint32_t side)
 }
 
 struct TestPicture {
-    TestPicture(uint32_t width, uint32_t height, uint32_t padding = 0)
+    TestPicture(uint32_t width, uint32_t height, uint32_t padding = 0, uint32_t seed = 0)
         : width(width)
         , height(height)
     {
@@ -48,7 +49,7 @@ struct TestPicture {
             planes[plane].assign(size_t(linesize[plane]) * rows, 0xFF);
             for (uint32_t row = 0; row < rows; ++row)
                 for (uint32_t column = 0; column < columns; ++column)
-                    planes[plane][size_t(row) * linesize[plane] + column] = patternValue(width, plane, row, column);
+                    planes[plane][size_t(row) * linesize[plane] + column] = patternValue(width, seed, plane, row, column);
         }
     }
 
@@ -133,7 +134,7 @@ bool isPattern(const ShownPicture &shown)
     for (int plane = 0; plane < 3; ++plane) {
         const uint32_t columns = plane == 0 ? shown.width : chromaSide(shown.width);
         for (int i = 0; i < shown.planes[plane].size(); ++i) {
-            if (uint8_t(shown.planes[plane][i]) != patternValue(shown.width, plane, i / columns, i % columns))
+            if (uint8_t(shown.planes[plane][i]) != patternValue(shown.width, 0, plane, i / columns, i % columns))
                 return false;
         }
     }
@@ -155,10 +156,10 @@ public:
     }
 
     // The first picture stamped at or after `since`.
-    bool waitSince(uint64_t since, ShownPicture *picture)
+    bool waitSince(uint64_t since, ShownPicture *picture, int timeoutMs)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return last.timestamp >= since; }))
+        if (!changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return last.timestamp >= since; }))
             return false;
         *picture = last;
         return true;
@@ -205,6 +206,14 @@ void registerCaptureFilter()
     info.destroy = captureFilterDestroy;
     info.filter_video = captureFilterVideo;
     obs_register_source(&info);
+}
+
+qlonglong settingInt(obs_source_t *source, const char *name)
+{
+    obs_data_t *settings = obs_source_get_settings(source);
+    const qlonglong value = obs_data_get_int(settings, name);
+    obs_data_release(settings);
+    return value;
 }
 
 bool callProcedure(obs_source_t *source, const char *name, const char *parameter, const void *pointer)
@@ -255,10 +264,18 @@ public:
 
     FrameCapture &capture() { return *static_cast<FrameCapture *>(obs_obj_get_data(filter)); }
 
+    // libobs may drop a frame while its queue is full, so the frame is
+    // pushed again until a picture stamped after the first push shows.
     bool pushAndWait(const obs_source_frame *frame, ShownPicture *shown)
     {
         const uint64_t since = os_gettime_ns();
-        return pushVideo(source, frame) && capture().waitSince(since, shown);
+        for (int attempt = 0; attempt < kWaitMs / kRetryMs; ++attempt) {
+            if (!pushVideo(source, frame))
+                return false;
+            if (capture().waitSince(since, shown, kRetryMs))
+                return true;
+        }
+        return false;
     }
 
     obs_source_t *source = nullptr;
@@ -453,10 +470,8 @@ void tst_MevozSource::newSourceHoldsBlackPicture()
     QVERIFY(fresh.source);
     QCOMPARE(log.count(QStringLiteral("Mevoz::Mevoz")), created + 1);
 
-    obs_data_t *settings = obs_source_get_settings(fresh.source);
-    QCOMPARE(obs_data_get_int(settings, "width"), 640LL);
-    QCOMPARE(obs_data_get_int(settings, "height"), 480LL);
-    obs_data_release(settings);
+    QCOMPARE(settingInt(fresh.source, "width"), 640LL);
+    QCOMPARE(settingInt(fresh.source, "height"), 480LL);
     QCOMPARE(obs_source_get_width(fresh.source), 0u);
 
     // A frame of another format shows what the source holds: black 640 x 480.
@@ -504,10 +519,8 @@ void tst_MevozSource::pushedPictures()
 
     QTRY_COMPARE_WITH_TIMEOUT(obs_source_get_width(shown->source), width, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(obs_source_get_height(shown->source), height, kWaitMs);
-    obs_data_t *settings = obs_source_get_settings(shown->source);
-    QCOMPARE(obs_data_get_int(settings, "width"), qlonglong(width));
-    QCOMPARE(obs_data_get_int(settings, "height"), qlonglong(height));
-    obs_data_release(settings);
+    QCOMPARE(settingInt(shown->source, "width"), qlonglong(width));
+    QCOMPARE(settingInt(shown->source, "height"), qlonglong(height));
 }
 
 void tst_MevozSource::otherFormatRepeatsLastPicture()
@@ -534,6 +547,8 @@ void tst_MevozSource::otherFormatRepeatsLastPicture()
     QVERIFY(shown->pushAndWait(&resizedFrame, &picture));
     QCOMPARE(picture.width, 81u);
     QCOMPARE(picture.height, 49u);
+    QCOMPARE(settingInt(shown->source, "width"), 81LL);
+    QCOMPARE(settingInt(shown->source, "height"), 49LL);
     QCOMPARE(picture.planes[0], QByteArray(81 * 49, char(0)));
     QCOMPARE(picture.planes[1], QByteArray(41 * 25, char(128)));
     QCOMPARE(picture.planes[2], QByteArray(41 * 25, char(128)));
@@ -542,46 +557,45 @@ void tst_MevozSource::otherFormatRepeatsLastPicture()
 void tst_MevozSource::refusedFrames_data()
 {
     QTest::addColumn<int>("fault");
+    QTest::addColumn<uint>("width");
 
-    QTest::newRow("no frame") << 0;
-    QTest::newRow("no luma plane") << 1;
-    QTest::newRow("no chroma plane") << 2;
-    QTest::newRow("luma line shorter than the width") << 3;
-    QTest::newRow("chroma line shorter than half the width") << 4;
-    QTest::newRow("zero width") << 5;
-    QTest::newRow("width over 16384") << 6;
-    QTest::newRow("height over 16384") << 7;
+    // A plane fault with the kept size shows that nothing was copied; with
+    // a new size, that nothing was resized.
+    QTest::newRow("no frame") << 0 << 48u;
+    QTest::newRow("no luma plane, new size") << 1 << 96u;
+    QTest::newRow("no chroma plane, same size") << 2 << 48u;
+    QTest::newRow("luma line shorter than the width, new size") << 3 << 96u;
+    QTest::newRow("chroma line shorter than half the width, same size") << 4 << 48u;
+    QTest::newRow("zero width") << 5 << 0u;
+    QTest::newRow("width over 16384") << 6 << 16385u;
+    QTest::newRow("height over 16384") << 7 << 96u;
 }
 
 void tst_MevozSource::refusedFrames()
 {
     QFETCH(int, fault);
+    QFETCH(uint, width);
 
     TestPicture kept(48, 32);
     const obs_source_frame keptFrame = kept.frame();
     ShownPicture picture;
     QVERIFY(shown->pushAndWait(&keptFrame, &picture));
 
-    // Same size for plane faults (nothing may be copied), a new size for
-    // size faults (nothing may be resized).
-    TestPicture refused(fault >= 5 ? 96 : 48, 32);
+    TestPicture refused(std::min(width, 96u), 32, 0, 1);
     obs_source_frame frame = refused.frame();
+    frame.width = width;
     switch (fault) {
     case 1: frame.data[0] = nullptr; break;
     case 2: frame.data[2] = nullptr; break;
-    case 3: frame.linesize[0] = 47; break;
-    case 4: frame.linesize[1] = 23; break;
-    case 5: frame.width = 0; break;
-    case 6: frame.width = 16385; break;
+    case 3: frame.linesize[0] = width - 1; break;
+    case 4: frame.linesize[1] = width / 2 - 1; break;
     case 7: frame.height = 16385; break;
     default: break;
     }
     QVERIFY(pushVideo(shown->source, fault == 0 ? nullptr : &frame));
 
-    obs_data_t *settings = obs_source_get_settings(shown->source);
-    QCOMPARE(obs_data_get_int(settings, "width"), 48LL);
-    QCOMPARE(obs_data_get_int(settings, "height"), 32LL);
-    obs_data_release(settings);
+    QCOMPARE(settingInt(shown->source, "width"), 48LL);
+    QCOMPARE(settingInt(shown->source, "height"), 32LL);
 
     const obs_source_frame repeat = kept.frame(VIDEO_FORMAT_NV12);
     QVERIFY(shown->pushAndWait(&repeat, &picture));
