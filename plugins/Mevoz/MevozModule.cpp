@@ -68,19 +68,20 @@ void mevoz_hide(void *) {}
 
 void mevoz_register_source()
 {
-    obs_source_info info = {};
-    info.id = "mevoz_input";
-    info.type = OBS_SOURCE_TYPE_INPUT;
-    info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_AUDIO | OBS_SOURCE_ASYNC | OBS_SOURCE_DO_NOT_DUPLICATE;
-    info.get_name = mevoz_get_name;
-    info.create = mevoz_create;
-    info.destroy = mevoz_destroy;
-    info.get_defaults = mevoz_get_defaults;
-    info.get_properties = mevoz_get_properties;
-    info.update = mevoz_update;
-    info.show = mevoz_show;
-    info.hide = mevoz_hide;
-    obs_register_source(&info);
+    obs_source_info mevoz_source_info = {};
+    mevoz_source_info.id = "mevoz_input";
+    mevoz_source_info.type = OBS_SOURCE_TYPE_INPUT;
+    mevoz_source_info.output_flags =
+        OBS_SOURCE_VIDEO | OBS_SOURCE_AUDIO | OBS_SOURCE_ASYNC | OBS_SOURCE_DO_NOT_DUPLICATE;
+    mevoz_source_info.get_name = mevoz_get_name;
+    mevoz_source_info.create = mevoz_create;
+    mevoz_source_info.destroy = mevoz_destroy;
+    mevoz_source_info.get_defaults = mevoz_get_defaults;
+    mevoz_source_info.get_properties = mevoz_get_properties;
+    mevoz_source_info.update = mevoz_update;
+    mevoz_source_info.show = mevoz_show;
+    mevoz_source_info.hide = mevoz_hide;
+    obs_register_source_s(&mevoz_source_info, sizeof(mevoz_source_info));
 }
 
 } // namespace
