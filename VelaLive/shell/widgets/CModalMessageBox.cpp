@@ -28,7 +28,7 @@ bool CModalMessageBox::setDialog(QDialog *dialog)
     if (!dialog)
         return false;
     // A child of the overlay, so the row's layout places it in the middle.
-    dialog->setParent(this);
+    dialog->setParent(this, dialog->windowFlags() & ~Qt::WindowType_Mask);
     m_ui->layout->addWidget(dialog);
     return true;
 }
