@@ -81,6 +81,9 @@ VELAENGINE2_API int reportCount(IBroadcastEngine* engine, const std::string& cal
 VELAENGINE2_API bool waitForReport(IBroadcastEngine* engine, const std::string& callback, int count,
                                    int timeoutMs);
 
+// Lines the engine wrote to its log (refused input, unreadable files, lost connections).
+VELAENGINE2_API std::vector<std::string> logLines(IBroadcastEngine* engine);
+
 VELAENGINE2_API EncoderState encoderState(IBroadcastEngine* engine);
 VELAENGINE2_API bool isPublishing(IBroadcastEngine* engine);
 VELAENGINE2_API bool isRecording(IBroadcastEngine* engine);

@@ -6,7 +6,8 @@
 
 namespace Vela {
 
-// Kind of a scene source. 11 ends an index walk and means "no source".
+// Kind of a scene source. 11 ends an index walk and means "no source";
+// 7 is the microphone, 8 the desktop sound.
 enum VelaSourceType : int32_t {
     SourceText = 0,
     SourcePicture = 1,
@@ -15,7 +16,7 @@ enum VelaSourceType : int32_t {
     SourceMonitor = 4,
     SourceWindow = 5,
     SourceCamera = 6,
-    SourceReserved = 7,
+    SourceAudioInput = 7,
     SourceSound = 8,
     SourceArea = 9,
     SourceCoHost = 10,

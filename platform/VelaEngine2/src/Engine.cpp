@@ -1,195 +1,372 @@
-#include "IBroadcastEngine.h"
+#include "Engine.h"
 
-#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
-class StubEngine final : public IBroadcastEngine {
-public:
-    explicit StubEngine(IBroadcastEngineObserver* observer) : m_observer(observer) {}
-    int initialize() override { return 0; }
-    int login(const char* /*roomId*/, const char* /*userId*/, const char* /*name*/, const char* /*password*/) override { return 0; }
-    void notifyRoomAuthorized(const char* /*viewerId*/) override {  }
-    void setClientVersion(const char* /*version*/) override {  }
-    void setSystemInfo(const char* /*os*/, const char* /*cpu*/) override {  }
-    void reportData(const char* /*text*/) override {  }
-    void getStatusBarValue(Vela::StatusBarValue* /*out*/) override {  }
-    int64_t getClockNs() override { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-    void loadScene(const char* /*folder*/, int /*kind*/) override {  }
-    void saveScene(const char* /*folder*/, int /*kind*/) override {  }
-    void loadTemplateScene(const char* /*folder*/) override {  }
-    void saveTemplateScene(const char* /*folder*/) override {  }
-    int addSource(const char* /*name*/, Vela::VelaSourceType /*kind*/) override { return 0; }
-    int addTemplateSource(const char* /*name*/, Vela::VelaSourceType /*kind*/) override { return 0; }
-    void removeSource(const char* /*name*/) override {  }
-    void removeTemplateSource(const char* /*name*/) override {  }
-    bool hasSource(const char* /*name*/) override { return false; }
-    const char* getSourceNameAt(int /*index*/) override { return ""; }
-    Vela::VelaSourceType getSourceTypeAt(int /*index*/) override { return Vela::SourceNone; }
-    Vela::VelaSourceType getSourceType(const char* /*name*/) override { return Vela::SourceNone; }
-    void enumSources(SourceCallback /*callback*/) override {  }
-    int getCameraCount() override { return 0; }
-    void moveSource(const char* /*name*/, int /*op*/) override {  }
-    void swapSources(const char* /*nameA*/, const char* /*nameB*/) override {  }
-    void setSourceTransform(const char* /*name*/, const Vela::SourceTransform& /*transform*/) override {  }
-    bool isSourceVisible(const char* /*name*/) override { return false; }
-    void setSourceVisible(const char* /*name*/, bool /*visible*/) override {  }
-    void showSource(const char* /*name*/, bool /*show*/) override {  }
-    void showTemplateSource(const char* /*name*/, bool /*show*/) override {  }
-    bool isSourceActive(const char* /*name*/) override { return false; }
-    void setSourceActive(const char* /*name*/, bool /*active*/) override {  }
-    bool getSourceState(const char* /*name*/) override { return false; }
-    void setSourceState(const char* /*name*/, bool /*state*/) override {  }
-    void setSourceEditing(const char* /*name*/, bool /*editing*/) override {  }
-    void showSourceProperties(const char* /*name*/) override {  }
-    void commitSourceChange() override {  }
-    void addSourcePreview(const char* /*name*/, uint64_t /*windowId*/, int /*width*/, int /*height*/) override {  }
-    void removeSourcePreview(const char* /*name*/) override {  }
-    float getSourceVolume(const char* /*name*/) override { return 1.0f; }
-    void setSourceVolume(const char* /*name*/, int /*percent*/) override {  }
-    bool isLocalMedia(const char* /*name*/) override { return false; }
-    int getVideoBitrateLimit(int /*limit*/) override { return 0; }
-    void setRenderWindow(int /*windowId*/, int /*width*/, int /*height*/) override {  }
-    void updatePreview() override {  }
-    const char* previewMousePress(const Vela::PreviewMouseEvent* /*event*/) override { return ""; }
-    void previewMouseRelease(const Vela::PreviewMouseEvent* /*event*/) override {  }
-    void previewMouseMove(const Vela::PreviewMouseEvent* /*event*/) override {  }
-    void getMaskData(std::shared_ptr<Vela::_MaskData>& /*out*/) override {  }
-    void setMaskData(std::shared_ptr<Vela::_MaskData> /*mask*/) override {  }
-    void getAreaCaptureRect(const char* /*name*/, int /*out*/[4]) override {  }
-    void setAreaCaptureRect(const char* /*name*/, const int /*rect*/[4]) override {  }
-    const char* getMonitorAt(int /*index*/) override { return ""; }
-    const char* getCaptureMonitor(const char* /*name*/) override { return ""; }
-    void setCaptureMonitor(const char* /*name*/, const char* /*monitor*/) override {  }
-    void enumCaptureWindows(WindowCallback /*callback*/) override {  }
-    const char* getCaptureWindow(const char* /*name*/) override { return ""; }
-    int setCaptureWindow(const char* /*name*/, const char* /*window*/) override { return 0; }
-    bool getCaptureCursor(const char* /*name*/) override { return false; }
-    void setCaptureCursor(const char* /*name*/, bool /*capture*/) override {  }
-    bool getCaptureCompatibility(const char* /*name*/) override { return false; }
-    void setCaptureCompatibility(const char* /*name*/, bool /*compatible*/) override {  }
-    const char* getStreamUrl(const char* /*name*/) override { return ""; }
-    void setStreamUrl(const char* /*name*/, const char* /*url*/) override {  }
-    const char* getImageFile(const char* /*name*/, int /*index*/) override { return ""; }
-    void setImageFile(const char* /*name*/, const char* /*path*/) override {  }
-    void setCameraDevice(const char* /*name*/, const char* /*device*/) override {  }
-    bool hasSourceFilter(const char* /*name*/, const char* /*filter*/) override { return false; }
-    void addSourceFilter(const char* /*name*/, const char* /*filter*/) override {  }
-    bool isFilterEnabled(const char* /*name*/, const char* /*filter*/) override { return false; }
-    void setFilterEnabled(const char* /*name*/, const char* /*filter*/, bool /*enabled*/) override {  }
-    const char* getColorKeyColor(const char* /*name*/, const char* /*filter*/) override { return ""; }
-    void setColorKeyColor(const char* /*name*/, const char* /*filter*/, const char* /*color*/) override {  }
-    int getColorKeySimilarity(const char* /*name*/, const char* /*filter*/) override { return 0; }
-    void setColorKeySimilarity(const char* /*name*/, const char* /*filter*/, int /*similarity*/) override {  }
-    const char* getMediaFile(const char* /*name*/) override { return ""; }
-    void setMediaFile(const char* /*name*/, const char* /*file*/) override {  }
-    const char* getMediaPlaylist(const char* /*name*/) override { return ""; }
-    void setMediaPlaylist(const char* /*name*/, const char* /*joined*/) override {  }
-    bool getMediaPlayState(const char* /*name*/) override { return false; }
-    void setMediaPlayState(const char* /*name*/, bool /*paused*/) override {  }
-    void setMediaPlayMode(const char* /*name*/, bool /*repeat*/) override {  }
-    int64_t getMediaDuration(const char* /*name*/) override { return 0; }
-    int getMediaPosition(const char* /*name*/) override { return 0; }
-    void seekMedia(const char* /*name*/, double /*seconds*/) override {  }
-    bool isValidMediaFile(const char* /*name*/, const char* /*file*/) override { return false; }
-    bool getMediaSaveFlag(const char* /*name*/) override { return false; }
-    void setMediaSaveFlag(const char* /*name*/, bool /*save*/) override {  }
-    void setMediaPicture(const char* /*name*/, const char* /*path*/) override {  }
-    void setMediaAudioDevice(const char* /*name*/, const char* /*deviceName*/) override {  }
-    void enumAudioInputDevices(DeviceCallback /*callback*/) override {  }
-    void enumAudioOutputDevices(DeviceCallback /*callback*/) override {  }
-    bool getCurrentAudioInputDevice(CurrentDeviceCallback /*callback*/) override { return false; }
-    bool getCurrentAudioOutputDevice(CurrentDeviceCallback /*callback*/) override { return false; }
-    void setAudioInputDevice(const char* /*sourceName*/, const char* /*deviceName*/, const char* /*deviceId*/) override {  }
-    void setAudioOutputDevice(const char* /*sourceName*/, const char* /*deviceName*/, const char* /*deviceId*/) override {  }
-    int64_t getAudioSyncOffset(const char* /*sourceName*/) override { return 0; }
-    void setAudioSyncOffset(const char* /*sourceName*/, int64_t /*offset*/) override {  }
-    void setNoiseSuppression(bool /*enabled*/) override {  }
-    void setOSAudioCapture(bool /*enabled*/) override {  }
-    void getBaseResolution(int* /*cx*/, int* /*cy*/) override {  }
-    void setBaseResolution(int /*cx*/, int /*cy*/) override {  }
-    void getOutputResolution(int* /*cx*/, int* /*cy*/) override {  }
-    void setOutputResolution(int /*cx*/, int /*cy*/) override {  }
-    int getFrameRate() override { return 0; }
-    void setFrameRate(int /*fps*/) override {  }
-    void applyVideoSettings() override {  }
-    void setDesktopOptimization(bool /*enabled*/) override {  }
-    void setAudioBitrate(int /*kbps*/) override {  }
-    void setAudioSampleRate(int /*hz*/) override {  }
-    void setAudioChannels(int /*channels*/) override {  }
-    int createLiveId() override { return 0; }
-    int startPublish() override { return 0; }
-    void stopPublish() override {  }
-    void abortPublish() override {  }
-    void setRecordLive(bool /*record*/) override {  }
-    int startRecord() override { return 0; }
-    void stopRecord() override {  }
-    void setLocalRecordEnabled(bool /*enabled*/) override {  }
-    void setLocalRecordFolder(const char* /*folder*/) override {  }
-    int startNodeSpeedTest() override { return 0; }
-    void cancelNodeSpeedTest() override {  }
-    const char* getBestNode(int* /*nodeId*/) override { return ""; }
-    void setPublishNode(int /*nodeId*/) override {  }
-    void setUseMasterLine(bool /*master*/) override {  }
-    int pushVideoFrame(const char* /*name*/, const Vela::VideoFrame* /*frame*/) override { return 0; }
-    int pushAudioFrame(const char* /*name*/, const Vela::AudioFrame* /*frame*/) override { return 0; }
-    IBroadcastEngineObserver* m_observer;
-};
+Engine* s_current = nullptr;
+
+void copyText(char* out, size_t size, const std::string& text)
+{
+    std::snprintf(out, size, "%s", text.c_str());
+}
+
+double processCpuSeconds()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    // Fields after the command name, which may hold spaces: state is field 3,
+    // utime and stime are fields 14 and 15.
+    size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        else if (i == 15)
+            stime = std::stoull(field);
+    }
+    long ticks = ::sysconf(_SC_CLK_TCK);
+    return ticks > 0 ? double(utime + stime) / double(ticks) : 0;
+}
 
 } // namespace
 
 IBroadcastEngine* IBroadcastEngine::create(IBroadcastEngineObserver* observer)
 {
-    return new StubEngine(observer);
+    return new Engine(observer);
 }
 
 void IBroadcastEngine::release(IBroadcastEngine* engine)
 {
-    delete engine;
+    delete static_cast<Engine*>(engine);
 }
 
-std::shared_ptr<VideoEncodeParam> VideoEncodeParam::create()
+Engine::Engine(IBroadcastEngineObserver* observer)
+    : m_observer(observer)
+    , m_started(std::chrono::steady_clock::now())
 {
-    struct Param final : VideoEncodeParam {
-        void setEncodeMode(int) override {}
-        void setKeyframeInterval(int) override {}
-        void setVideoBitrate(int) override {}
-        void setQPConstantParam(std::shared_ptr<QPConstantParam>) override {}
-        void setRateControl(int) override {}
-        void setPreset(const char*) override {}
-        void setQuality(int) override {}
-    };
-    return std::make_shared<Param>();
+    m_audioInputs = {{"Default", "default"}, {"Built-in Microphone", "alsa_input.builtin-mic"}};
+    m_audioOutputs = {{"Default", "default"}, {"Built-in Speakers", "alsa_output.builtin-speakers"}};
+    m_cameras = {{"Integrated Camera", "/dev/video0", {"640x480", "1280x720", "1920x1080", "2560x1440"}}};
+    m_monitors = {"Monitor 1: 1920x1080 @ 0,0"};
+    m_windows = {{"Terminal", "window:1001"}, {"Text Editor", "window:1002"}};
+    m_encoder = {0, 2, 450, 1, 33, "veryfast", false, 0, 0, 0};
+    m_lastStatusTime = m_started;
+    m_lastCpuSeconds = processCpuSeconds();
+    m_worker = std::thread(&Engine::runWorker, this);
+    m_mixer = std::thread(&Engine::runMixer, this);
+    std::lock_guard<std::mutex> lock(currentMutex());
+    s_current = this;
 }
 
-std::shared_ptr<VideoSourceProperty> VideoSourceProperty::create(const char*, bool)
+Engine::~Engine()
 {
-    struct Property final : VideoSourceProperty {
-        void enumDevices(DeviceCallback) override {}
-        void setDevice(const char*, bool) override {}
-        void getCurrentDevice(CurrentCallback) override {}
-        void enumAudioDevices(DeviceCallback) override {}
-        void setAudioDevice(const char*) override {}
-        void getCurrentAudioDevice(CurrentCallback) override {}
-        void setAudioOutputMode(int) override {}
-        int getAudioOutputMode() override { return 1; }
-        void setCustomAudioDevice(bool) override {}
-        bool isCustomAudioDevice() override { return false; }
-        void showDeviceConfig(uint64_t) override {}
-        void setCustomResolution(bool) override {}
-        bool isCustomResolution() override { return false; }
-        void enumResolutions(std::function<bool(const char*)>) override {}
-        void setResolution(const char*) override {}
-        const char* getResolution() override { return ""; }
-    };
-    return std::make_shared<Property>();
+    {
+        std::lock_guard<std::mutex> lock(currentMutex());
+        if (s_current == this)
+            s_current = nullptr;
+    }
+    m_stopping = true;
+    ++m_testGeneration;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_workerWake.notify_all();
+    }
+    m_worker.join();
+    closeStream(true);
+    {
+        std::lock_guard<std::mutex> lock(m_mixerMutex);
+        m_mixerWake.notify_all();
+    }
+    m_mixer.join();
+    m_reports.stop();
 }
 
-std::shared_ptr<AudioInputSourceProperty> AudioInputSourceProperty::create(const char*)
+Engine* Engine::current()
 {
-    struct Property final : AudioInputSourceProperty {
-        void enumDevices(std::function<bool(const char*, const char*)>) override {}
-        void getCurrentDevice(std::function<void(const char*, const char*)>) override {}
-    };
-    return std::make_shared<Property>();
+    return s_current;
+}
+
+std::mutex& Engine::currentMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void Engine::record(const std::string& name, std::vector<std::string> args)
+{
+    std::lock_guard<std::mutex> lock(m_callsMutex);
+    m_calls.push_back({name, std::move(args)});
+}
+
+std::vector<VelaEngine2Control::Call> Engine::calls()
+{
+    std::lock_guard<std::mutex> lock(m_callsMutex);
+    return m_calls;
+}
+
+void Engine::clearCalls()
+{
+    std::lock_guard<std::mutex> lock(m_callsMutex);
+    m_calls.clear();
+}
+
+void Engine::log(const std::string& line)
+{
+    std::fprintf(stderr, "VelaEngine2: %s\n", line.c_str());
+    std::lock_guard<std::mutex> lock(m_callsMutex);
+    m_log.push_back(line);
+}
+
+std::vector<std::string> Engine::logLines()
+{
+    std::lock_guard<std::mutex> lock(m_callsMutex);
+    return m_log;
+}
+
+void Engine::control(const std::function<void(Engine&)>& edit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    edit(*this);
+}
+
+const char* Engine::text(std::string value)
+{
+    // One buffer per calling thread: callers copy a returned text before
+    // their next engine call, and several threads call at once.
+    thread_local std::string buffer;
+    buffer = std::move(value);
+    return buffer.c_str();
+}
+
+int Engine::initialize()
+{
+    rec("initialize");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_initialized = true;
+    return 0;
+}
+
+void Engine::setClientVersion(const char* version)
+{
+    rec("setClientVersion", version);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clientVersion = version ? version : "";
+}
+
+void Engine::setSystemInfo(const char* os, const char* cpu)
+{
+    rec("setSystemInfo", os, cpu);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_os = os ? os : "";
+    m_cpu = cpu ? cpu : "";
+}
+
+void Engine::reportData(const char* text)
+{
+    rec("reportData", text);
+}
+
+void Engine::getStatusBarValue(Vela::StatusBarValue* out)
+{
+    rec("getStatusBarValue");
+    if (!out)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - m_lastStatusTime).count();
+    const uint64_t bytes = m_streamBytes.load();
+    const double cpu = processCpuSeconds();
+    double kbps = 0;
+    double cpuPercent = 0;
+    if (seconds > 0) {
+        kbps = double(bytes - m_lastStatusBytes) * 8.0 / 1000.0 / seconds;
+        long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+        cpuPercent = (cpu - m_lastCpuSeconds) / seconds / double(cores > 0 ? cores : 1) * 100.0;
+    }
+    m_lastStatusTime = now;
+    m_lastStatusBytes = bytes;
+    m_lastCpuSeconds = cpu;
+    std::memset(out, 0, sizeof *out);
+    char speed[32];
+    std::snprintf(speed, sizeof speed, "%.0f kb/s", kbps);
+    copyText(out->speedText, sizeof out->speedText, speed);
+    copyText(out->droppedText, sizeof out->droppedText, "0 (0.0%)");
+    copyText(out->otherText, sizeof out->otherText, m_publishing ? "live" : "");
+    out->cpuPercent = cpuPercent < 0 ? 0 : cpuPercent;
+}
+
+int64_t Engine::getClockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Engine::getBaseResolution(int* cx, int* cy)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (cx)
+        *cx = m_baseWidth;
+    if (cy)
+        *cy = m_baseHeight;
+}
+
+void Engine::setBaseResolution(int cx, int cy)
+{
+    rec("setBaseResolution", cx, cy);
+    if (cx < 2 || cy < 2 || cx > 16384 || cy > 16384) {
+        log("setBaseResolution: refused " + std::to_string(cx) + "x" + std::to_string(cy));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The mixer delivers NV12, which needs even sides.
+    m_baseWidth = cx & ~1;
+    m_baseHeight = cy & ~1;
+}
+
+void Engine::getOutputResolution(int* cx, int* cy)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (cx)
+        *cx = m_outputWidth;
+    if (cy)
+        *cy = m_outputHeight;
+}
+
+void Engine::setOutputResolution(int cx, int cy)
+{
+    rec("setOutputResolution", cx, cy);
+    if (cx < 2 || cy < 2 || cx > 16384 || cy > 16384) {
+        log("setOutputResolution: refused " + std::to_string(cx) + "x" + std::to_string(cy));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outputWidth = cx & ~1;
+    m_outputHeight = cy & ~1;
+}
+
+int Engine::getFrameRate()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fps;
+}
+
+void Engine::setFrameRate(int fps)
+{
+    rec("setFrameRate", fps);
+    if (fps < 1 || fps > 120)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fps = fps;
+}
+
+void Engine::applyVideoSettings()
+{
+    rec("applyVideoSettings");
+}
+
+void Engine::setDesktopOptimization(bool enabled)
+{
+    rec("setDesktopOptimization", enabled);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_desktopOptimization = enabled;
+}
+
+void Engine::setAudioBitrate(int kbps)
+{
+    rec("setAudioBitrate", kbps);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_audioBitrate = kbps;
+}
+
+void Engine::setAudioSampleRate(int hz)
+{
+    rec("setAudioSampleRate", hz);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_audioSampleRate = hz;
+}
+
+void Engine::setAudioChannels(int channels)
+{
+    rec("setAudioChannels", channels);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_audioChannels = channels;
+}
+
+void Engine::setNoiseSuppression(bool enabled)
+{
+    rec("setNoiseSuppression", enabled);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_noiseSuppression = enabled;
+}
+
+void Engine::setOSAudioCapture(bool enabled)
+{
+    rec("setOSAudioCapture", enabled);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_osAudioCapture = enabled;
+}
+
+int Engine::getVideoBitrateLimit(int limit)
+{
+    rec("getVideoBitrateLimit", limit);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bitrateLimit = limit;
+    return limit > 0 && limit < m_encoder.videoBitrate ? limit : m_encoder.videoBitrate;
+}
+
+void Engine::encoderSet(const char* what, int value)
+{
+    rec(std::string("VideoEncodeParam::").append(what).c_str(), value);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string key = what;
+    if (key == "setEncodeMode")
+        m_encoder.encodeMode = value;
+    else if (key == "setKeyframeInterval")
+        m_encoder.keyframeInterval = value;
+    else if (key == "setVideoBitrate")
+        m_encoder.videoBitrate = value;
+    else if (key == "setRateControl")
+        m_encoder.rateControl = value;
+    else if (key == "setQuality")
+        m_encoder.quality = value;
+}
+
+void Engine::encoderSetPreset(const char* preset)
+{
+    rec("VideoEncodeParam::setPreset", preset);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_encoder.preset = preset ? preset : "";
+}
+
+void Engine::encoderSetQp(int qp, int minQp, int maxQp)
+{
+    rec("VideoEncodeParam::setQPConstantParam", qp, minQp, maxQp);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_encoder.hasQp = true;
+    m_encoder.qp = qp;
+    m_encoder.minQp = minQp;
+    m_encoder.maxQp = maxQp;
+}
+
+bool Engine::publishing()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_publishing;
+}
+
+bool Engine::recording()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_recording;
 }

@@ -1,0 +1,129 @@
+#include "VelaEngine2Control.h"
+
+#include "Engine.h"
+
+namespace VelaEngine2Control {
+
+namespace {
+
+Engine& of(IBroadcastEngine* engine)
+{
+    return *static_cast<Engine*>(engine);
+}
+
+} // namespace
+
+void setLoginResult(IBroadcastEngine* engine, int result, const std::string& text)
+{
+    of(engine).control([&](Engine& e) {
+        e.m_script.login = true;
+        e.m_script.loginResult = result;
+        e.m_script.loginText = text;
+    });
+}
+
+void setStartPublishResult(IBroadcastEngine* engine, int result, const std::string& text)
+{
+    of(engine).control([&](Engine& e) {
+        e.m_script.start = true;
+        e.m_script.startResult = result;
+        e.m_script.startText = text;
+    });
+}
+
+void setStopPublishResult(IBroadcastEngine* engine, int code, bool report)
+{
+    of(engine).control([&](Engine& e) {
+        e.m_script.stop = true;
+        e.m_script.stopCode = code;
+        e.m_script.stopReport = report;
+    });
+}
+
+void setNodeFigures(IBroadcastEngine* engine, const std::string& host, const NodeFigures& figures)
+{
+    of(engine).control([&](Engine& e) { e.m_nodeFigures[host] = figures; });
+}
+
+void setAudioInputDevices(IBroadcastEngine* engine, const std::vector<Device>& devices)
+{
+    of(engine).control([&](Engine& e) { e.m_audioInputs = devices; });
+}
+
+void setAudioOutputDevices(IBroadcastEngine* engine, const std::vector<Device>& devices)
+{
+    of(engine).control([&](Engine& e) { e.m_audioOutputs = devices; });
+}
+
+void setCameras(IBroadcastEngine* engine, const std::vector<Camera>& cameras)
+{
+    of(engine).control([&](Engine& e) { e.m_cameras = cameras; });
+}
+
+void setMonitors(IBroadcastEngine* engine, const std::vector<std::string>& monitors)
+{
+    of(engine).control([&](Engine& e) { e.m_monitors = monitors; });
+}
+
+void setWindows(IBroadcastEngine* engine, const std::vector<Window>& windows)
+{
+    of(engine).control([&](Engine& e) { e.m_windows = windows; });
+}
+
+void setMediaDuration(IBroadcastEngine* engine, const std::string& file, int64_t milliseconds)
+{
+    of(engine).control([&](Engine& e) { e.m_mediaDurations[file] = milliseconds; });
+}
+
+std::vector<Call> calls(IBroadcastEngine* engine)
+{
+    return of(engine).calls();
+}
+
+std::vector<Call> callsNamed(IBroadcastEngine* engine, const std::string& name)
+{
+    std::vector<Call> named;
+    for (Call& call : of(engine).calls())
+        if (call.name == name)
+            named.push_back(std::move(call));
+    return named;
+}
+
+void clearCalls(IBroadcastEngine* engine)
+{
+    of(engine).clearCalls();
+}
+
+int reportCount(IBroadcastEngine* engine, const std::string& callback)
+{
+    return of(engine).reports().count(callback);
+}
+
+bool waitForReport(IBroadcastEngine* engine, const std::string& callback, int count, int timeoutMs)
+{
+    return of(engine).reports().waitFor(callback, count, timeoutMs);
+}
+
+std::vector<std::string> logLines(IBroadcastEngine* engine)
+{
+    return of(engine).logLines();
+}
+
+EncoderState encoderState(IBroadcastEngine* engine)
+{
+    EncoderState state{};
+    of(engine).control([&](Engine& e) { state = e.m_encoder; });
+    return state;
+}
+
+bool isPublishing(IBroadcastEngine* engine)
+{
+    return of(engine).publishing();
+}
+
+bool isRecording(IBroadcastEngine* engine)
+{
+    return of(engine).recording();
+}
+
+} // namespace VelaEngine2Control

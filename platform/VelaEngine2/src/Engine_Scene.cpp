@@ -1,0 +1,1148 @@
+// Scene model: sources of the main and the template scene, their order and
+// properties, the preview's editing, and the scene files.
+
+#include "Engine.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char* const kSceneFiles[] = {"scene0.json", "scene1.json"};
+const char* const kTemplateSceneFile = "templatescene.json";
+
+std::string str(const char* text)
+{
+    return text ? text : "";
+}
+
+bool parseSize(const std::string& text, int* width, int* height)
+{
+    size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    size_t start = text.rfind(' ', x);
+    start = start == std::string::npos ? 0 : start + 1;
+    *width = std::atoi(text.c_str() + start);
+    *height = std::atoi(text.c_str() + x + 1);
+    return *width > 0 && *height > 0;
+}
+
+} // namespace
+
+SceneSource* Engine::find(const std::string& name)
+{
+    for (auto* scene : {&m_main, &m_template})
+        for (SceneSource& src : *scene)
+            if (src.name == name)
+                return &src;
+    return nullptr;
+}
+
+std::vector<SceneSource>* Engine::sceneOf(const std::string& name)
+{
+    for (auto* scene : {&m_main, &m_template})
+        for (const SceneSource& src : *scene)
+            if (src.name == name)
+                return scene;
+    return nullptr;
+}
+
+void Engine::withSource(const std::string& name, const std::function<void(SceneSource&)>& edit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (SceneSource* src = find(name))
+        edit(*src);
+}
+
+bool Engine::readSource(const std::string& name, const std::function<void(const SceneSource&)>& read)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(name);
+    if (!src)
+        return false;
+    read(*src);
+    return true;
+}
+
+void Engine::announceActive(const SceneSource& src, bool active)
+{
+    if (!src.isAudio())
+        return;
+    std::string name = src.name;
+    if (active)
+        m_reports.post("OnActivateAudioSource", [this, name] { m_observer->OnActivateAudioSource(name.c_str()); });
+    else
+        m_reports.post("OnDeactivateAudioSource",
+                       [this, name] { m_observer->OnDeactivateAudioSource(name.c_str()); });
+}
+
+int Engine::addTo(std::vector<SceneSource>& scene, bool inTemplate, const std::string& name,
+                  Vela::VelaSourceType kind)
+{
+    if (name.empty() || kind < Vela::SourceText || kind >= Vela::SourceNone) {
+        log("addSource: refused \"" + name + "\" of kind " + std::to_string(int(kind)));
+        return -1;
+    }
+    if (find(name)) {
+        log("addSource: a source named \"" + name + "\" exists");
+        return -1;
+    }
+    SceneSource src;
+    src.name = name;
+    src.kind = kind;
+    src.inTemplate = inTemplate;
+    src.clockStart = std::chrono::steady_clock::now();
+    if (kind == Vela::SourceCamera && !m_cameras.empty()) {
+        src.deviceId = m_cameras.front().id;
+        src.deviceName = m_cameras.front().name;
+    } else if (kind == Vela::SourceMonitor && !m_monitors.empty()) {
+        src.monitor = m_monitors.front();
+    } else if (kind == Vela::SourceWindow && !m_windows.empty()) {
+        src.window = m_windows.front().value;
+    }
+    scene.push_back(src);
+    announceActive(src, true);
+    return 0;
+}
+
+void Engine::removeFrom(std::vector<SceneSource>& scene, const std::string& name)
+{
+    auto it = std::find_if(scene.begin(), scene.end(), [&](const SceneSource& s) { return s.name == name; });
+    if (it == scene.end())
+        return;
+    if (it->active)
+        announceActive(*it, false);
+    if (m_dragged == name)
+        m_dragged.clear();
+    m_pushedVideo.erase(name);
+    m_pushedLevel.erase(name);
+    scene.erase(it);
+}
+
+int Engine::addSource(const char* name, Vela::VelaSourceType kind)
+{
+    rec("addSource", name, int(kind));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return addTo(m_main, false, str(name), kind);
+}
+
+int Engine::addTemplateSource(const char* name, Vela::VelaSourceType kind)
+{
+    rec("addTemplateSource", name, int(kind));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return addTo(m_template, true, str(name), kind);
+}
+
+void Engine::removeSource(const char* name)
+{
+    rec("removeSource", name);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    removeFrom(m_main, str(name));
+}
+
+void Engine::removeTemplateSource(const char* name)
+{
+    rec("removeTemplateSource", name);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    removeFrom(m_template, str(name));
+}
+
+bool Engine::hasSource(const char* name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return find(str(name)) != nullptr;
+}
+
+const char* Engine::getSourceNameAt(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0)
+        return nullptr;
+    size_t i = size_t(index);
+    if (i < m_main.size())
+        return text(m_main[i].name);
+    i -= m_main.size();
+    return i < m_template.size() ? text(m_template[i].name) : nullptr;
+}
+
+Vela::VelaSourceType Engine::getSourceTypeAt(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0)
+        return Vela::SourceNone;
+    size_t i = size_t(index);
+    if (i < m_main.size())
+        return m_main[i].kind;
+    i -= m_main.size();
+    return i < m_template.size() ? m_template[i].kind : Vela::SourceNone;
+}
+
+Vela::VelaSourceType Engine::getSourceType(const char* name)
+{
+    Vela::VelaSourceType kind = Vela::SourceNone;
+    readSource(str(name), [&](const SceneSource& s) { kind = s.kind; });
+    return kind;
+}
+
+void Engine::enumSources(SourceCallback callback)
+{
+    std::vector<std::pair<Vela::VelaSourceType, std::string>> list;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto* scene : {&m_main, &m_template})
+            for (const SceneSource& src : *scene)
+                list.emplace_back(src.kind, src.name);
+    }
+    for (const auto& [kind, name] : list)
+        if (!callback || !callback(kind, name.c_str()))
+            break;
+}
+
+int Engine::getCameraCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int count = 0;
+    for (auto* scene : {&m_main, &m_template})
+        count += int(std::count_if(scene->begin(), scene->end(),
+                                   [](const SceneSource& s) { return s.kind == Vela::SourceCamera; }));
+    return count;
+}
+
+void Engine::moveSource(const char* name, int op)
+{
+    rec("moveSource", name, op);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<SceneSource>* scene = sceneOf(str(name));
+    if (!scene)
+        return;
+    auto it = std::find_if(scene->begin(), scene->end(), [&](const SceneSource& s) { return s.name == name; });
+    const size_t index = size_t(it - scene->begin());
+    // Index 0 is the bottom layer; "up" moves towards the top.
+    switch (op) {
+    case Vela::MoveUp:
+        if (index + 1 < scene->size())
+            std::swap((*scene)[index], (*scene)[index + 1]);
+        break;
+    case Vela::MoveDown:
+        if (index > 0)
+            std::swap((*scene)[index], (*scene)[index - 1]);
+        break;
+    case Vela::MoveTop:
+        std::rotate(it, it + 1, scene->end());
+        break;
+    case Vela::MoveBottom:
+        std::rotate(scene->begin(), it, it + 1);
+        break;
+    case Vela::MoveFitKeepAspect: {
+        int w = 0;
+        int h = 0;
+        auto pushed = m_pushedVideo.find(it->name);
+        if (pushed != m_pushedVideo.end() && pushed->second.width > 0) {
+            w = pushed->second.width;
+            h = pushed->second.height;
+        } else if (it->kind == Vela::SourceArea) {
+            w = it->area[2];
+            h = it->area[3];
+        } else if (it->kind == Vela::SourceCamera) {
+            if (!parseSize(it->resolution, &w, &h))
+                w = 1280, h = 720;
+        } else if (it->kind == Vela::SourceMonitor) {
+            parseSize(it->monitor, &w, &h);
+        }
+        double boxW = 1.0;
+        double boxH = 1.0;
+        if (w > 0 && h > 0) {
+            const double sourceAspect = double(w) / h;
+            const double canvasAspect = double(m_baseWidth) / m_baseHeight;
+            if (sourceAspect > canvasAspect)
+                boxH = canvasAspect / sourceAspect;
+            else
+                boxW = sourceAspect / canvasAspect;
+        }
+        it->transform = {(1.0 - boxW) / 2, (1.0 - boxH) / 2, boxW, boxH, it->transform.fitMode,
+                         it->transform.anchor};
+        break;
+    }
+    case Vela::MoveStretch:
+        it->transform = {0.0, 0.0, 1.0, 1.0, it->transform.fitMode, it->transform.anchor};
+        break;
+    default:
+        log("moveSource: unknown operation " + std::to_string(op));
+    }
+}
+
+void Engine::swapSources(const char* nameA, const char* nameB)
+{
+    rec("swapSources", nameA, nameB);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* a = find(str(nameA));
+    SceneSource* b = find(str(nameB));
+    if (a && b)
+        std::swap(a->transform, b->transform);
+}
+
+void Engine::setSourceTransform(const char* name, const Vela::SourceTransform& transform)
+{
+    rec("setSourceTransform", name, transform.x, transform.y, transform.width, transform.height,
+        transform.fitMode, transform.anchor);
+    withSource(str(name), [&](SceneSource& s) { s.transform = transform; });
+}
+
+bool Engine::isSourceVisible(const char* name)
+{
+    bool visible = false;
+    readSource(str(name), [&](const SceneSource& s) { visible = s.visible; });
+    return visible;
+}
+
+void Engine::setSourceVisible(const char* name, bool visible)
+{
+    rec("setSourceVisible", name, visible);
+    withSource(str(name), [&](SceneSource& s) { s.visible = visible; });
+}
+
+void Engine::showSource(const char* name, bool show)
+{
+    rec("showSource", name, show);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SceneSource& src : m_main)
+        if (src.name == str(name))
+            src.visible = show;
+}
+
+void Engine::showTemplateSource(const char* name, bool show)
+{
+    rec("showTemplateSource", name, show);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SceneSource& src : m_template)
+        if (src.name == str(name))
+            src.visible = show;
+}
+
+bool Engine::isSourceActive(const char* name)
+{
+    bool active = false;
+    readSource(str(name), [&](const SceneSource& s) { active = s.active; });
+    return active;
+}
+
+void Engine::setSourceActive(const char* name, bool active)
+{
+    rec("setSourceActive", name, active);
+    withSource(str(name), [&](SceneSource& s) {
+        if (s.active == active)
+            return;
+        s.active = active;
+        announceActive(s, active);
+    });
+}
+
+bool Engine::getSourceState(const char* name)
+{
+    bool state = false;
+    readSource(str(name), [&](const SceneSource& s) { state = s.state; });
+    return state;
+}
+
+void Engine::setSourceState(const char* name, bool state)
+{
+    rec("setSourceState", name, state);
+    withSource(str(name), [&](SceneSource& s) { s.state = state; });
+}
+
+void Engine::setSourceEditing(const char* name, bool editing)
+{
+    rec("setSourceEditing", name, editing);
+    withSource(str(name), [&](SceneSource& s) { s.editing = editing; });
+}
+
+void Engine::showSourceProperties(const char* name)
+{
+    rec("showSourceProperties", name);
+}
+
+void Engine::commitSourceChange()
+{
+    rec("commitSourceChange");
+}
+
+void Engine::addSourcePreview(const char* name, uint64_t windowId, int width, int height)
+{
+    rec("addSourcePreview", name, windowId, width, height);
+    withSource(str(name), [&](SceneSource& s) { s.previewWindow = windowId; });
+}
+
+void Engine::removeSourcePreview(const char* name)
+{
+    rec("removeSourcePreview", name);
+    withSource(str(name), [&](SceneSource& s) { s.previewWindow = 0; });
+}
+
+float Engine::getSourceVolume(const char* name)
+{
+    float volume = 0.0f;
+    readSource(str(name), [&](const SceneSource& s) { volume = s.volume; });
+    return volume;
+}
+
+void Engine::setSourceVolume(const char* name, int percent)
+{
+    rec("setSourceVolume", name, percent);
+    withSource(str(name), [&](SceneSource& s) { s.volume = float(std::clamp(percent, 0, 200)) / 100.0f; });
+}
+
+// Preview
+
+void Engine::setRenderWindow(int windowId, int width, int height)
+{
+    rec("setRenderWindow", windowId, width, height);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_renderWindow = windowId;
+    m_renderWidth = width;
+    m_renderHeight = height;
+}
+
+void Engine::updatePreview()
+{
+    rec("updatePreview");
+}
+
+const char* Engine::previewMousePress(const Vela::PreviewMouseEvent* event)
+{
+    if (!event)
+        return nullptr;
+    rec("previewMousePress", event->button, event->modifiers, event->x, event->y);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const double w = m_renderWidth > 0 ? m_renderWidth : m_baseWidth;
+    const double h = m_renderHeight > 0 ? m_renderHeight : m_baseHeight;
+    const double px = event->x / w;
+    const double py = event->y / h;
+    m_dragged.clear();
+    for (auto it = m_main.rbegin(); it != m_main.rend(); ++it) {
+        const Vela::SourceTransform& t = it->transform;
+        if (it->visible && px >= t.x && px < t.x + t.width && py >= t.y && py < t.y + t.height) {
+            if (event->button == 0) {
+                m_dragged = it->name;
+                m_dragX = event->x;
+                m_dragY = event->y;
+            }
+            return text(it->name);
+        }
+    }
+    return nullptr;
+}
+
+void Engine::previewMouseMove(const Vela::PreviewMouseEvent* event)
+{
+    if (!event)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = m_dragged.empty() ? nullptr : find(m_dragged);
+    if (!src)
+        return;
+    const double w = m_renderWidth > 0 ? m_renderWidth : m_baseWidth;
+    const double h = m_renderHeight > 0 ? m_renderHeight : m_baseHeight;
+    src->transform.x += (event->x - m_dragX) / w;
+    src->transform.y += (event->y - m_dragY) / h;
+    m_dragX = event->x;
+    m_dragY = event->y;
+}
+
+void Engine::previewMouseRelease(const Vela::PreviewMouseEvent* event)
+{
+    if (event)
+        rec("previewMouseRelease", event->button, event->modifiers, event->x, event->y);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dragged.clear();
+}
+
+void Engine::getMaskData(std::shared_ptr<Vela::_MaskData>& out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    out = m_mask;
+}
+
+void Engine::setMaskData(std::shared_ptr<Vela::_MaskData> mask)
+{
+    if (mask)
+        rec("setMaskData", mask->composition, mask->x, mask->y, mask->width, mask->height, mask->byteCount);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mask = std::move(mask);
+}
+
+// Capture properties
+
+void Engine::getAreaCaptureRect(const char* name, int out[4])
+{
+    if (!out)
+        return;
+    readSource(str(name), [&](const SceneSource& s) { std::copy(s.area, s.area + 4, out); });
+}
+
+void Engine::setAreaCaptureRect(const char* name, const int rect[4])
+{
+    if (!rect)
+        return;
+    rec("setAreaCaptureRect", name, rect[0], rect[1], rect[2], rect[3]);
+    if (rect[2] <= 0 || rect[3] <= 0) {
+        log("setAreaCaptureRect: refused an empty area");
+        return;
+    }
+    withSource(str(name), [&](SceneSource& s) { std::copy(rect, rect + 4, s.area); });
+}
+
+const char* Engine::getMonitorAt(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (index < 0 || size_t(index) >= m_monitors.size())
+        return nullptr;
+    return text(m_monitors[size_t(index)]);
+}
+
+const char* Engine::getCaptureMonitor(const char* name)
+{
+    std::string value;
+    readSource(str(name), [&](const SceneSource& s) { value = s.monitor; });
+    return text(value);
+}
+
+void Engine::setCaptureMonitor(const char* name, const char* monitor)
+{
+    rec("setCaptureMonitor", name, monitor);
+    withSource(str(name), [&](SceneSource& s) { s.monitor = str(monitor); });
+}
+
+void Engine::enumCaptureWindows(WindowCallback callback)
+{
+    std::vector<VelaEngine2Control::Window> windows;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        windows = m_windows;
+    }
+    for (const auto& window : windows)
+        if (!callback || !callback(window.text.c_str(), window.value.c_str()))
+            break;
+}
+
+const char* Engine::getCaptureWindow(const char* name)
+{
+    std::string value;
+    readSource(str(name), [&](const SceneSource& s) { value = s.window; });
+    return text(value);
+}
+
+int Engine::setCaptureWindow(const char* name, const char* window)
+{
+    rec("setCaptureWindow", name, window);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(str(name));
+    if (!src)
+        return -1;
+    // Callers pass either the window's text or its value.
+    for (const auto& known : m_windows) {
+        if (known.text == str(window) || known.value == str(window)) {
+            src->window = known.value;
+            return 0;
+        }
+    }
+    src->window = str(window);
+    return -1;
+}
+
+bool Engine::getCaptureCursor(const char* name)
+{
+    bool value = false;
+    readSource(str(name), [&](const SceneSource& s) { value = s.captureCursor; });
+    return value;
+}
+
+void Engine::setCaptureCursor(const char* name, bool capture)
+{
+    rec("setCaptureCursor", name, capture);
+    withSource(str(name), [&](SceneSource& s) { s.captureCursor = capture; });
+}
+
+bool Engine::getCaptureCompatibility(const char* name)
+{
+    bool value = false;
+    readSource(str(name), [&](const SceneSource& s) { value = s.compatibility; });
+    return value;
+}
+
+void Engine::setCaptureCompatibility(const char* name, bool compatible)
+{
+    rec("setCaptureCompatibility", name, compatible);
+    withSource(str(name), [&](SceneSource& s) { s.compatibility = compatible; });
+}
+
+const char* Engine::getStreamUrl(const char* name)
+{
+    std::string value;
+    readSource(str(name), [&](const SceneSource& s) { value = s.streamUrl; });
+    return text(value);
+}
+
+void Engine::setStreamUrl(const char* name, const char* url)
+{
+    rec("setStreamUrl", name, url);
+    withSource(str(name), [&](SceneSource& s) { s.streamUrl = str(url); });
+}
+
+const char* Engine::getImageFile(const char* name, int index)
+{
+    (void)index;
+    std::string value;
+    readSource(str(name), [&](const SceneSource& s) { value = s.imageFile; });
+    return text(value);
+}
+
+void Engine::setImageFile(const char* name, const char* path)
+{
+    rec("setImageFile", name, path);
+    withSource(str(name), [&](SceneSource& s) { s.imageFile = str(path); });
+}
+
+void Engine::setCameraDevice(const char* name, const char* device)
+{
+    rec("setCameraDevice", name, device);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(str(name));
+    if (!src)
+        return;
+    // The device may be named by its id or its name.
+    for (const auto& camera : m_cameras) {
+        if (camera.id == str(device) || camera.name == str(device)) {
+            src->deviceId = camera.id;
+            src->deviceName = camera.name;
+            return;
+        }
+    }
+    src->deviceId = str(device);
+    src->deviceName = str(device);
+}
+
+// Filters
+
+bool Engine::hasSourceFilter(const char* name, const char* filter)
+{
+    bool found = false;
+    readSource(str(name), [&](const SceneSource& s) { found = s.filters.count(str(filter)) > 0; });
+    return found;
+}
+
+void Engine::addSourceFilter(const char* name, const char* filter)
+{
+    rec("addSourceFilter", name, filter);
+    if (str(filter).empty())
+        return;
+    withSource(str(name), [&](SceneSource& s) { s.filters.emplace(str(filter), SourceFilter()); });
+}
+
+bool Engine::isFilterEnabled(const char* name, const char* filter)
+{
+    bool enabled = false;
+    readSource(str(name), [&](const SceneSource& s) {
+        auto it = s.filters.find(str(filter));
+        enabled = it != s.filters.end() && it->second.enabled;
+    });
+    return enabled;
+}
+
+void Engine::setFilterEnabled(const char* name, const char* filter, bool enabled)
+{
+    rec("setFilterEnabled", name, filter, enabled);
+    withSource(str(name), [&](SceneSource& s) {
+        auto it = s.filters.find(str(filter));
+        if (it != s.filters.end())
+            it->second.enabled = enabled;
+    });
+}
+
+const char* Engine::getColorKeyColor(const char* name, const char* filter)
+{
+    std::string color;
+    readSource(str(name), [&](const SceneSource& s) {
+        auto it = s.filters.find(str(filter));
+        if (it != s.filters.end())
+            color = it->second.color;
+    });
+    return text(color);
+}
+
+void Engine::setColorKeyColor(const char* name, const char* filter, const char* color)
+{
+    rec("setColorKeyColor", name, filter, color);
+    if (str(color) != "green" && str(color) != "blue") {
+        log("setColorKeyColor: unknown colour \"" + str(color) + "\"");
+        return;
+    }
+    withSource(str(name), [&](SceneSource& s) {
+        auto it = s.filters.find(str(filter));
+        if (it != s.filters.end())
+            it->second.color = str(color);
+    });
+}
+
+int Engine::getColorKeySimilarity(const char* name, const char* filter)
+{
+    int similarity = 0;
+    readSource(str(name), [&](const SceneSource& s) {
+        auto it = s.filters.find(str(filter));
+        if (it != s.filters.end())
+            similarity = it->second.similarity;
+    });
+    return similarity;
+}
+
+void Engine::setColorKeySimilarity(const char* name, const char* filter, int similarity)
+{
+    rec("setColorKeySimilarity", name, filter, similarity);
+    withSource(str(name), [&](SceneSource& s) {
+        auto it = s.filters.find(str(filter));
+        if (it != s.filters.end())
+            it->second.similarity = std::clamp(similarity, 0, 1000);
+    });
+}
+
+// Media: a clock per source stands in for decoding.
+
+int64_t Engine::mediaDurationOf(const std::string& file)
+{
+    if (file.empty() || file == "disable")
+        return 0;
+    auto it = m_mediaDurations.find(file);
+    return it != m_mediaDurations.end() ? it->second : 60000;
+}
+
+int64_t Engine::mediaPositionMs(SceneSource& src)
+{
+    const int64_t duration = mediaDurationOf(src.mediaFile);
+    if (duration <= 0)
+        return 0;
+    int64_t position = src.positionMs;
+    if (!src.paused)
+        position += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                          src.clockStart)
+                        .count();
+    if (position < duration)
+        return position;
+    return src.repeat ? position % duration : duration;
+}
+
+void Engine::restartMedia(SceneSource& src)
+{
+    src.positionMs = 0;
+    src.clockStart = std::chrono::steady_clock::now();
+}
+
+const char* Engine::getMediaFile(const char* name)
+{
+    std::string value;
+    readSource(str(name), [&](const SceneSource& s) { value = s.mediaFile; });
+    return text(value);
+}
+
+void Engine::setMediaFile(const char* name, const char* file)
+{
+    rec("setMediaFile", name, file);
+    withSource(str(name), [&](SceneSource& s) {
+        if (s.mediaFile == str(file))
+            return;
+        s.mediaFile = str(file);
+        s.paused = false;
+        restartMedia(s);
+    });
+}
+
+const char* Engine::getMediaPlaylist(const char* name)
+{
+    std::string joined;
+    readSource(str(name), [&](const SceneSource& s) {
+        for (const std::string& file : s.playlist)
+            joined += (joined.empty() ? "" : "?") + file;
+    });
+    return text(joined);
+}
+
+void Engine::setMediaPlaylist(const char* name, const char* joined)
+{
+    rec("setMediaPlaylist", name, joined);
+    std::vector<std::string> files;
+    const std::string all = str(joined);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('?', start);
+        if (end == std::string::npos)
+            end = all.size();
+        if (end > start)
+            files.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    withSource(str(name), [&](SceneSource& s) { s.playlist = files; });
+}
+
+bool Engine::getMediaPlayState(const char* name)
+{
+    bool paused = false;
+    readSource(str(name), [&](const SceneSource& s) { paused = s.paused; });
+    return paused;
+}
+
+void Engine::setMediaPlayState(const char* name, bool paused)
+{
+    rec("setMediaPlayState", name, paused);
+    withSource(str(name), [&](SceneSource& s) {
+        if (s.paused == paused)
+            return;
+        s.positionMs = mediaPositionMs(s);
+        s.clockStart = std::chrono::steady_clock::now();
+        s.paused = paused;
+    });
+}
+
+void Engine::setMediaPlayMode(const char* name, bool repeat)
+{
+    rec("setMediaPlayMode", name, repeat);
+    withSource(str(name), [&](SceneSource& s) {
+        s.positionMs = mediaPositionMs(s);
+        s.clockStart = std::chrono::steady_clock::now();
+        s.repeat = repeat;
+    });
+}
+
+int64_t Engine::getMediaDuration(const char* name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(str(name));
+    return src ? mediaDurationOf(src->mediaFile) : 0;
+}
+
+int Engine::getMediaPosition(const char* name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(str(name));
+    return src ? int(mediaPositionMs(*src) / 1000) : 0;
+}
+
+void Engine::seekMedia(const char* name, double seconds)
+{
+    rec("seekMedia", name, seconds);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(str(name));
+    if (!src || !std::isfinite(seconds))
+        return;
+    const int64_t duration = mediaDurationOf(src->mediaFile);
+    src->positionMs = std::clamp<int64_t>(int64_t(seconds * 1000.0), 0, duration);
+    src->clockStart = std::chrono::steady_clock::now();
+}
+
+bool Engine::isValidMediaFile(const char* name, const char* file)
+{
+    (void)name;
+    const std::string path = str(file);
+    if (path.empty() || path == "disable")
+        return false;
+    if (path.find("://") != std::string::npos)
+        return true;
+    static const char* const suffixes[] = {".mp4", ".flv", ".mkv", ".avi", ".mov", ".wmv", ".mpg", ".mpeg",
+                                           ".ts",  ".webm", ".mp3", ".wav", ".aac", ".m4a", ".ogg", ".flac",
+                                           ".rm",  ".rmvb", ".3gp", ".f4v", ".m4v", ".wma"};
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    bool known = std::any_of(std::begin(suffixes), std::end(suffixes), [&](const char* suffix) {
+        const size_t n = std::strlen(suffix);
+        return lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0;
+    });
+    QFile probe(QString::fromStdString(path));
+    return known && probe.exists() && probe.open(QIODevice::ReadOnly) && probe.size() > 0;
+}
+
+bool Engine::isLocalMedia(const char* name)
+{
+    bool local = true;
+    readSource(str(name), [&](const SceneSource& s) {
+        const std::string& file = !s.mediaFile.empty() && s.mediaFile != "disable"
+                                      ? s.mediaFile
+                                      : (s.playlist.empty() ? std::string() : s.playlist.front());
+        size_t scheme = file.find("://");
+        local = scheme == std::string::npos || file.compare(0, scheme, "file") == 0;
+    });
+    return local;
+}
+
+bool Engine::getMediaSaveFlag(const char* name)
+{
+    bool flag = false;
+    readSource(str(name), [&](const SceneSource& s) { flag = s.saveFlag; });
+    return flag;
+}
+
+void Engine::setMediaSaveFlag(const char* name, bool save)
+{
+    rec("setMediaSaveFlag", name, save);
+    withSource(str(name), [&](SceneSource& s) { s.saveFlag = save; });
+}
+
+void Engine::setMediaPicture(const char* name, const char* path)
+{
+    rec("setMediaPicture", name, path);
+    withSource(str(name), [&](SceneSource& s) { s.mediaPicture = str(path) == "disable" ? "" : str(path); });
+}
+
+void Engine::setMediaAudioDevice(const char* name, const char* deviceName)
+{
+    rec("setMediaAudioDevice", name, deviceName);
+    withSource(str(name), [&](SceneSource& s) { s.mediaAudioDevice = str(deviceName); });
+}
+
+// Audio
+
+void Engine::enumAudioInputDevices(DeviceCallback callback)
+{
+    for (const auto& device : audioInputs())
+        if (!callback || !callback(device.name.c_str(), device.id.c_str()))
+            break;
+}
+
+void Engine::enumAudioOutputDevices(DeviceCallback callback)
+{
+    std::vector<VelaEngine2Control::Device> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        devices = m_audioOutputs;
+    }
+    for (const auto& device : devices)
+        if (!callback || !callback(device.name.c_str(), device.id.c_str()))
+            break;
+}
+
+namespace {
+
+bool reportCurrent(const std::vector<VelaEngine2Control::Device>& devices,
+                   const IBroadcastEngine::CurrentDeviceCallback& callback)
+{
+    for (const auto& device : devices) {
+        std::string lower = device.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower == "default")
+            continue;
+        if (callback)
+            callback(device.name.c_str(), device.id.c_str());
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Engine::getCurrentAudioInputDevice(CurrentDeviceCallback callback)
+{
+    return reportCurrent(audioInputs(), callback);
+}
+
+bool Engine::getCurrentAudioOutputDevice(CurrentDeviceCallback callback)
+{
+    std::vector<VelaEngine2Control::Device> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        devices = m_audioOutputs;
+    }
+    return reportCurrent(devices, callback);
+}
+
+std::vector<VelaEngine2Control::Device> Engine::audioInputs()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_audioInputs;
+}
+
+std::vector<VelaEngine2Control::Camera> Engine::cameras()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_cameras;
+}
+
+void Engine::setAudioDevice(const char* sourceName, const char* deviceName, const char* deviceId,
+                            Vela::VelaSourceType kind)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(str(sourceName));
+    if (!src) {
+        if (addTo(m_main, false, str(sourceName), kind) != 0)
+            return;
+        src = find(str(sourceName));
+    }
+    src->deviceName = str(deviceName);
+    src->deviceId = str(deviceId);
+}
+
+void Engine::setAudioInputDevice(const char* sourceName, const char* deviceName, const char* deviceId)
+{
+    rec("setAudioInputDevice", sourceName, deviceName, deviceId);
+    setAudioDevice(sourceName, deviceName, deviceId, Vela::SourceAudioInput);
+}
+
+void Engine::setAudioOutputDevice(const char* sourceName, const char* deviceName, const char* deviceId)
+{
+    rec("setAudioOutputDevice", sourceName, deviceName, deviceId);
+    setAudioDevice(sourceName, deviceName, deviceId, Vela::SourceSound);
+}
+
+int64_t Engine::getAudioSyncOffset(const char* sourceName)
+{
+    int64_t offset = 0;
+    readSource(str(sourceName), [&](const SceneSource& s) { offset = s.syncOffset; });
+    return offset;
+}
+
+void Engine::setAudioSyncOffset(const char* sourceName, int64_t offset)
+{
+    rec("setAudioSyncOffset", sourceName, offset);
+    withSource(str(sourceName), [&](SceneSource& s) { s.syncOffset = offset; });
+}
+
+// Scene files
+
+std::string Engine::sceneFile(const std::string& folder, const char* file) const
+{
+    if (folder.empty())
+        return file;
+    return folder.back() == '/' ? folder + file : folder + "/" + file;
+}
+
+void Engine::writeScene(const std::string& path, const std::vector<const SceneSource*>& sources)
+{
+    QJsonArray list;
+    for (const SceneSource* src : sources)
+        list.append(src->toJson());
+    QJsonObject root{{"version", 1}, {"sources", list}};
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson()) < 0 || !file.commit())
+        log("saveScene: cannot write " + path + ": " + file.errorString().toStdString());
+}
+
+std::vector<SceneSource> Engine::readScene(const std::string& path)
+{
+    std::vector<SceneSource> sources;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        log("loadScene: no scene file " + path + ", starting empty");
+        return sources;
+    }
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object()["sources"].isArray()) {
+        log("loadScene: damaged scene file " + path + ", starting empty");
+        return sources;
+    }
+    for (const QJsonValue& value : doc.object()["sources"].toArray()) {
+        SceneSource src = SceneSource::fromJson(value.toObject());
+        if (src.name.empty() || src.kind == Vela::SourceNone) {
+            log("loadScene: skipped an invalid source in " + path);
+            continue;
+        }
+        sources.push_back(std::move(src));
+    }
+    return sources;
+}
+
+void Engine::replaceScene(std::vector<SceneSource>& scene, bool inTemplate, std::vector<SceneSource> loaded,
+                          const std::function<bool(const SceneSource&)>& part)
+{
+    std::vector<std::string> old;
+    for (const SceneSource& src : scene)
+        if (part(src))
+            old.push_back(src.name);
+    for (const std::string& name : old)
+        removeFrom(scene, name);
+    for (SceneSource& src : loaded) {
+        if (!part(src) || find(src.name)) {
+            log("loadScene: skipped \"" + src.name + "\"");
+            continue;
+        }
+        src.inTemplate = inTemplate;
+        scene.push_back(src);
+        if (src.active)
+            announceActive(src, true);
+    }
+    m_reports.post("OnLoadSources", [this] { m_observer->OnLoadSources(); });
+}
+
+namespace {
+
+// Kind 0 holds the audio sources, kind 1 the picture; the co-host source is
+// never stored.
+std::function<bool(const SceneSource&)> scenePart(int kind)
+{
+    if (kind == 0)
+        return [](const SceneSource& s) { return s.isAudio(); };
+    return [](const SceneSource& s) { return !s.isAudio() && s.kind != Vela::SourceCoHost; };
+}
+
+} // namespace
+
+void Engine::loadScene(const char* folder, int kind)
+{
+    rec("loadScene", folder, kind);
+    if (kind != 0 && kind != 1) {
+        log("loadScene: unknown scene kind " + std::to_string(kind));
+        return;
+    }
+    std::vector<SceneSource> loaded = readScene(sceneFile(str(folder), kSceneFiles[kind]));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    replaceScene(m_main, false, std::move(loaded), scenePart(kind));
+}
+
+void Engine::saveScene(const char* folder, int kind)
+{
+    rec("saveScene", folder, kind);
+    if (kind != 0 && kind != 1) {
+        log("saveScene: unknown scene kind " + std::to_string(kind));
+        return;
+    }
+    std::vector<SceneSource> copy;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto part = scenePart(kind);
+        for (const SceneSource& src : m_main)
+            if (part(src))
+                copy.push_back(src);
+    }
+    std::vector<const SceneSource*> list;
+    for (const SceneSource& src : copy)
+        list.push_back(&src);
+    writeScene(sceneFile(str(folder), kSceneFiles[kind]), list);
+}
+
+void Engine::loadTemplateScene(const char* folder)
+{
+    rec("loadTemplateScene", folder);
+    std::vector<SceneSource> loaded = readScene(sceneFile(str(folder), kTemplateSceneFile));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    replaceScene(m_template, true, std::move(loaded),
+                 [](const SceneSource& s) { return s.kind != Vela::SourceCoHost; });
+}
+
+void Engine::saveTemplateScene(const char* folder)
+{
+    rec("saveTemplateScene", folder);
+    std::vector<SceneSource> copy;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const SceneSource& src : m_template)
+            if (src.kind != Vela::SourceCoHost)
+                copy.push_back(src);
+    }
+    std::vector<const SceneSource*> list;
+    for (const SceneSource& src : copy)
+        list.push_back(&src);
+    writeScene(sceneFile(str(folder), kTemplateSceneFile), list);
+}
