@@ -1,0 +1,25 @@
+#pragma once
+
+#include "VelaRunoChangeIconButton.h"
+
+// The start and stop control of the live broadcast.
+class CPublishButton : public VelaRunoChangeIconButton
+{
+    Q_OBJECT
+
+public:
+    explicit CPublishButton(QWidget* parent = nullptr);
+
+    // Sizes the button for the room and gives it the enabled start look.
+    void initButtonStyle();
+    // "start" (idle) or "stop" (live); any other state changes nothing.
+    void setButtonState(bool enable, const QString& state);
+
+    // The look of the live buttons for "start" or "stop"; the record button
+    // wears the same.
+    static QString lookStyleSheet(const QString& state, bool documentMode);
+
+private:
+    int m_documentMode = 0;
+    int m_openHostMode = 0;
+};

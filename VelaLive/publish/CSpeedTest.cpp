@@ -1,0 +1,6 @@
+#include "CSpeedTest.h"
+
+CSpeedTest::CSpeedTest(QWidget* parent)
+    : QPushButton(parent)
+{
+}

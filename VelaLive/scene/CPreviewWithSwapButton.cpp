@@ -1,0 +1,6 @@
+#include "CPreviewWithSwapButton.h"
+
+CPreviewWithSwapButton::CPreviewWithSwapButton(QWidget* parent)
+    : CPreviewBase(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "sourceManagerWidget.h"
+
+sourceManagerWidget::sourceManagerWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,168 @@
+#include "CStatusBar.h"
+
+#include "CBroadcastEngine.h"
+#include "CRoomInfo.h"
+#include "GEosObserverScheduler.h"
+#include "ui_CStatusBar.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QStyleOption>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+// The engine ends each text within its array; never read past it.
+template <size_t N>
+QString engineText(const char (&text)[N])
+{
+    return QString::fromUtf8(text, int(strnlen(text, N)));
+}
+
+} // namespace
+
+CStatusBar::CStatusBar(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::CStatusBar)
+{
+    ui->setupUi(this);
+    m_pollTimer = new QTimer(this);
+    qRegisterMetaType<Vela::StatusBarValue>("Vela::StatusBarValue");
+    connect(m_pollTimer, &QTimer::timeout, this, &CStatusBar::pollStatusValues);
+    setLiveLabelsVisible(false);
+    m_pollTimer->start(500);
+    CBroadcastEngine* adapter = CBroadcastEngine::instance();
+    connect(adapter, &CBroadcastEngine::signalStartPublish, this, &CStatusBar::startUpdate, Qt::QueuedConnection);
+    connect(adapter, &CBroadcastEngine::signalStopPublish, this, &CStatusBar::stopUpdate, Qt::QueuedConnection);
+
+    m_userName = CRoomInfo::instance()->userName();
+    const QFontMetrics metrics = fontMetrics();
+    const int labelWidth = ui->labelUserName->width();
+    if (metrics.horizontalAdvance(m_userName) >= labelWidth)
+        m_userName = metrics.elidedText(m_userName, Qt::ElideRight, labelWidth - 30);
+    ui->labelUserName->setText(liveText(" ready to live", " ready to teach"));
+    GEosSubscribe("userCount", this, SLOT(setUserCount(const QVariantList &)));
+    m_cpuFullCount = 0;
+}
+
+CStatusBar::~CStatusBar()
+{
+    m_pollTimer->stop();
+    delete ui;
+}
+
+int CStatusBar::elapsedSeconds() const
+{
+    return m_elapsedSeconds;
+}
+
+void CStatusBar::setInfoLabelsVisible(bool visible)
+{
+    ui->label_CPU->setVisible(visible);
+    ui->labelUserName->setVisible(visible);
+    ui->label_6->setVisible(visible);
+}
+
+void CStatusBar::setLiveLabelsVisible(bool visible)
+{
+    if (!visible) {
+        ui->label_DROP->clear();
+        ui->label_SPEED->clear();
+    }
+    ui->label_TIME->setVisible(visible);
+    ui->label_SPEED->setVisible(visible);
+    ui->label_DROP->setVisible(visible);
+}
+
+QString CStatusBar::formatDuration(int seconds)
+{
+    const int hours = seconds / 3600;
+    const int minutes = (seconds / 60) % 60;
+    const int rest = seconds % 60;
+    const int hourWidth = hours / 100 != 0 ? 3 : 2;
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours, hourWidth, 10, QLatin1Char('0'))
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+void CStatusBar::pollStatusValues()
+{
+    Vela::StatusBarValue value;
+    std::memset(&value, 0, sizeof value);
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (!engine)
+        return;
+    engine->getStatusBarValue(&value);
+    QMetaObject::invokeMethod(this, "updateValue", Qt::QueuedConnection, Q_ARG(Vela::StatusBarValue, value));
+}
+
+void CStatusBar::setUserCount(const QVariantList& list)
+{
+    if (list.isEmpty())
+        return;
+    ui->onlinePeopleCount->setText(QString::number(list.at(0).toInt(), 10));
+}
+
+void CStatusBar::startUpdate(int result)
+{
+    if (result != 0)
+        return;
+    m_live = true;
+    m_startTime = QDateTime::currentDateTime().toTime_t();
+    m_elapsedSeconds = 0;
+    if (!m_pollTimer->isActive())
+        m_pollTimer->start(500);
+    GEosNotify("notifyPts", QVariantList());
+    setLiveLabelsVisible(true);
+    ui->labelUserName->setText(liveText("living", "teaching"));
+}
+
+void CStatusBar::stopUpdate()
+{
+    m_live = false;
+    m_elapsedSeconds = 0;
+    setLiveLabelsVisible(false);
+    ui->labelUserName->setText(liveText("lived", "teached"));
+}
+
+void CStatusBar::updateValue(Vela::StatusBarValue value)
+{
+    // A clock set back must not turn the running time into a huge number.
+    const qint64 elapsed = qint64(QDateTime::currentDateTime().toTime_t()) - qint64(m_startTime);
+    m_elapsedSeconds = int(qBound<qint64>(0, elapsed, INT_MAX));
+    if (value.cpuPercent != 0.0)
+        ui->label_CPU->setText(QStringLiteral("CPU: %1 %").arg(QString::number(value.cpuPercent, 'f', 2)));
+    if (value.cpuPercent == 100.0) {
+        if (++m_cpuFullCount == 10) {
+            GEosNotify("showCpuWaringMsg", QVariantList());
+            m_cpuFullCount = 0;
+        }
+    } else {
+        m_cpuFullCount = 0;
+    }
+    if (!m_live)
+        return;
+    ui->label_SPEED->setText(QStringLiteral("%1").arg(engineText(value.speedText)));
+    ui->label_TIME->setText(formatDuration(m_elapsedSeconds));
+    ui->label_DROP->setText(QStringLiteral("%1: %2").arg(QObject::tr("dropped"), engineText(value.droppedText)));
+    GEosNotify("notifyPts", QVariantList());
+}
+
+void CStatusBar::paintEvent(QPaintEvent* event)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    painter.setPen(QColor(QStringLiteral("#e3ebfd")));
+    painter.drawLine(1, 0, width() - 2, 0);
+    QWidget::paintEvent(event);
+}
+
+QString CStatusBar::liveText(const char* videoWord, const char* lessonWord) const
+{
+    return m_userName + QObject::tr(CRoomInfo::instance()->isDocumentMode() ? lessonWord : videoWord);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <VelaTypes.h>
+
+#include <QMetaType>
+#include <QVariantList>
+#include <QWidget>
+
+class QTimer;
+
+namespace Ui {
+class CStatusBar;
+}
+
+// The strip at the bottom of the main window: the presenter with the state
+// of the live, the people in the room, the running time, the engine's
+// upload speed and dropped frames, and the CPU load. Its running time is the
+// program's presentation time stamp ("notifyPts" on every refresh while live).
+class CStatusBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CStatusBar(QWidget* parent = nullptr);
+    ~CStatusBar() override;
+
+    int elapsedSeconds() const;
+    // The CPU, user-name and "people" labels; hidden in the mini client.
+    void setInfoLabelsVisible(bool visible);
+    // The time, speed and dropped-frames labels.
+    void setLiveLabelsVisible(bool visible);
+    // "hh:mm:ss", the hours at least two digits wide.
+    static QString formatDuration(int seconds);
+    // Asks the engine for its values; the display follows queued.
+    void pollStatusValues();
+
+public slots:
+    void setUserCount(const QVariantList& list);
+
+private slots:
+    void startUpdate(int result);
+    void stopUpdate();
+    void updateValue(Vela::StatusBarValue value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString liveText(const char* videoWord, const char* lessonWord) const;
+
+    Ui::CStatusBar* ui;
+    QTimer* m_pollTimer;
+    QString m_userName;
+    uint m_startTime = 0;
+    int m_elapsedSeconds = 0;
+    int m_cpuFullCount = 0;
+    bool m_live = false;
+};
+
+Q_DECLARE_METATYPE(Vela::StatusBarValue)

@@ -1,0 +1,21 @@
+#include "TemplateCollapseButton.h"
+
+#include <QPushButton>
+
+QPushButton* createCollapseButton(QWidget* parent, bool leftPanel)
+{
+    auto* button = new QPushButton(parent);
+    const QString side = leftPanel ? QStringLiteral("left") : QStringLiteral("right");
+    // The left panel's expand picture is named "fangfa" in the resources.
+    const QString expand = leftPanel ? QStringLiteral("fangfa") : QStringLiteral("fangda");
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/mini/Resources/mini/%1_normal_shousuo.png);background:transparent;}"
+                       "QPushButton:hover{border-image:url(:/mini/Resources/mini/%1_hover_shousuo.png);background:transparent;}"
+                       "QPushButton:checked{border-image:url(:/mini/Resources/mini/%1_normal_%2.png);background:transparent;}"
+                       "QPushButton:checked:hover{border-image:url(:/mini/Resources/mini/%1_hover_fangda.png);background:transparent;}")
+            .arg(side, expand));
+    button->resize(14, 46);
+    button->setCheckable(true);
+    button->hide();
+    return button;
+}
