@@ -2,7 +2,6 @@
 #include "ProcessPriority.h"
 #include "Startup.h"
 #include "VelaCoreDump.h"
-#include "updateWidget.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -29,17 +28,10 @@ int main(int argc, char *argv[])
     QTranslator toolkitTranslator;
     Startup::installTranslators(app, programTranslator, toolkitTranslator);
 
-    if (startup.isRefused()) {
-        Startup::showStartFromWebWarning();
-        return -1;
-    }
-    if (checkForUpdate())
-        startup.handOverToInstaller();
-
-    const QSize screen = Startup::screenSize();
-    LoginWidget *login = startup.runLoginPhase(screen);
+    int exitCode = 0;
+    LoginWidget *login = startup.signIn(&exitCode);
     if (!login)
-        return 0;
+        return exitCode;
 
     qInfo() << "signed in; the main window is not part of this build yet";
     return 0;

@@ -5,12 +5,14 @@
 #include "KivMessageBox.h"
 #include "LoginWidget.h"
 #include "StartupSettings.h"
+#include "updateWidget.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
@@ -20,6 +22,7 @@
 Startup::Startup(const QList<QByteArray> &arguments, const QString &programPath)
     : m_arguments(arguments)
     , m_programPath(programPath)
+    , m_programFolder(QFileInfo(programPath).absolutePath())
 {
     if (m_arguments.size() == 2)
         m_launchUrl = QString::fromLatin1(m_arguments.at(1));
@@ -86,10 +89,23 @@ QString Startup::installerArgument() const
     return m_arguments.size() >= 2 ? QString::fromUtf8(m_arguments.at(1)) : m_launchUrl;
 }
 
+LoginWidget *Startup::signIn(int *exitCode) const
+{
+    if (isRefused()) {
+        showStartFromWebWarning();
+        *exitCode = -1;
+        return nullptr;
+    }
+    if (checkForUpdate(m_programFolder))
+        handOverToInstaller();
+    LoginWidget *login = runLoginPhase(screenSize());
+    *exitCode = 0;
+    return login;
+}
+
 void Startup::handOverToInstaller() const
 {
-    const QString folder = QDir::currentPath();
-    if (!runElevated(folder + QStringLiteral("/update.exe"), folder, installerArgument()))
+    if (!runElevated(m_programFolder + QStringLiteral("/update.exe"), m_programFolder, installerArgument()))
         qWarning() << "the installer could not be started";
     ::_exit(0);
 }

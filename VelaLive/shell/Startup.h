@@ -41,17 +41,25 @@ public:
     // What the installer receives: the first argument, else the launch URL.
     QString installerArgument() const;
 
+    QString programFolder() const { return m_programFolder; }
+
+    // The refusal test, the update phase and the login phase, in this order.
+    // Returns the login window once signed in (it is never deleted: it
+    // outlives the phase), or null with the process's exit code set. A forced
+    // update does not return: the installer takes over.
+    LoginWidget *signIn(int *exitCode) const;
+
     // Starts the installer from the program folder with installerArgument()
     // as its one argument and ends the process with code 0.
     [[noreturn]] void handOverToInstaller() const;
 
     // Shows the login window and waits for a successful sign-in. Null when
-    // the launch URL is not one (the caller ends with code 0). The window is
-    // never deleted: it outlives the phase.
+    // the launch URL is not one.
     LoginWidget *runLoginPhase(const QSize &screen) const;
 
 private:
     QList<QByteArray> m_arguments;
     QString m_programPath;
+    QString m_programFolder;
     QString m_launchUrl;
 };

@@ -9,6 +9,7 @@ const { sendText } = require('../lib/http');
 
 module.exports = function register(service) {
   service.router.get(/^\/packages\/(.+)$/, (ctx) => {
+    service.state.requests.push({ method: ctx.req.method, path: ctx.url.pathname });
     const root = service.updatesDir;
     if (!root) return sendText(ctx.res, 404, 'no updates');
     let rel;

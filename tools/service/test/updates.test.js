@@ -57,6 +57,9 @@ test('update server files', async (t) => {
     assert.strictEqual(file.status, 200);
     assert.ok(file.body.equals(binary));
     assert.strictEqual((await fetch(`${base}/packages/version/1.0.0.json`)).status, 404);
+    const seen = await (await fetch(`${base}/_test/requests`)).json();
+    assert.deepStrictEqual(seen.map((r) => r.path).slice(-4), ['/packages/update.json',
+      '/packages/version/9.0.0.json', '/packages/bin/plugins/a.so', '/packages/version/1.0.0.json']);
   });
 
   await t.test('a truncated file announces its whole length and ends early', async () => {

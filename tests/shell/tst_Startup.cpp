@@ -1,0 +1,211 @@
+// Label: widget
+#include "CSettings.h"
+#include "HttpTestServer.h"
+#include "KivMessageBox.h"
+#include "LaunchUrl.h"
+#include "LoginWidget.h"
+#include "Startup.h"
+#include "StartupSettings.h"
+#include "TestDataDir.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+const char kDemoUrl[] = "velalive://teacher01/demo-room/Demo%2520Teacher/demo";
+
+QList<QByteArray> commandLine(const QList<QByteArray> &arguments)
+{
+    return QList<QByteArray>{"/opt/x/VelaLive"} + arguments;
+}
+}
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void parse_data();
+    void parse();
+    void launchUrlFromArguments_data();
+    void launchUrlFromArguments();
+    void settingsOrder();
+    void refusals_data();
+    void refusals();
+    void dataFolderAndDumpPath();
+
+private:
+    TestDataDir m_data;
+    QStringList m_warnings;
+};
+
+void tst_Startup::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    // One entry per box shown: the texts of its labels.
+    KivMessageBox::setAnswerFunction([this](KivMessageBox &box) {
+        QStringList texts;
+        const QList<QLabel *> labels = box.findChildren<QLabel *>();
+        for (QLabel *label : labels)
+            texts << label->text();
+        m_warnings << texts.join(QLatin1Char('|'));
+        return KivMessageBox::Ok;
+    });
+}
+
+void tst_Startup::cleanup()
+{
+    qunsetenv("VELALIVE_DEV_URL");
+    qunsetenv("VELALIVE_UPDATE_URL");
+    QFile::remove(CSettings::dataPath() + QStringLiteral("/system.ini"));
+    m_warnings.clear();
+}
+
+void tst_Startup::parse_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("roomId");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("password");
+
+    QTest::newRow("four parts: the form") << "velalive://teacher01/demo-room" << int(LaunchUrl::Form)
+                                          << "teacher01" << "demo-room" << "" << "";
+    QTest::newRow("name encoded twice, sent encoded once")
+        << "velalive://u1/r1/%25E5%25BC%25A0/p%2540ss" << int(LaunchUrl::SignIn) << "u1" << "r1"
+        << "%E5%BC%A0" << "p%40ss";
+    QTest::newRow("demo room") << kDemoUrl << int(LaunchUrl::SignIn) << "teacher01" << "demo-room"
+                               << "Demo%20Teacher" << "demo";
+    QTest::newRow("name encoded once only") << "velalive://u/r/a%20b/x" << int(LaunchUrl::SignIn) << "u" << "r"
+                                            << "a%20b" << "x";
+    QTest::newRow("trailing slash: five parts") << "velalive://u/r/" << int(LaunchUrl::Invalid) << "" << ""
+                                                << "" << "";
+    QTest::newRow("three parts") << "velalive://u" << int(LaunchUrl::Invalid) << "" << "" << "" << "";
+    QTest::newRow("seven parts") << "velalive://u/r/n/p/x" << int(LaunchUrl::Invalid) << "" << "" << "" << "";
+    QTest::newRow("empty") << "" << int(LaunchUrl::Invalid) << "" << "" << "" << "";
+}
+
+void tst_Startup::parse()
+{
+    QFETCH(QString, url);
+    QFETCH(int, kind);
+    QFETCH(QString, userId);
+    QFETCH(QString, roomId);
+    QFETCH(QString, displayName);
+    QFETCH(QString, password);
+
+    const LaunchUrl launch = LaunchUrl::parse(url);
+    QCOMPARE(int(launch.kind), kind);
+    QCOMPARE(launch.userId, userId);
+    QCOMPARE(launch.roomId, roomId);
+    QCOMPARE(launch.displayName, displayName);
+    QCOMPARE(launch.password, password);
+}
+
+void tst_Startup::launchUrlFromArguments_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QString>("programPath");
+    QTest::addColumn<QString>("launchUrl");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("installerArgument");
+
+    const QString dev = QStringLiteral("velalive://dev/dev-room/Dev/pw");
+    QTest::newRow("no argument, installed copy") << commandLine({}) << "/opt/runovela/VelaLive" << dev << true
+                                                 << dev;
+    QTest::newRow("no argument, development copy") << commandLine({}) << "/home/me/build/bin/VelaLive" << dev
+                                                   << false << dev;
+    QTest::newRow("one argument, read as Latin-1")
+        << commandLine({"velalive://u/r/\xc3\xa9/p"}) << "/opt/runovela/VelaLive"
+        << QString::fromLatin1("velalive://u/r/\xc3\xa9/p") << false << QString::fromUtf8("velalive://u/r/\xc3\xa9/p");
+    QTest::newRow("several arguments: the form") << commandLine({"velalive://a/b", "extra"})
+                                                 << "/opt/runovela/VelaLive" << "velalive://userid/viewid"
+                                                 << false << "velalive://a/b";
+}
+
+void tst_Startup::launchUrlFromArguments()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QString, programPath);
+    QFETCH(QString, launchUrl);
+    QFETCH(bool, refused);
+    QFETCH(QString, installerArgument);
+
+    qputenv("VELALIVE_DEV_URL", "velalive://dev/dev-room/Dev/pw");
+    const Startup startup(arguments, programPath);
+    QCOMPARE(startup.launchUrl(), launchUrl);
+    QCOMPARE(startup.isRefused(), refused);
+    QCOMPARE(startup.installerArgument(), installerArgument);
+}
+
+void tst_Startup::settingsOrder()
+{
+    QCOMPARE(StartupSettings::developmentUrl(), QString::fromLatin1(kDemoUrl));
+    QCOMPARE(StartupSettings::updateServerUrl(), QStringLiteral("http://127.0.0.1:18640"));
+
+    {
+        QSettings ini(CSettings::dataPath() + QStringLiteral("/system.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Startup/DevUrl"), QStringLiteral("velalive://ini/room/n/p"));
+        ini.setValue(QStringLiteral("Startup/UpdateUrl"), QStringLiteral("https://updates.example/"));
+    }
+    QCOMPARE(StartupSettings::developmentUrl(), QStringLiteral("velalive://ini/room/n/p"));
+    QCOMPARE(StartupSettings::updateServerUrl(), QStringLiteral("https://updates.example"));
+
+    qputenv("VELALIVE_DEV_URL", "velalive://env/room/n/p");
+    qputenv("VELALIVE_UPDATE_URL", "http://127.0.0.1:1");
+    QCOMPARE(StartupSettings::developmentUrl(), QStringLiteral("velalive://env/room/n/p"));
+    QCOMPARE(StartupSettings::updateServerUrl(), QStringLiteral("http://127.0.0.1:1"));
+}
+
+void tst_Startup::refusals_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QString>("programPath");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("updateChecked");
+
+    QTest::newRow("no argument from an installed copy") << commandLine({}) << "/opt/runovela/VelaLive" << -1
+                                                        << false;
+    QTest::newRow("five parts") << commandLine({"velalive://u/r/"}) << "/tmp/VelaLive" << 0 << true;
+    QTest::newRow("three parts") << commandLine({"velalive://u"}) << "/tmp/VelaLive" << 0 << true;
+}
+
+void tst_Startup::refusals()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QString, programPath);
+    QFETCH(int, exitCode);
+    QFETCH(bool, updateChecked);
+
+    HttpTestServer updates;
+    QVERIFY(updates.start());
+    updates.setReply("/packages/update.json", 200, R"({"updateList":[]})");
+    qputenv("VELALIVE_UPDATE_URL", updates.url().toString().toUtf8());
+
+    const Startup startup(arguments, programPath);
+    int code = 42;
+    QCOMPARE(startup.signIn(&code), static_cast<LoginWidget *>(nullptr));
+    QCOMPARE(code, exitCode);
+    QCOMPARE(m_warnings.size(), 1);
+    QVERIFY2(m_warnings.first().split(QLatin1Char('|')).contains(QStringLiteral("please start form web")),
+             qPrintable(m_warnings.first()));
+    QCOMPARE(updates.requestCount() > 0, updateChecked);
+}
+
+void tst_Startup::dataFolderAndDumpPath()
+{
+    const QString folder = Startup::prepareDataFolder();
+    QCOMPARE(folder, CSettings::dataPath());
+    QVERIFY(folder.startsWith(m_data.path()));
+    QVERIFY(QFileInfo(folder).isDir());
+
+    const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
+    QCOMPARE(Startup::dumpPath(folder, now), folder + QStringLiteral("/2024-03-05 14-07-09.dmp"));
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_Startup.moc"
