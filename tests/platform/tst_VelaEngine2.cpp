@@ -1,0 +1,675 @@
+// The engine on its own: only its interface headers, the local classroom
+// service over loopback, real TCP ingest nodes and real scene files.
+
+#include <IBroadcastEngine.h>
+#include <VelaEngine2Control.h>
+
+#include "LocalService.h"
+#include "TestDataDir.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace Ctl = VelaEngine2Control;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+struct Report {
+    std::string callback;
+    QStringList args;
+    bool onCallerThread;
+};
+
+// Keeps every report with its arguments and whether it came on the thread
+// that runs the test (it never should).
+class Observer : public IBroadcastEngineObserver {
+public:
+    std::vector<Report> named(const std::string& callback)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Report> out;
+        for (const Report& r : m_reports)
+            if (r.callback == callback)
+                out.push_back(r);
+        return out;
+    }
+    std::vector<Report> all()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
+    int mixerFrames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mixerFrames;
+    }
+    bool mixerOnCallerThread()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mixerOnCallerThread;
+    }
+    Vela::VideoFrame lastFrame(QByteArray* pixels)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pixels = m_pixels;
+        return m_frame;
+    }
+
+    void OnLoadSources() override { add("OnLoadSources", {}); }
+    void OnLogin(int result, const char* text) override { add("OnLogin", {QString::number(result), text}); }
+    void OnStartPublish(int result, const char* text) override
+    {
+        add("OnStartPublish", {QString::number(result), text});
+    }
+    void OnStopPublish(int code) override { add("OnStopPublish", {QString::number(code)}); }
+    void OnCreateLiveIdNotify(const char* liveId, const char* text) override
+    {
+        add("OnCreateLiveIdNotify", {liveId, text});
+    }
+    void OnGetPitIdResult(const char* liveId, const char* text) override { add("OnGetPitIdResult", {liveId, text}); }
+    void OnRtmpAllNodeTestFinish(const char* nodeIP, int connectTime, float bandwidth, int lost, int mark,
+                                 int cacheCount, int notRecommend, bool isMaster) override
+    {
+        add("OnRtmpAllNodeTestFinish",
+            {nodeIP, QString::number(connectTime), QString::number(double(bandwidth)), QString::number(lost),
+             QString::number(mark), QString::number(cacheCount), QString::number(notRecommend),
+             isMaster ? "true" : "false"});
+    }
+    void OnActivateAudioSource(const char* name) override { add("OnActivateAudioSource", {name}); }
+    void OnDeactivateAudioSource(const char* name) override { add("OnDeactivateAudioSource", {name}); }
+    void OnReconnectStream() override { add("OnReconnectStream", {}); }
+    void OnReconnectStreamSuccess() override { add("OnReconnectStreamSuccess", {}); }
+    void OnAudioVolume(const char* name, float magnitude, float, float) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_levels[name] = magnitude;
+    }
+    void OnCameraFrame(const char* deviceName, const Vela::VideoFrame*) override { add("OnCameraFrame", {deviceName}); }
+    void OnVideoMixerFrame(const Vela::VideoFrame* frame) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_mixerFrames;
+        m_mixerOnCallerThread = m_mixerOnCallerThread || std::this_thread::get_id() == m_caller;
+        m_frame = *frame;
+        const int planes = frame->data[1] == frame->data[0] + size_t(frame->width) * size_t(frame->height) ? 1 : 0;
+        // One buffer holds both planes when the layout is tightly packed.
+        m_pixels = planes ? QByteArray(reinterpret_cast<const char*>(frame->data[0]), frame->byteSize) : QByteArray();
+    }
+    void OnStreamTimeout() override { add("OnStreamTimeout", {}); }
+
+private:
+    void add(const std::string& callback, QStringList args)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.push_back({callback, args, std::this_thread::get_id() == m_caller});
+    }
+
+    std::mutex m_mutex;
+    std::thread::id m_caller = std::this_thread::get_id();
+    std::vector<Report> m_reports;
+    std::map<std::string, float> m_levels;
+    int m_mixerFrames = 0;
+    bool m_mixerOnCallerThread = false;
+    Vela::VideoFrame m_frame{};
+    QByteArray m_pixels;
+};
+
+struct EngineDeleter {
+    void operator()(IBroadcastEngine* engine) const { IBroadcastEngine::release(engine); }
+};
+using EnginePtr = std::unique_ptr<IBroadcastEngine, EngineDeleter>;
+
+QStringList namesInOrder(IBroadcastEngine* engine)
+{
+    QStringList names;
+    for (int i = 0; const char* name = engine->getSourceNameAt(i); ++i)
+        names << QString::fromUtf8(name);
+    return names;
+}
+
+QList<int> kindsInOrder(IBroadcastEngine* engine)
+{
+    QList<int> kinds;
+    for (int i = 0; engine->getSourceTypeAt(i) != Vela::SourceNone; ++i)
+        kinds << int(engine->getSourceTypeAt(i));
+    return kinds;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class tst_VelaEngine2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sceneRoundTrip();
+    void unreadableSceneLoadsEmpty_data();
+    void unreadableSceneLoadsEmpty();
+    void moveSourceOrders_data();
+    void moveSourceOrders();
+    void signIn_data();
+    void signIn();
+    void nodeTest_data();
+    void nodeTest();
+    void publishAndStop_data();
+    void publishAndStop();
+    void droppedStreamReconnects();
+    void lostNodeTimesOut();
+    void pushedFramesAreValidatedAndMixed_data();
+    void pushedFramesAreValidatedAndMixed();
+    void endToEnd();
+
+private:
+    EnginePtr signedIn(Observer& observer, const QByteArray& rawReply = QByteArray());
+    QJsonObject loginReplyWithNodes(const QStringList& master, const QStringList& spare);
+
+    LocalService m_service;
+};
+
+void tst_VelaEngine2::initTestCase()
+{
+    QVERIFY(m_service.start());
+    qputenv("VELAENGINE_SERVICE", m_service.url().toString().toUtf8());
+}
+
+EnginePtr tst_VelaEngine2::signedIn(Observer& observer, const QByteArray& rawReply)
+{
+    if (!rawReply.isEmpty())
+        m_service.post(QStringLiteral("/_test/login-result"), QJsonDocument(QJsonObject{{"raw", QString::fromUtf8(rawReply)}}).toJson());
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    engine->login("demo-room", "teacher01", "Demo%20Teacher", "demo");
+    if (!Ctl::waitForReport(engine.get(), "OnLogin", 1, kWaitMs) || observer.named("OnLogin").front().args[0] != "0")
+        return nullptr;
+    return engine;
+}
+
+QJsonObject tst_VelaEngine2::loginReplyWithNodes(const QStringList& master, const QStringList& spare)
+{
+    auto nodes = [](const QStringList& hosts, int firstId) {
+        QJsonArray list;
+        for (const QString& host : hosts)
+            list.append(QJsonObject{{"host", host}, {"nodeId", firstId++}, {"desc", host}});
+        return list;
+    };
+    return QJsonObject{{"user", QJsonObject{{"id", "teacher01"}, {"name", "T"}, {"sessionId", "s"}}},
+                       {"live", QJsonObject{{"id", "live-x"}, {"status", 0}, {"isMainSpeaker", 1}, {"pitId", 7},
+                                            {"publishUrls", nodes(master, 1)}, {"sparePublishUrls", nodes(spare, 10)}}}};
+}
+
+void tst_VelaEngine2::sceneRoundTrip()
+{
+    TestDataDir dir;
+    const QByteArray folder = (dir.path() + "/").toUtf8();
+    QStringList savedNames;
+    QList<int> savedKinds;
+    {
+        Observer observer;
+        EnginePtr engine(IBroadcastEngine::create(&observer));
+        IBroadcastEngine* e = engine.get();
+        e->setAudioInputDevice("standard_audio_input_device", "Built-in Microphone", "alsa_input.builtin-mic");
+        e->setAudioOutputDevice("standard_audio_output_device", "Built-in Speakers", "alsa_output.builtin-speakers");
+        QCOMPARE(e->addSource("camera", Vela::SourceCamera), 0);
+        e->addSourceFilter("camera", "filter");
+        e->setFilterEnabled("camera", "filter", false);
+        e->setColorKeyColor("camera", "filter", "blue");
+        e->setColorKeySimilarity("camera", "filter", 250);
+        e->addSource("clips", Vela::SourceMedia);
+        e->setMediaPlaylist("clips", "/v/a b.mp4?/v/c.mp4");
+        e->setMediaPlayMode("clips", true);
+        e->setSourceVolume("clips", 40);
+        e->addSource("area", Vela::SourceArea);
+        const int rect[4] = {10, 20, 640, 360};
+        e->setAreaCaptureRect("area", rect);
+        e->setSourceVisible("area", false);
+        e->addSource("mevoz", Vela::SourceCoHost);
+        QCOMPARE(e->addTemplateSource("picture", Vela::SourcePicture), 0);
+        e->setImageFile("picture", "/pics/图片.png");
+        e->addTemplateSource("desk", Vela::SourceMonitor);
+        // One registry spans both scenes.
+        QCOMPARE(e->addTemplateSource("camera", Vela::SourceCamera), -1);
+        e->setAudioSyncOffset("standard_audio_input_device", 1500);
+
+        savedNames = namesInOrder(e);
+        savedKinds = kindsInOrder(e);
+        QCOMPARE(savedNames, QStringList({"standard_audio_input_device", "standard_audio_output_device", "camera",
+                                          "clips", "area", "mevoz", "picture", "desk"}));
+        e->saveScene(folder, 0);
+        e->saveScene(folder, 1);
+        e->saveTemplateScene(folder);
+    }
+    QVERIFY(QFile::exists(dir.filePath("scene0.json")));
+
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    e->loadScene(folder, 0);
+    e->loadScene(folder, 1);
+    e->loadTemplateScene(folder);
+    QVERIFY(Ctl::waitForReport(e, "OnLoadSources", 3, kWaitMs));
+
+    // The co-host source lives only while co-hosting and is never stored.
+    savedNames.removeAll("mevoz");
+    savedKinds.removeAll(int(Vela::SourceCoHost));
+    QCOMPARE(namesInOrder(e), savedNames);
+    QCOMPARE(kindsInOrder(e), savedKinds);
+    QVERIFY(e->hasSource("picture"));
+    QCOMPARE(e->getSourceType("desk"), Vela::SourceMonitor);
+    QCOMPARE(QString::fromUtf8(e->getImageFile("picture", 0)), QStringLiteral("/pics/图片.png"));
+    QCOMPARE(QByteArray(e->getMediaPlaylist("clips")), QByteArray("/v/a b.mp4?/v/c.mp4"));
+    QCOMPARE(e->getSourceVolume("clips"), 0.4f);
+    QVERIFY(e->hasSourceFilter("camera", "filter"));
+    QVERIFY(!e->isFilterEnabled("camera", "filter"));
+    QCOMPARE(QByteArray(e->getColorKeyColor("camera", "filter")), QByteArray("blue"));
+    QCOMPARE(e->getColorKeySimilarity("camera", "filter"), 250);
+    int area[4] = {};
+    e->getAreaCaptureRect("area", area);
+    QCOMPARE(QList<int>({area[0], area[1], area[2], area[3]}), QList<int>({10, 20, 640, 360}));
+    QVERIFY(!e->isSourceVisible("area"));
+    QCOMPARE(e->getAudioSyncOffset("standard_audio_input_device"), int64_t(1500));
+
+    // The restored audio sources announce themselves before the load report.
+    QVERIFY(Ctl::waitForReport(e, "OnActivateAudioSource", 2, kWaitMs));
+    std::vector<Report> reports = observer.all();
+    QStringList order;
+    for (const Report& r : reports) {
+        QVERIFY(!r.onCallerThread);
+        order << QString::fromStdString(r.callback) + (r.args.isEmpty() ? QString() : ":" + r.args.first());
+    }
+    QCOMPARE(order.mid(0, 3), QStringList({"OnActivateAudioSource:standard_audio_input_device",
+                                           "OnActivateAudioSource:standard_audio_output_device", "OnLoadSources"}));
+}
+
+void tst_VelaEngine2::unreadableSceneLoadsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("damaged") << QByteArray("{\"version\":1,\"sources\":[{\"name\":");
+    QTest::newRow("not a scene") << QByteArray("[1,2,3]");
+}
+
+void tst_VelaEngine2::unreadableSceneLoadsEmpty()
+{
+    QFETCH(QByteArray, content);
+    TestDataDir dir;
+    if (!content.isEmpty())
+        QVERIFY(dir.writeFile("scene1.json", content));
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    engine->addSource("old", Vela::SourcePicture);
+    engine->loadScene((dir.path() + "/").toUtf8(), 1);
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnLoadSources", 1, kWaitMs));
+    QCOMPARE(engine->getSourceNameAt(0), nullptr);
+    QCOMPARE(engine->getSourceTypeAt(0), Vela::SourceNone);
+    const std::vector<std::string> log = Ctl::logLines(engine.get());
+    QVERIFY(std::any_of(log.begin(), log.end(),
+                        [](const std::string& line) { return line.find("scene1.json") != std::string::npos; }));
+}
+
+void tst_VelaEngine2::moveSourceOrders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QStringList>("order");
+    // Index 0 is the bottom layer; the template scene follows the main one.
+    QTest::newRow("up") << "b" << 0 << QStringList{"a", "c", "b", "d", "t1", "t2"};
+    QTest::newRow("down") << "b" << 1 << QStringList{"b", "a", "c", "d", "t1", "t2"};
+    QTest::newRow("top") << "a" << 2 << QStringList{"b", "c", "d", "a", "t1", "t2"};
+    QTest::newRow("bottom") << "c" << 3 << QStringList{"c", "a", "b", "d", "t1", "t2"};
+    QTest::newRow("up at the top") << "d" << 0 << QStringList{"a", "b", "c", "d", "t1", "t2"};
+    QTest::newRow("down at the bottom") << "a" << 1 << QStringList{"a", "b", "c", "d", "t1", "t2"};
+    QTest::newRow("template stays in its scene") << "t1" << 2 << QStringList{"a", "b", "c", "d", "t2", "t1"};
+    QTest::newRow("fit keeps the order") << "b" << 10 << QStringList{"a", "b", "c", "d", "t1", "t2"};
+    QTest::newRow("unknown source") << "zz" << 2 << QStringList{"a", "b", "c", "d", "t1", "t2"};
+}
+
+void tst_VelaEngine2::moveSourceOrders()
+{
+    QFETCH(QString, name);
+    QFETCH(int, op);
+    QFETCH(QStringList, order);
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    for (const char* n : {"a", "b", "c", "d"})
+        engine->addSource(n, Vela::SourcePicture);
+    engine->addTemplateSource("t1", Vela::SourcePicture);
+    engine->addTemplateSource("t2", Vela::SourceCamera);
+    engine->moveSource(name.toUtf8(), op);
+    QCOMPARE(namesInOrder(engine.get()), order);
+}
+
+void tst_VelaEngine2::signIn_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("scripted"); // test-control body for the next sign-in
+    QTest::addColumn<bool>("serviceDown");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("right password") << "demo" << QByteArray() << false << 0 << QString();
+    QTest::newRow("wrong password") << "nope" << QByteArray() << false << 2 << QString();
+    QTest::newRow("host exists") << "demo" << QByteArray(R"({"code":4,"msg":"host is existence"})") << false << 4
+                                 << QString();
+    QTest::newRow("service message") << "demo" << QByteArray(R"({"code":5,"msg":"教室已关闭"})") << false << 5
+                                     << QStringLiteral("教室已关闭");
+    QTest::newRow("unknown refusal") << "demo" << QByteArray(R"({"code":3,"msg":"unknown room"})") << false << 3
+                                     << QString();
+    QTest::newRow("not a login reply") << "demo" << QByteArray(R"({"raw":"{\"ok\":true}"})") << false << 3
+                                       << QString();
+    QTest::newRow("not JSON") << "demo" << QByteArray(R"({"raw":"<html>busy</html>"})") << false << 3 << QString();
+    QTest::newRow("service down") << "demo" << QByteArray() << true << 1 << QString();
+}
+
+void tst_VelaEngine2::signIn()
+{
+    QFETCH(QString, password);
+    QFETCH(QByteArray, scripted);
+    QFETCH(bool, serviceDown);
+    QFETCH(int, result);
+    QFETCH(QString, text);
+    if (!scripted.isEmpty())
+        m_service.post(QStringLiteral("/_test/login-result"), scripted);
+    if (serviceDown)
+        qputenv("VELAENGINE_SERVICE", QByteArray("http://127.0.0.1:") + QByteArray::number(closedPort()));
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    QCOMPARE(engine->login("demo-room", "teacher01", "%E5%BC%A0", password.toUtf8()), 0);
+    const bool reported = Ctl::waitForReport(engine.get(), "OnLogin", 1, kWaitMs);
+    qputenv("VELAENGINE_SERVICE", m_service.url().toString().toUtf8());
+    QVERIFY(reported);
+
+    const Report login = observer.named("OnLogin").front();
+    QVERIFY(!login.onCallerThread);
+    QCOMPARE(login.args[0].toInt(), result);
+    int nodeId = -1;
+    const QString best = QString::fromUtf8(engine->getBestNode(&nodeId));
+    if (result != 0) {
+        if (!text.isEmpty())
+            QCOMPARE(login.args[1], text);
+        QVERIFY(best.isEmpty());
+        return;
+    }
+    // The reply as the service sent it; the best node is known at once.
+    const QJsonObject reply = QJsonDocument::fromJson(login.args[1].toUtf8()).object();
+    QCOMPARE(reply["user"].toObject()["name"].toString(), QStringLiteral("张"));
+    const QJsonObject first = reply["live"].toObject()["publishUrls"].toArray().first().toObject();
+    QCOMPARE(best, first["host"].toString());
+    QCOMPARE(nodeId, first["nodeId"].toInt());
+
+    // Live id and pit id reports carry the session's live object.
+    engine->notifyRoomAuthorized("teacher01");
+    engine->createLiveId();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnCreateLiveIdNotify", 1, kWaitMs));
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnGetPitIdResult", 1, kWaitMs));
+    for (const char* callback : {"OnGetPitIdResult", "OnCreateLiveIdNotify"}) {
+        const Report r = observer.named(callback).front();
+        QCOMPARE(r.args[0], QStringLiteral("live-demo-room"));
+        const QJsonObject live = QJsonDocument::fromJson(r.args[1].toUtf8()).object()["live"].toObject();
+        QCOMPARE(live["id"].toString(), QStringLiteral("live-demo-room"));
+        QVERIFY(live["isMainSpeaker"].isBool());
+        QVERIFY(live["isMainSpeaker"].toBool());
+        QVERIFY(live["pitId"].isDouble());
+    }
+}
+
+void tst_VelaEngine2::nodeTest_data()
+{
+    QTest::addColumn<bool>("master");
+    QTest::addColumn<bool>("withClosedNode");
+    QTest::newRow("master line") << true << false;
+    QTest::newRow("backup line") << false << false;
+    QTest::newRow("master line with a closed node") << true << true;
+}
+
+void tst_VelaEngine2::nodeTest()
+{
+    QFETCH(bool, master);
+    QFETCH(bool, withClosedNode);
+    const QList<quint16> ingest = m_service.ingestPorts();
+    const QString open = QStringLiteral("127.0.0.1:%1").arg(ingest[1]);
+    const QString closed = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    const QStringList masterHosts = withClosedNode ? QStringList{closed, open}
+                                                   : QStringList{QStringLiteral("127.0.0.1:%1").arg(ingest[0]), open};
+    const QStringList spareHosts{open};
+    Observer observer;
+    EnginePtr engine = signedIn(observer, QJsonDocument(loginReplyWithNodes(masterHosts, spareHosts)).toJson());
+    QVERIFY(engine);
+    engine->setUseMasterLine(master);
+    QCOMPARE(engine->startNodeSpeedTest(), 0);
+    const QStringList hosts = master ? masterHosts : spareHosts;
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnRtmpAllNodeTestFinish", hosts.size(), kWaitMs));
+
+    const std::vector<Report> reports = observer.named("OnRtmpAllNodeTestFinish");
+    QCOMPARE(int(reports.size()), hosts.size());
+    for (int i = 0; i < hosts.size(); ++i) {
+        const QStringList& a = reports[size_t(i)].args;
+        QVERIFY(!reports[size_t(i)].onCallerThread);
+        QCOMPARE(a[0], hosts[i]);
+        QCOMPARE(a[5].toInt(), hosts.size() - 1 - i); // the last report has cacheCount 0
+        QCOMPARE(a[7], QString(master ? "true" : "false"));
+        if (hosts[i] == closed) {
+            QCOMPARE(a[1].toInt(), 10000);
+            QCOMPARE(a[2].toDouble(), 0.0);
+        } else {
+            QVERIFY(a[1].toInt() < 10000);
+            QVERIFY(a[2].toDouble() > 0.0);
+        }
+    }
+    if (withClosedNode) {
+        int nodeId = 0;
+        QCOMPARE(QString::fromUtf8(engine->getBestNode(&nodeId)), open);
+        QCOMPARE(nodeId, 2);
+    }
+}
+
+void tst_VelaEngine2::publishAndStop_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<int>("startResult");
+    QTest::newRow("ingest node") << true << 0;
+    QTest::newRow("closed port") << false << 2;
+}
+
+void tst_VelaEngine2::publishAndStop()
+{
+    QFETCH(bool, reachable);
+    QFETCH(int, startResult);
+    const quint16 port = reachable ? m_service.ingestPorts()[1] : closedPort();
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+    Observer observer;
+    EnginePtr engine = signedIn(observer, QJsonDocument(loginReplyWithNodes({host}, {})).toJson());
+    QVERIFY(engine);
+    const int connectionsBefore = m_service.get("/_test/ingest").array()[1].toObject()["connections"].toInt();
+    engine->setPublishNode(1);
+    engine->startPublish();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnStartPublish", 1, kWaitMs));
+    QCOMPARE(observer.named("OnStartPublish").front().args[0].toInt(), startResult);
+    QCOMPARE(Ctl::isPublishing(engine.get()), reachable);
+    if (reachable) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[1].toObject()["open"].toInt(), 1, kWaitMs);
+        QCOMPARE(m_service.get("/_test/ingest").array()[1].toObject()["connections"].toInt(), connectionsBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[1].toObject()["bytes"].toInt() > 0, kWaitMs);
+        QCOMPARE(engine->startRecord(), 0);
+        QVERIFY(Ctl::isRecording(engine.get()));
+    }
+    engine->stopPublish();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
+    QCOMPARE(observer.named("OnStopPublish").front().args[0].toInt(), 0);
+    QVERIFY(!Ctl::isPublishing(engine.get()));
+    QVERIFY(!Ctl::isRecording(engine.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[1].toObject()["open"].toInt(), 0, kWaitMs);
+}
+
+void tst_VelaEngine2::droppedStreamReconnects()
+{
+    Observer observer;
+    EnginePtr engine = signedIn(observer);
+    QVERIFY(engine);
+    engine->startPublish();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnStartPublish", 1, kWaitMs));
+    QCOMPARE(observer.named("OnStartPublish").front().args[0].toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(), 1, kWaitMs);
+    QCOMPARE(m_service.post("/_test/ingest/drop", "").object()["dropped"].toInt(), 1);
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnReconnectStreamSuccess", 1, kWaitMs));
+    QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStream"), 1);
+    QCOMPARE(Ctl::reportCount(engine.get(), "OnStreamTimeout"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(), 1, kWaitMs);
+    std::vector<Report> all = observer.all();
+    QStringList order;
+    for (const Report& r : all)
+        order << QString::fromStdString(r.callback);
+    QCOMPARE(order, QStringList({"OnLogin", "OnStartPublish", "OnReconnectStream", "OnReconnectStreamSuccess"}));
+    engine->stopPublish();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
+}
+
+void tst_VelaEngine2::lostNodeTimesOut()
+{
+    QTcpServer node;
+    QVERIFY(node.listen(QHostAddress::LocalHost));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(node.serverPort());
+    Observer observer;
+    EnginePtr engine = signedIn(observer, QJsonDocument(loginReplyWithNodes({host}, {})).toJson());
+    QVERIFY(engine);
+    engine->startPublish();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnStartPublish", 1, kWaitMs));
+    QCOMPARE(observer.named("OnStartPublish").front().args[0].toInt(), 0);
+    QVERIFY(node.waitForNewConnection(kWaitMs));
+    QTcpSocket* stream = node.nextPendingConnection();
+    node.close();
+    stream->abort();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnStreamTimeout", 1, kWaitMs));
+    QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStream"), 1);
+    QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStreamSuccess"), 0);
+    engine->stopPublish();
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
+    QCOMPARE(observer.named("OnStopPublish").front().args[0].toInt(), 0);
+}
+
+void tst_VelaEngine2::pushedFramesAreValidatedAndMixed_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("byteSizeCut");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("result");
+    QTest::newRow("co-host I420") << "mevoz" << 64 << 48 << 0 << 0 << 0;
+    QTest::newRow("odd width") << "mevoz" << 65 << 47 << 0 << 0 << 0;
+    QTest::newRow("byte size one short") << "mevoz" << 64 << 48 << 1 << 0 << -1;
+    QTest::newRow("zero width") << "mevoz" << 0 << 48 << 0 << 0 << -1;
+    QTest::newRow("not I420") << "mevoz" << 64 << 48 << 0 << 2 << -1;
+    QTest::newRow("not a pushed source") << "picture" << 64 << 48 << 0 << 0 << -1;
+}
+
+void tst_VelaEngine2::pushedFramesAreValidatedAndMixed()
+{
+    QFETCH(QString, source);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, byteSizeCut);
+    QFETCH(int, format);
+    QFETCH(int, result);
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    engine->setBaseResolution(320, 240);
+    engine->addSource("picture", Vela::SourcePicture);
+    engine->addSource("mevoz", Vela::SourceCoHost);
+    engine->setSourceTransform("mevoz", {0.5, 0.5, 0.5, 0.5, 2, 0});
+
+    const int cw = (width + 1) / 2;
+    const int ch = (height + 1) / 2;
+    QByteArray i420(width * height + 2 * cw * ch, char(128));
+    std::memset(i420.data(), 200, size_t(width * height));
+    Vela::VideoFrame frame{};
+    frame.data[0] = reinterpret_cast<const uint8_t*>(i420.constData());
+    frame.data[1] = frame.data[0] + width * height;
+    frame.data[2] = frame.data[1] + cw * ch;
+    frame.lineSize[0] = width;
+    frame.lineSize[1] = cw;
+    frame.lineSize[2] = cw;
+    frame.byteSize = i420.size() - byteSizeCut;
+    frame.width = width;
+    frame.height = height;
+    frame.format = format;
+    // Pushes come from a foreign thread.
+    int pushed = 1;
+    std::thread([&] { pushed = engine->pushVideoFrame(source.toUtf8(), &frame); }).join();
+    QCOMPARE(pushed, result);
+
+    const int seen = observer.mixerFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(observer.mixerFrames() > seen + 1, kWaitMs);
+    QVERIFY(!observer.mixerOnCallerThread());
+    QByteArray pixels;
+    const Vela::VideoFrame mixed = observer.lastFrame(&pixels);
+    QCOMPARE(mixed.format, int(Vela::VideoFormatNV12));
+    QCOMPARE(mixed.width, 320);
+    QCOMPARE(mixed.height, 240);
+    QCOMPARE(mixed.lineSize[0], 320);
+    QCOMPARE(mixed.lineSize[1], 320);
+    QCOMPARE(mixed.byteSize, 320 * 240 * 3 / 2);
+    QCOMPARE(pixels.size(), mixed.byteSize);
+    // The pushed picture fills the lower right quarter; the rest stays black.
+    QCOMPARE(quint8(pixels[10 * 320 + 10]), quint8(16));
+    QCOMPARE(quint8(pixels[200 * 320 + 250]), quint8(result == 0 ? 200 : 16));
+}
+
+void tst_VelaEngine2::endToEnd()
+{
+    TestDataDir dir;
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    QCOMPARE(e->initialize(), 0);
+    e->login("test-room", "teacher02", "Test%20Teacher", "secret");
+    QVERIFY(Ctl::waitForReport(e, "OnLogin", 1, kWaitMs));
+    QCOMPARE(observer.named("OnLogin").front().args[0], QStringLiteral("0"));
+
+    e->setAudioInputDevice("standard_audio_input_device", "Built-in Microphone", "alsa_input.builtin-mic");
+    e->addSource("camera", Vela::SourceCamera);
+    e->moveSource("camera", Vela::MoveFitKeepAspect);
+    e->saveScene((dir.path() + "/").toUtf8(), 0);
+    e->saveScene((dir.path() + "/").toUtf8(), 1);
+    QVERIFY(QFile::exists(dir.filePath("scene1.json")));
+
+    e->setUseMasterLine(true);
+    e->startNodeSpeedTest();
+    QVERIFY(Ctl::waitForReport(e, "OnRtmpAllNodeTestFinish", 2, kWaitMs));
+    int nodeId = 0;
+    const QByteArray best = e->getBestNode(&nodeId);
+    QVERIFY(!best.isEmpty());
+    e->setPublishNode(nodeId);
+    e->startPublish();
+    QVERIFY(Ctl::waitForReport(e, "OnStartPublish", 1, kWaitMs));
+    QCOMPARE(observer.named("OnStartPublish").front().args[0], QStringLiteral("0"));
+    e->stopPublish();
+    QVERIFY(Ctl::waitForReport(e, "OnStopPublish", 1, kWaitMs));
+
+    for (const Report& r : observer.all())
+        QVERIFY2(!r.onCallerThread, r.callback.c_str());
+    Vela::StatusBarValue status{};
+    e->getStatusBarValue(&status);
+    QVERIFY(QByteArray(status.speedText).endsWith("kb/s"));
+    QVERIFY(status.cpuPercent >= 0.0);
+    const int64_t t0 = e->getClockNs();
+    QVERIFY(e->getClockNs() >= t0);
+}
+
+QTEST_GUILESS_MAIN(tst_VelaEngine2)
+#include "tst_VelaEngine2.moc"
