@@ -11,7 +11,18 @@ class CQSMainWidget : public QWidget
     Q_OBJECT
 
 public:
+    // The one questionnaire window, built on the first call and kept until the
+    // program ends.
+    static CQSMainWidget* instance();
+
+    // Stops the questionnaire that is published now, then refreshes the list.
+    void stopPublishedQuestionnaire();
+
     // Breaks the text into consecutive pieces, each narrower than width pixels
     // in the font; the pieces in order make up the text.
     static QStringList splitTextByWidth(QString text, QFont font, int width);
+
+public slots:
+    // Rebuilds the rows of the questionnaire list.
+    void updateQuestionnaireList();
 };
