@@ -1,0 +1,284 @@
+// Label: widget
+#include "CBroadcastEngine.h"
+#include "CPreviewBase.h"
+#include "CRoomInfo.h"
+#include "CSettings.h"
+#include "CStatusBar.h"
+#include "GEosObserverScheduler.h"
+#include "ITemplateBase.h"
+#include "MainWindow.h"
+#include "TestDataDir.h"
+#include "VelaEngine2Control.h"
+
+#include <QtTest>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+QStringList callArgs(const char* name)
+{
+    QStringList out;
+    for (const auto& call : VelaEngine2Control::callsNamed(CBroadcastEngine::engine(), name)) {
+        QStringList args;
+        for (const auto& arg : call.args)
+            args << QString::fromStdString(arg);
+        out << args.join(QLatin1Char(','));
+    }
+    return out;
+}
+
+} // namespace
+
+// Records the posts of one bus channel.
+class BusRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QVariantList> posts;
+
+public slots:
+    void onPost(const QVariantList& args) { posts.append(args); }
+};
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDataDir m_data;
+    std::unique_ptr<MainWindow> m_window;
+    BusRecorder m_areaCapture;
+    BusRecorder m_paint;
+    BusRecorder m_glWidget;
+
+    MainWindow* open(int type)
+    {
+        m_window.reset();
+        CRoomInfo::instance()->setMainWindow(nullptr);
+        CRoomInfo::instance()->parseLoginResult(
+            QStringLiteral(R"({"module":%1,"name":"Demo Room","bitrate":800,"user":{"id":"v1","name":"Teacher"}})").arg(type));
+        VelaEngine2Control::clearCalls(CBroadcastEngine::engine());
+        m_areaCapture.posts.clear();
+        m_window = std::make_unique<MainWindow>();
+        return m_window.get();
+    }
+
+    template <typename T = QWidget>
+    T* part(const char* name) const
+    {
+        return m_window->findChild<T*>(QLatin1String(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        QVERIFY(CBroadcastEngine::instance());
+        QVERIFY(CBroadcastEngine::engine());
+        GEosSubscribe("setAreaCaptureRect", &m_areaCapture, SLOT(onPost(const QVariantList &)));
+        GEosSubscribe("showPaintWidget", &m_paint, SLOT(onPost(const QVariantList &)));
+        GEosSubscribe("updateGLWidget", &m_glWidget, SLOT(onPost(const QVariantList &)));
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        CRoomInfo::instance()->setMainWindow(nullptr);
+    }
+
+    void construction_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("layoutClass");
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<QString>("outputSize");
+        QTest::newRow("1") << 1 << "Template1" << false << "400,300";
+        QTest::newRow("2") << 2 << "Template2" << false << "400,300";
+        QTest::newRow("3") << 3 << "Template3" << false << "400,300";
+        QTest::newRow("4") << 4 << "Template4" << true << "320,240";
+        QTest::newRow("5") << 5 << "Template5" << true << "320,240";
+        QTest::newRow("100") << 100 << "Template5" << true << "320,240";
+        QTest::newRow("6") << 6 << "Template6" << false << "400,300";
+        QTest::newRow("7, no layout") << 7 << "" << true << "320,240";
+    }
+
+    void construction()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, layoutClass);
+        QFETCH(bool, document);
+        QFETCH(QString, outputSize);
+        MainWindow* window = open(type);
+
+        auto* layout = window->findChild<ITemplateBase*>();
+        QCOMPARE(layout ? QString::fromLatin1(layout->metaObject()->className()) : QString(), layoutClass);
+        if (layout) {
+            QVERIFY(part("mainWidget")->isAncestorOf(layout));
+            QVERIFY(qobject_cast<CPreviewBase*>(layout->renderWidget()));
+        }
+        QCOMPARE(CRoomInfo::instance()->mainWindow(), window);
+        QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(window->minimumSize(), QSize(1200, 700));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Live"));
+
+        // An empty stored output size is a first run: small output, large canvas.
+        const QString folder = CSettings::dataPath() + QLatin1Char('/');
+        QCOMPARE(callArgs("setOutputResolution").value(0), outputSize);
+        QCOMPARE(callArgs("setBaseResolution").value(0), QStringLiteral("1200,900"));
+        QCOMPARE(m_areaCapture.posts.value(0).value(0).toString() + QLatin1Char(',') + m_areaCapture.posts.value(0).value(1).toString(),
+                 outputSize);
+        QStringList loads = callArgs("loadScene");
+        QCOMPARE(loads.value(0), folder + QStringLiteral(",0"));
+        if (document) {
+            QCOMPARE(loads.size(), 1);
+            QCOMPARE(callArgs("loadTemplateScene"), QStringList{folder});
+        } else {
+            QCOMPARE(loads.value(1), folder + QStringLiteral(",1"));
+            QVERIFY(callArgs("loadTemplateScene").isEmpty());
+        }
+        QCOMPARE(part<QToolButton>("toolButtonChangeLayout")->isHidden(), !document);
+        QCOMPARE(CRoomInfo::instance()->layoutVideoMain(), document ? 0 : -1);
+        auto* mini = part<QToolButton>("miniClientBtn");
+        QCOMPARE(mini->isHidden(), type == 1);
+        QVERIFY(mini->isCheckable());
+
+        // Title: the version file beside the program, then the room name.
+        QFile versionFile(QStringLiteral("version"));
+        QString version;
+        if (versionFile.open(QIODevice::ReadOnly))
+            version = QString::fromUtf8(versionFile.readAll()).remove(QRegularExpression(QStringLiteral("[\\r\\n ]")));
+        const QString expectedTitle = (version.isEmpty() ? QStringLiteral("V 4.7.0 ") : QStringLiteral("V ") + version)
+            + QStringLiteral("  roomName\uFF1A Demo Room");
+        QCOMPARE(part<QLabel>("roomName")->text(), expectedTitle);
+        QCOMPARE(callArgs("setClientVersion").value(0), version);
+        QCOMPARE(callArgs("setSystemInfo").size(), 1);
+        QVERIFY(callArgs("setSystemInfo").at(0).contains(QLatin1String("LogicalCores:")));
+    }
+
+    void miniClientAndMaximise()
+    {
+        MainWindow* window = open(2);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect screen = window->screen()->geometry();
+        window->applyWindowState();
+        // The minimum size of 1200 x 700 wins over a smaller screen.
+        const int h = qMin(700, screen.height());
+        const int shownHeight = qMax(h, 700);
+        const int w = qMin(1200, screen.width());
+        QCOMPARE(window->pos(), QPoint(screen.x() + (screen.width() - w) / 2, screen.y() + (screen.height() - h) / 2));
+        QCOMPARE(window->height(), shownHeight);
+
+        auto* maximise = part<QToolButton>("toolButtonMaxSize");
+        maximise->click();
+        QCOMPARE(window->sizeState(), 2);
+        QCOMPARE(window->pos(), screen.topLeft());
+        QCOMPARE(window->height(), qMax(screen.height(), 700));
+        QCOMPARE(window->width(), qMax(1200, screen.width()));
+        QVERIFY(maximise->styleSheet().contains(QLatin1String(":/newMac/restore")));
+
+        m_paint.posts.clear();
+        auto* mini = part<QToolButton>("miniClientBtn");
+        mini->click();
+        QVERIFY(window->isShowMini());
+        QCOMPARE(window->sizeState(), 0);
+        QCOMPARE(window->geometry(),
+                 QRect(screen.x() + screen.width() - 370, screen.y() + (screen.height() - h) / 2, 320, shownHeight));
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(maximise->isHidden());
+        QVERIFY(part("label_5")->isHidden());
+        QVERIFY(part("roomName")->isHidden());
+        QVERIFY(part("label_CPU")->isHidden());
+        QVERIFY(part("widget_9")->isHidden());
+        QVERIFY(!part("rightWidget")->isHidden());
+        QCOMPARE(m_paint.posts, QList<QVariantList>{QVariantList{false}});
+
+        m_glWidget.posts.clear();
+        mini->click();
+        QVERIFY(!window->isShowMini());
+        QCOMPARE(window->sizeState(), 2);
+        QCOMPARE(window->pos(), screen.topLeft());
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!maximise->isHidden());
+        QVERIFY(!part("widget_9")->isHidden());
+        QCOMPARE(m_glWidget.posts.size(), 1);
+        QTRY_COMPARE(m_paint.posts.size(), 2);
+        QCOMPARE(m_paint.posts.last(), QVariantList{true});
+
+        maximise->click();
+        QCOMPARE(window->sizeState(), 1);
+        QCOMPARE(window->width(), 1200);
+    }
+
+    void canvasProportion_data()
+    {
+        QTest::addColumn<QString>("proportion");
+        QTest::addColumn<QString>("custom");
+        QTest::addColumn<QString>("canvas");
+        QTest::newRow("4:3") << "43" << "" << "960,720";
+        QTest::newRow("16:9") << "169" << "" << "1280,720";
+        QTest::newRow("custom, empty") << "custom" << "" << "1280,720";
+        QTest::newRow("custom") << "custom" << "800x600" << "800,600";
+        QTest::newRow("custom without x") << "custom" << "800" << "800,0";
+    }
+
+    void canvasProportion()
+    {
+        QFETCH(QString, proportion);
+        QFETCH(QString, custom);
+        QFETCH(QString, canvas);
+        if (!m_window)
+            open(2);
+        CSettings::instance()->setValue(QStringLiteral("EncodeParam/Proportion"), proportion);
+        CSettings::instance()->setValue(QStringLiteral("EncodeParam/CustomResolution"), custom);
+        VelaEngine2Control::clearCalls(CBroadcastEngine::engine());
+        m_window->applyBaseResolution();
+        QCOMPARE(callArgs("setBaseResolution"), QStringList{canvas});
+        CSettings::instance()->setValue(QStringLiteral("EncodeParam/Proportion"), QStringLiteral("43"));
+    }
+
+    void coalescedResizeReachesThePreview()
+    {
+        MainWindow* window = open(2);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The first layout pass resizes the window and so attaches the preview once.
+        QTRY_VERIFY(!callArgs("setRenderWindow").isEmpty());
+        VelaEngine2Control::clearCalls(CBroadcastEngine::engine());
+        for (int i = 0; i < 10; ++i)
+            GEosNotify("resizeRenderSize", QVariantList());
+        QTRY_COMPARE(callArgs("setRenderWindow").size(), 1);
+        QCOMPARE(callArgs("updatePreview").size(), 1);
+        QWidget* preview = window->findChild<ITemplateBase*>()->renderWidget();
+        const QSize pixels = preview->size() * qreal(preview->devicePixelRatio());
+        QVERIFY(callArgs("setRenderWindow").at(0).endsWith(QStringLiteral(",%1,%2").arg(pixels.width()).arg(pixels.height())));
+        QCOMPARE(callArgs("setBaseResolution").size(), 1);
+    }
+
+    void escapeIsDropped()
+    {
+        MainWindow* window = open(4);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QRadioButton* video = nullptr;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->objectName() == QLatin1String("webLayoutMenu")
+                && static_cast<QRadioButton*>(widget)->text() == QLatin1String("vedioLayout"))
+                video = static_cast<QRadioButton*>(widget);
+        }
+        QVERIFY(video);
+        video->click();
+        QCOMPARE(CRoomInfo::instance()->layoutVideoMain(), 1);
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_MainWindow.moc"
