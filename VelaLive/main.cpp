@@ -1,10 +1,11 @@
 #include "CApplication.h"
+#include "LoginWidget.h"
+#include "MainWindow.h"
 #include "ProcessPriority.h"
 #include "Startup.h"
 #include "VelaCoreDump.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QTranslator>
 
@@ -33,6 +34,14 @@ int main(int argc, char *argv[])
     if (!login)
         return exitCode;
 
-    qInfo() << "signed in; the main window is not part of this build yet";
-    return 0;
+    // A 16:9 window two thirds of the screen wide, centred; its minimum size
+    // wins over a smaller result.
+    const QSize screen = Startup::screenSize();
+    MainWindow window;
+    const int width = 2 * screen.width() / 3;
+    window.resize(width, width * 9 / 16);
+    window.move((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
+    login->finish(&window);
+    window.show();
+    return app.exec();
 }

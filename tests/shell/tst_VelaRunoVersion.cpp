@@ -1,0 +1,158 @@
+// Label: unit
+#include "HttpTestServer.h"
+#include "VelaRunoVersion.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const int kError = -1;
+
+QByteArray manifestOf(const QByteArray &entries)
+{
+    return R"({"updateList":[)" + entries + "]}";
+}
+}
+
+// The manifest check against a scripted update server: which outcome each
+// manifest gives for the installed version.
+class tst_VelaRunoVersion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void manifest_data();
+    void manifest();
+    void unreachableServer();
+    void safeRelativePaths_data();
+    void safeRelativePaths();
+};
+
+void tst_VelaRunoVersion::manifest_data()
+{
+    QTest::addColumn<QByteArray>("installed"); // empty: no "version" file
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("newVersions");
+
+    QTest::newRow("no version file") << QByteArray() << manifestOf(R"({"version":"1.0.0","updateType":0})") << 1
+                                     << QStringList{"1.0.0"};
+    QTest::newRow("nothing newer") << QByteArray("2.0.0\n")
+                                   << manifestOf(R"({"version":"1.9.9"},{"version":"2.0.0","updateType":1})") << 0
+                                   << QStringList{};
+    QTest::newRow("1.10.0 after 1.9.5") << QByteArray("1.9.5") << manifestOf(R"({"version":"1.10.0"})") << 1
+                                        << QStringList{"1.10.0"};
+    QTest::newRow("first of equal versions wins: forced")
+        << QByteArray("1.0.0") << manifestOf(R"({"version":"2.0.0","updateType":1},{"version":"2.0.0","updateType":0})")
+        << 2 << QStringList{"2.0.0"};
+    QTest::newRow("first of equal versions wins: optional")
+        << QByteArray("1.0.0") << manifestOf(R"({"version":"2.0.0","updateType":0},{"version":"2.0.0","updateType":1})")
+        << 1 << QStringList{"2.0.0"};
+    QTest::newRow("any forced version forces, ascending order")
+        << QByteArray("2.0.0") << manifestOf(R"({"version":"3.0.0","updateType":0},{"version":"2.5.0","updateType":1})")
+        << 2 << QStringList{"2.5.0", "3.0.0"};
+    QTest::newRow("malformed entries ignored")
+        << QByteArray("1.0.0") << manifestOf(R"({"version":"2.0"},{"version":"2.0.0.1"},"3.0.0",{"version":7})") << 0
+        << QStringList{};
+    QTest::newRow("not JSON") << QByteArray("1.0.0") << QByteArray("<html>") << 0 << QStringList{};
+    QTest::newRow("empty body") << QByteArray("1.0.0") << QByteArray() << kError << QStringList{};
+}
+
+void tst_VelaRunoVersion::manifest()
+{
+    QFETCH(QByteArray, installed);
+    QFETCH(QByteArray, body);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, newVersions);
+
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.setReply("/packages/update.json", 200, body);
+    for (const QString &version : newVersions)
+        server.setReply("/packages/version/" + version.toUtf8() + ".json", 200, R"({"value":[]})");
+    qputenv("VELALIVE_UPDATE_URL", server.url().toString().toUtf8());
+    QTemporaryDir program;
+    if (!installed.isEmpty()) {
+        QFile file(program.filePath("version"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(installed);
+    }
+
+    VelaRunoVersion checker;
+    checker.setProgramFolder(program.path());
+    QSignalSpy checked(&checker, &VelaRunoVersion::sigMsgInfoCheck);
+    QSignalSpy error(&checker, &VelaRunoVersion::sigMsgInfoError);
+    QSignalSpy ended(&checker, &VelaRunoVersion::sigMsgUpdateEnd);
+    checker.init();
+
+    if (outcome == kError) {
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(error.count(), 1);
+        QCOMPARE(error.first().first().toString(), QStringLiteral("请求服务器超时："));
+        QCOMPARE(ended.first().first().toBool(), false);
+        QCOMPARE(checked.count(), 0);
+        return;
+    }
+    QVERIFY(checked.wait(20000));
+    QCOMPARE(checked.first().first().toInt(), outcome);
+    QCOMPARE(error.count(), 0);
+
+    // The lists are fetched for the new versions, oldest first.
+    server.clearRequests();
+    checker.doBeginUpdate();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 20000);
+    QCOMPARE(ended.first().first().toBool(), true);
+    QStringList fetched;
+    for (const HttpTestServer::Request &request : server.requests())
+        fetched << QString::fromUtf8(request.path).section('/', 3).chopped(5);
+    QCOMPARE(fetched, newVersions);
+}
+
+void tst_VelaRunoVersion::unreachableServer()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    qputenv("VELALIVE_UPDATE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+
+    QTemporaryDir program;
+    VelaRunoVersion checker;
+    checker.setProgramFolder(program.path());
+    QSignalSpy error(&checker, &VelaRunoVersion::sigMsgInfoError);
+    QSignalSpy ended(&checker, &VelaRunoVersion::sigMsgUpdateEnd);
+    checker.init();
+    QVERIFY(ended.wait(70000));
+    QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(error.count(), 1);
+}
+
+void tst_VelaRunoVersion::safeRelativePaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("safe");
+
+    QTest::newRow("file") << "VelaLive" << true;
+    QTest::newRow("nested") << "plugins/a/b.so" << true;
+    QTest::newRow("dots in a name") << "lib..x/a.so.1" << true;
+    QTest::newRow("parent") << "../a" << false;
+    QTest::newRow("parent inside") << "a/../../b" << false;
+    QTest::newRow("current") << "./a" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("drive") << "C:/x" << false;
+    QTest::newRow("empty part") << "a//b" << false;
+    QTest::newRow("folder only") << "a/" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_VelaRunoVersion::safeRelativePaths()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, safe);
+    QCOMPARE(VelaRunoVersion::isSafeRelativePath(path), safe);
+}
+
+QTEST_MAIN(tst_VelaRunoVersion)
+#include "tst_VelaRunoVersion.moc"
