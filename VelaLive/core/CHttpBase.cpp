@@ -6,7 +6,9 @@
 
 CHttpBase::~CHttpBase()
 {
-    HttpRequest::instance()->cancelOwner(this);
+    // Without a manager nothing can be pending.
+    if (HttpRequest *manager = HttpRequest::existing())
+        manager->cancelOwner(this);
 }
 
 void CHttpBase::onUploadProgress(qint64, qint64, qint64)

@@ -3,6 +3,7 @@
 #include "CHttpBase.h"
 #include "CLogger.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
+
+std::atomic<HttpRequest *> s_manager{nullptr};
 
 const char *const kHandleProperty = "velaHttpHandle";
 const char *const kHeadProperty = "velaHttpHead";
@@ -63,9 +68,27 @@ HttpRequest::HttpRequest()
 
 HttpRequest *HttpRequest::instance()
 {
-    // First used on the GUI thread; lives until the process ends.
-    static HttpRequest *manager = new HttpRequest;
-    return manager;
+    if (HttpRequest *manager = s_manager.load())
+        return manager;
+    // Made on the application's thread even when a worker asks first, and
+    // kept until the process ends.
+    auto create = [] {
+        static QMutex creation;
+        QMutexLocker lock(&creation);
+        if (!s_manager.load())
+            s_manager.store(new HttpRequest);
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, create, Qt::BlockingQueuedConnection);
+    else
+        create();
+    return s_manager.load();
+}
+
+HttpRequest *HttpRequest::existing()
+{
+    return s_manager.load();
 }
 
 void HttpRequest::runHere(const std::function<void()> &work)

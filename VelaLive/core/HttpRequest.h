@@ -50,6 +50,8 @@ public:
     using RecordPtr = QSharedPointer<Record>;
 
     static HttpRequest *instance();
+    // The manager if one was made, else null; never creates it.
+    static HttpRequest *existing();
 
     // Null only for an upload whose file cannot be opened.
     RecordPtr send(int requestId, int kind, const QUrl &url, const QByteArray &body, int timeout,
