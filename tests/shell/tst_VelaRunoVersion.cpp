@@ -15,6 +15,15 @@ QByteArray manifestOf(const QByteArray &entries)
 }
 }
 
+// Takes the checker's reports over to the test's thread, so that a report
+// from the worker is recorded where the test reads it.
+class Relay : public QObject
+{
+    Q_OBJECT
+signals:
+    void updateEnd(bool ok);
+};
+
 // The manifest check against a scripted update server: which outcome each
 // manifest gives for the installed version.
 class tst_VelaRunoVersion : public QObject
@@ -83,7 +92,9 @@ void tst_VelaRunoVersion::manifest()
     checker.setProgramFolder(program.path());
     QSignalSpy checked(&checker, &VelaRunoVersion::sigMsgInfoCheck);
     QSignalSpy error(&checker, &VelaRunoVersion::sigMsgInfoError);
-    QSignalSpy ended(&checker, &VelaRunoVersion::sigMsgUpdateEnd);
+    Relay relay;
+    connect(&checker, &VelaRunoVersion::sigMsgUpdateEnd, &relay, &Relay::updateEnd);
+    QSignalSpy ended(&relay, &Relay::updateEnd);
     checker.init();
 
     if (outcome == kError) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -158,8 +159,11 @@ void tst_updateWidget::failuresLeaveTheProgramFolder_data()
     QTest::newRow("parent inside the path") << QJsonArray{"plugins/../../escape.txt"} << "";
     QTest::newRow("absolute") << QJsonArray{QDir::tempPath() + "/escape.txt"} << "";
     QTest::newRow("backslash") << QJsonArray{"plugins\\a.so"} << "";
-    QTest::newRow("missing file") << QJsonArray{"plugins/a.so", "nowhere.bin"} << "";
-    QTest::newRow("truncated file") << QJsonArray{"plugins/a.so", "cut.bin"} << "bin/cut.bin";
+    // Complete files beside the broken one: whichever order they come in,
+    // none of them may reach the program folder.
+    QTest::newRow("missing file") << QJsonArray{"plugins/a.so", "g/1.bin", "g/2.bin", "g3.bin", "nowhere.bin"} << "";
+    QTest::newRow("truncated file") << QJsonArray{"plugins/a.so", "g/1.bin", "g/2.bin", "g3.bin", "cut.bin"}
+                                    << "bin/cut.bin";
 }
 
 void tst_updateWidget::failuresLeaveTheProgramFolder()
@@ -168,17 +172,17 @@ void tst_updateWidget::failuresLeaveTheProgramFolder()
     QFETCH(QString, truncated);
 
     publish({QJsonObject{{"version", "5.0.0"}}}, {{"5.0.0", paths}},
-            {{"plugins/a.so", bigFile('n')}, {"cut.bin", bigFile('c')}});
+            {{"plugins/a.so", bigFile('n')}, {"g/1.bin", "1"}, {"g/2.bin", "2"}, {"g3.bin", "3"},
+             {"cut.bin", bigFile('c')}});
     if (!truncated.isEmpty())
         m_service.post("/_test/updates/truncate", json(QJsonObject{{"file", truncated}, {"bytes", 1000}}));
     const auto before = snapshot(m_program->path());
 
     updateWidget window(nullptr, m_program->path());
-    QSignalSpy finished(window.checker(), &VelaRunoVersion::sigMsgUpdateEnd);
     QSignalSpy ended(&window, &updateWidget::upDateEnd);
     QVERIFY(ended.wait(30000));
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.first().first().toBool(), false);
+    // The failure branch ran: it leaves its text behind in the closed window.
+    QCOMPARE(window.findChild<QLabel *>("label_left")->text(), QStringLiteral("更新超时，请重试!!!"));
     QVERIFY(!window.isVisible());
     QVERIFY(!window.isForced());
     QCOMPARE(snapshot(m_program->path()), before);
