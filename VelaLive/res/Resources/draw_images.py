@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the dialog kit's pictures (PNG and one ICO) with nothing but the
-standard library, so the pictures can be remade anywhere without a network.
+"""Draws the program's pictures (PNG, one ICO, one animated GIF) with nothing
+but the standard library, so they can be remade anywhere without a network.
 
 Run from this folder: python3 draw_images.py
 """
@@ -60,6 +60,48 @@ class Canvas:
         directory = struct.pack("<HHH", 0, 1, 1)
         entry = struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(image), 6 + 16)
         return directory + entry + image
+
+
+def gif(frames, delay_cs):
+    """An endlessly looping animated GIF of 16 greys; alpha below 50 % is transparent.
+
+    The picture data is LZW-coded without compression: a clear code every few
+    pixels keeps every code 5 bits wide, which every decoder accepts.
+    """
+    w, h = frames[0].width, frames[0].height
+    palette = b"".join(bytes((g, g, g)) for g in range(0, 256, 17))
+    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", w, h, 0xF3, 0, 0) + palette)
+    out += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for frame in frames:
+        pixels = []
+        for row in frame.px:
+            for (r, g, b, a) in row:
+                pixels.append(0 if a < 128 else max(1, min(15, round((r + g + b) / 3 / 17))))
+        out += b"\x21\xf9\x04\x09" + struct.pack("<H", delay_cs) + b"\x00\x00"
+        out += b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0)
+        codes = [16]
+        for i, p in enumerate(pixels):
+            if i and i % 12 == 0:
+                codes.append(16)
+            codes.append(p)
+        codes.append(17)
+        acc = nbits = 0
+        data = bytearray()
+        for code in codes:
+            acc |= code << nbits
+            nbits += 5
+            while nbits >= 8:
+                data.append(acc & 0xFF)
+                acc >>= 8
+                nbits -= 8
+        if nbits:
+            data.append(acc & 0xFF)
+        out += b"\x04"
+        for i in range(0, len(data), 255):
+            block = data[i:i + 255]
+            out += bytes((len(block),)) + block
+        out += b"\x00"
+    return bytes(out + b"\x3b")
 
 
 def segment_distance(px, py, ax, ay, bx, by):
@@ -164,6 +206,74 @@ def program_icon():
     return c
 
 
+def gradient(width, height, top, bottom):
+    c = Canvas(width, height)
+    for y in range(height):
+        t = y / max(1, height - 1)
+        colour = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
+        c.px[y] = [colour + (255,)] * width
+    return c
+
+
+def login_band(english):
+    # The login window's top band, 395 x 80, in the kit's blue.
+    c = gradient(395, 80, (76, 165, 241), (45, 120, 200))
+    c.shape(circle(40, 40, 22), (255, 255, 255), 0.9)
+    c.shape(lambda x, y: 34 <= x <= 51 and abs(y - 40) <= (51 - x) * 0.6, (76, 165, 241))
+    if english:
+        c.shape(rounded_rect(80, 34, 220, 46, 6), (255, 255, 255), 0.35)
+    else:
+        c.shape(rounded_rect(80, 34, 170, 46, 6), (255, 255, 255), 0.35)
+    return c
+
+
+def small_close(hovered):
+    c = Canvas(25, 25)
+    if hovered:
+        c.shape(circle(12.5, 12.5, 12), (232, 17, 35))
+    c.shape(line(8, 8, 17, 17, 1.6), (255, 255, 255))
+    c.shape(line(17, 8, 8, 17, 1.6), (255, 255, 255))
+    return c
+
+
+def login_head():
+    c = Canvas(22, 22)
+    c.shape(circle(11, 7, 4.5), (150, 150, 150))
+    c.shape(lambda x, y: (x - 11) ** 2 / 64 + (y - 21) ** 2 / 64 <= 1 and y <= 20, (150, 150, 150))
+    return c
+
+
+def login_lock():
+    c = Canvas(22, 22)
+    c.shape(lambda x, y: (x - 11) ** 2 + (y - 9) ** 2 <= 25 and (x - 11) ** 2 + (y - 9) ** 2 >= 9 and y <= 10,
+            (150, 150, 150))
+    c.shape(rounded_rect(4, 10, 18, 20, 2), (150, 150, 150))
+    c.shape(circle(11, 15, 1.6), (255, 255, 255))
+    return c
+
+
+def loading_frames():
+    frames = []
+    for step in range(12):
+        c = Canvas(32, 32)
+        for dot in range(12):
+            angle = 2 * math.pi * dot / 12 - math.pi / 2
+            age = (step - dot) % 12
+            grey = 40 + age * 15
+            c.shape(circle(16 + 11 * math.cos(angle), 16 + 11 * math.sin(angle), 2.4), (grey, grey, grey),
+                    1.0 if age < 8 else 0.0)
+        frames.append(c)
+    return frames
+
+
+def update_background():
+    # The update window's panel, 416 x 249. Qt reads pictures by their
+    # content, so the form's ".jpg" name holds PNG data.
+    c = gradient(416, 249, (240, 246, 252), (210, 228, 246))
+    c.shape(rounded_rect(0, 0, 416, 30, 0), (76, 165, 241))
+    return c
+
+
 def main():
     save("windowShadow.png", window_shadow().png())
     save("kit/closeNormal.png", close_button(None).png())
@@ -177,6 +287,16 @@ def main():
         save("newMac/%spage_hov.png" % side, page_button(side, True).png())
     save("kit/waitingSpinner.png", spinner_sheet().png())
     save("VelaLive.ico", program_icon().ico())
+    save("login/LoginBac.png", login_band(False).png())
+    save("login/background-en.png", login_band(True).png())
+    save("login/closeBtn.png", small_close(False).png())
+    save("login/closeBnt_hover.png", small_close(True).png())
+    save("login/loading.gif", gif(loading_frames(), 8))
+    save("runoveladoc/loginhead.png", login_head().png())
+    save("runoveladoc/loginpwd.png", login_lock().png())
+    save("images/aaa.jpg", update_background().png())
+    save("images/closeBtn.png", small_close(False).png())
+    save("images/closeBtn_hover.png", small_close(True).png())
 
 
 if __name__ == "__main__":
