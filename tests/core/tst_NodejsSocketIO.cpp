@@ -5,20 +5,47 @@
 #include "LocalService.h"
 #include "TestDataDir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
 const int kWaitMs = 20000;
+
+// Waiting through a real event loop: the web engine makes no progress
+// while QTest's waits sleep between event batches.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    tick.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Lets the event loop run for a window of time.
+void spin(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
 
 // Debug lines of the whole run, for what the channel only says there.
 QStringList g_debugLines;
@@ -83,7 +110,7 @@ public:
 
     bool waitFor(const QString &action, int n = 1, int timeoutMs = kWaitMs)
     {
-        return QTest::qWaitFor([&] { return count(action) >= n; }, timeoutMs);
+        return waitUntil([&] { return count(action) >= n; }, timeoutMs);
     }
 
     std::unique_ptr<NodejsSocketIO> io;
@@ -121,7 +148,8 @@ private slots:
     void textsTravelExactly();
     void receivedPayloadsBecomeText_data();
     void receivedPayloadsBecomeText();
-    void roomIdCannotInjectScript();
+    void scriptArgumentsCannotInject_data();
+    void scriptArgumentsCannotInject();
     void backupUrlServesWhenMainFails();
     void refusedSessionNeverAuthorizes();
     void reconnectsAfterRestartButNotAfterKick();
@@ -234,7 +262,8 @@ void tst_NodejsSocketIO::textsTravelExactly()
         QVERIFY(ch.io->socketIOEmit(QStringLiteral("probe"), text));
     else
         QVERIFY(ch.io->socketIOEmitWithOutBuffer(QStringLiteral("probe"), text));
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.sent(QStringLiteral("demo-room")).size(), 1, kWaitMs);
+    QVERIFY(waitUntil([&] { return m_service.sent(QStringLiteral("demo-room")).size() == 1; }));
+    QCOMPARE(m_service.sent(QStringLiteral("demo-room")).size(), 1);
     const QJsonObject sent = m_service.sent(QStringLiteral("demo-room")).at(0).toObject();
     QCOMPARE(sent.value(QStringLiteral("action")).toString(), QStringLiteral("probe"));
     QCOMPARE(sent.value(QStringLiteral("payload")).toString(), text);
@@ -250,7 +279,7 @@ void tst_NodejsSocketIO::receivedPayloadsBecomeText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("object") << QJsonValue(QJsonObject{{"userid", "u1"}, {"msg", QString::fromUtf16(u"好\"")}})
-                            << QString::fromUtf16(u"{\"userid\":\"u1\",\"msg\":\"好\\\"\"}");
+                            << QString::fromUtf16(u"{\"msg\":\"好\\\"\",\"userid\":\"u1\"}");
     QTest::newRow("array") << QJsonValue(QJsonArray{1, "a"}) << QStringLiteral("[1,\"a\"]");
     QTest::newRow("string stays") << QJsonValue(QStringLiteral("{\"a\": 1}")) << QStringLiteral("{\"a\": 1}");
     QTest::newRow("number") << QJsonValue(5) << QStringLiteral("5");
@@ -273,21 +302,42 @@ void tst_NodejsSocketIO::receivedPayloadsBecomeText()
     QVERIFY(wrapper.object().value(QStringLiteral("value")).isString());
 }
 
-void tst_NodejsSocketIO::roomIdCannotInjectScript()
+void tst_NodejsSocketIO::scriptArgumentsCannotInject_data()
 {
-    const QString injected = QStringLiteral(
-        "x\");new QWebChannel(qt.webChannelTransport,function(c){c.objects.MainWindow.javaReadMsg(\"injected\",\"1\")});(\"");
-    Channel ch(injected, chatUrl(), chatUrl(), m_session);
-    // The whole id went to the page as one text: the service refuses that room.
-    QVERIFY(ch.waitFor(QStringLiteral("connect_error")));
-    QVERIFY(ch.values(QStringLiteral("connect_error")).at(0).contains(QStringLiteral("unauthorized")));
-    QTest::qWait(1000);
+    QTest::addColumn<bool>("inRoomId");
+    QTest::addColumn<QString>("text");
+
+    // Without commas, slashes, brackets, "?" or "#": a room id must survive
+    // URL parsing to reach the room unchanged.
+    QTest::newRow("room id") << true << QStringLiteral(
+        "x\");a=Array(qt.webChannelTransport);a.push(function(c){b=Array(\"injected\");b.push(\"1\");"
+        "c.objects.MainWindow.javaReadMsg(...b)});new QWebChannel(...a);(\"");
+    QTest::newRow("session id") << false << QStringLiteral(
+        "\");new QWebChannel(qt.webChannelTransport,function(c){c.objects.MainWindow.javaReadMsg(\"injected\",\"1\")});(\"");
+}
+
+void tst_NodejsSocketIO::scriptArgumentsCannotInject()
+{
+    QFETCH(bool, inRoomId);
+    QFETCH(QString, text);
+
+    Channel ch(inRoomId ? text : QStringLiteral("demo-room"), chatUrl(), chatUrl(), inRoomId ? m_session : text);
+    // The whole text reached the page as one value: the room refuses it.
+    QVERIFY(ch.waitFor(QStringLiteral("error")));
+    QVERIFY(ch.values(QStringLiteral("error")).at(0).contains(QStringLiteral("unauthorized")));
+    spin(1000);
     QCOMPARE(ch.count(QStringLiteral("injected")), 0);
+    QCOMPARE(ch.count(QStringLiteral("authorized")), 0);
 }
 
 void tst_NodejsSocketIO::backupUrlServesWhenMainFails()
 {
-    Channel ch(QStringLiteral("demo-room"), QStringLiteral("ws://127.0.0.1:1"), chatUrl(), m_session);
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString deadUrl = QStringLiteral("ws://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+
+    Channel ch(QStringLiteral("demo-room"), deadUrl, chatUrl(), m_session);
     QVERIFY(ch.waitFor(QStringLiteral("authorized")));
     QVERIFY(ch.count(QStringLiteral("connect_error")) >= 1);
     QCOMPARE(ch.count(QStringLiteral("handshake")), 1);
@@ -300,7 +350,7 @@ void tst_NodejsSocketIO::refusedSessionNeverAuthorizes()
     QVERIFY(ch.waitFor(QStringLiteral("error")));
     QVERIFY(ch.count(QStringLiteral("connect_error")) >= 1);
     // A refusal is final: over a few reconnection delays nothing changes.
-    QTest::qWait(3000);
+    spin(3000);
     QCOMPARE(ch.count(QStringLiteral("authorized")), 0);
     QCOMPARE(ch.count(QStringLiteral("connect")), 0);
     QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), 0);
@@ -332,7 +382,7 @@ void tst_NodejsSocketIO::reconnectsAfterRestartButNotAfterKick()
     service.post(QStringLiteral("/_test/rooms/test-room/kick"), QByteArray());
     QVERIFY(ch.waitFor(QStringLiteral("disconnect"), 2));
     const int attempts = ch.count(QStringLiteral("reconnect_attempt"));
-    QTest::qWait(3000);
+    spin(3000);
     QCOMPARE(ch.count(QStringLiteral("authorized")), 2);
     QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), attempts);
     QCOMPARE(ch.values(QStringLiteral("disconnect")).last(), QStringLiteral("io server disconnect"));
@@ -353,8 +403,9 @@ void tst_NodejsSocketIO::contextRequestsFollowThePageLoad()
     QVERIFY(failedTimer);
     QCOMPARE(failedTimer->interval(), 8000);
     failedTimer->setInterval(50);
-    QTRY_VERIFY_WITH_TIMEOUT(g_debugLines.filter(QStringLiteral("loadFinished:")).join(QString())
-                                 .contains(QStringLiteral("false")), kWaitMs);
+    QVERIFY(waitUntil([] {
+        return g_debugLines.filter(QStringLiteral("loadFinished:")).join(QString()).contains(QStringLiteral("false"));
+    }));
 
     g_debugLines.clear();
     Channel loaded(QStringLiteral("demo-room"), chatUrl(), chatUrl(), m_session);
@@ -363,7 +414,7 @@ void tst_NodejsSocketIO::contextRequestsFollowThePageLoad()
     timer->setInterval(50);
     QVERIFY(!timer->isActive());
     QVERIFY(loaded.waitFor(QStringLiteral("authorized")));
-    QTRY_VERIFY_WITH_TIMEOUT(debugLinesContaining(dropped) >= 5, kWaitMs);
+    QVERIFY(waitUntil([&] { return debugLinesContaining(dropped) >= 5; }));
 
     QVERIFY(!failedTimer->isActive());
     QCOMPARE(failed.spy.count(), 0);
