@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
-  qttools5-dev qttools5-dev-tools libobs-dev xvfb xauth)
+  qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,10 +2,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMovie>
+#include <QTranslator>
 #include <QtTest>
 
-// The pictures the login and update windows name in their forms.
-class tst_LoginResources : public QObject
+// What the start-up, login and update windows load from the resources.
+class tst_ShellResources : public QObject
 {
     Q_OBJECT
 
@@ -13,9 +14,10 @@ private slots:
     void image_data();
     void image();
     void loadingAnimation();
+    void toolkitTranslation();
 };
 
-void tst_LoginResources::image_data()
+void tst_ShellResources::image_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
@@ -36,7 +38,7 @@ void tst_LoginResources::image_data()
     QTest::newRow("update close, hover") << ":/images/closeBtn_hover.png" << close;
 }
 
-void tst_LoginResources::image()
+void tst_ShellResources::image()
 {
     QFETCH(QString, path);
     QFETCH(QSize, size);
@@ -45,7 +47,7 @@ void tst_LoginResources::image()
     QCOMPARE(image.size(), size);
 }
 
-void tst_LoginResources::loadingAnimation()
+void tst_ShellResources::loadingAnimation()
 {
     QMovie movie(QStringLiteral(":/longin/Resources/login/loading.gif"));
     QVERIFY(movie.isValid());
@@ -59,5 +61,12 @@ void tst_LoginResources::loadingAnimation()
     }
 }
 
-QTEST_MAIN(tst_LoginResources)
-#include "tst_LoginResources.moc"
+void tst_ShellResources::toolkitTranslation()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/qt_zh_CN.qm")));
+    QVERIFY(!translator.isEmpty());
+}
+
+QTEST_MAIN(tst_ShellResources)
+#include "tst_ShellResources.moc"
