@@ -371,9 +371,16 @@ void tst_NodejsSocketIO::reconnectsAfterRestartButNotAfterKick()
 
     service.stop();
     QVERIFY(ch.waitFor(QStringLiteral("disconnect")));
+    // While the connection is down a buffered send waits, an unbuffered one is dropped.
+    ch.io->socketIOEmit(QStringLiteral("held"), QStringLiteral("1"));
+    ch.io->socketIOEmitWithOutBuffer(QStringLiteral("dropped"), QStringLiteral("2"));
     QVERIFY(service.start({QStringLiteral("--port"), QString::number(port), QStringLiteral("--ingest-port"),
                            QStringLiteral("0")}));
     QVERIFY(ch.waitFor(QStringLiteral("authorized"), 2, 60000));
+    QVERIFY(waitUntil([&] { return service.sent(QStringLiteral("test-room")).size() >= 1; }));
+    const QJsonArray sent = service.sent(QStringLiteral("test-room"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).toObject().value(QStringLiteral("action")).toString(), QStringLiteral("held"));
     QVERIFY(ch.count(QStringLiteral("reconnect_attempt")) >= 1);
     QCOMPARE(ch.count(QStringLiteral("reconnecting")), ch.count(QStringLiteral("reconnect_attempt")));
     QCOMPARE(ch.count(QStringLiteral("reconnect")), 1);

@@ -173,7 +173,7 @@ void tst_VelaRunoMessage::initTestCase()
     QCOMPARE(G_Msg, m_hub);
     watchHub();
     QSignalSpy connected(m_hub, &VelaRunoMessage::sigSocketIOConnected);
-    QVERIFY(connected.wait(kWaitMs));
+    QVERIFY(waitUntil([&] { return connected.size() >= 1; }));
 
     m_hub->getPitIdResult(QString(), QStringLiteral("{\"live\":{\"id\":\"L1\",\"status\":1,\"isMainSpeaker\":true,\"pitId\":7}}"));
     QCOMPARE(CRoomInfo::instance()->loginId(), QStringLiteral("7"));
@@ -231,6 +231,7 @@ void tst_VelaRunoMessage::watchHub()
 
 void tst_VelaRunoMessage::loginFollowsAuthorization()
 {
+    QVERIFY(waitUntil([this] { return countSent(m_service, QStringLiteral("login")) >= 1; }));
     QList<QPair<QString, QString>> logins;
     for (const auto &s : sentBy(m_service)) {
         if (s.first == QLatin1String("login"))
@@ -262,7 +263,7 @@ void tst_VelaRunoMessage::chatTravelsExactlyBothWays()
     m_service.resetRoom(kRoom);
 
     VelaRunoIoMessageSendBin("chat_message", text.toUtf8());
-    QVERIFY(chat.wait(kWaitMs));
+    QVERIFY(waitUntil([&] { return chat.size() >= 1; }));
     QStringList sent;
     for (const auto &s : sentBy(m_service)) {
         if (s.first == QLatin1String("chat_message"))
@@ -639,7 +640,7 @@ void tst_VelaRunoMessage::viewerRegisteredOncePerProcess()
     signInAs(false);
     VelaEngine2Control::clearCalls(engine);
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
-    QVERIFY(connected.wait(kWaitMs));
+    QVERIFY(waitUntil([&] { return connected.size() >= 1; }));
     spin(1500);
     QCOMPARE(int(engineCalls("notifyRoomAuthorized").size()), 0);
 
@@ -669,7 +670,7 @@ void tst_VelaRunoMessage::authorizedAfterEngineRelease()
     QSignalSpy connected(m_hub, &VelaRunoMessage::sigSocketIOConnected);
     m_service.resetRoom(kRoom);
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
-    QVERIFY(connected.wait(kWaitMs));
+    QVERIFY(waitUntil([&] { return connected.size() >= 1; }));
     QVERIFY(waitUntil([&] { return countSent(m_service, QStringLiteral("login")) == 1; }));
     QCOMPARE(countSent(m_service, QStringLiteral("login")), 1);
     spin(1000);
