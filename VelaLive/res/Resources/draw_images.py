@@ -274,6 +274,101 @@ def update_background():
     return c
 
 
+# The main window's title strip is blue (#4ca5f1) with white pictures; its
+# buttons are 38 x 30 and a hovered button gets a darker band behind the picture.
+TITLE_HOVER = (40, 132, 214)
+WHITE = (255, 255, 255)
+
+
+def title_button(glyph, hovered, opacity=1.0):
+    c = Canvas(38, 30)
+    if hovered:
+        c.shape(lambda x, y: True, TITLE_HOVER)
+    for part in glyph:
+        c.shape(part, WHITE, opacity)
+    return c
+
+
+def outline(x0, y0, x1, y1, width):
+    """The four sides of a rectangle as one shape."""
+    sides = [line(x0, y0, x1, y0, width), line(x1, y0, x1, y1, width),
+             line(x1, y1, x0, y1, width), line(x0, y1, x0, y0, width)]
+    return lambda x, y: any(side(x, y) for side in sides)
+
+
+def minimise_glyph():
+    return [line(13, 15, 25, 15, 1.6)]
+
+
+def maximise_glyph():
+    return [outline(13.5, 9.5, 24.5, 20.5, 1.4)]
+
+
+def restore_glyph():
+    front = outline(12.5, 12.5, 21.5, 21.5, 1.4)
+    back = outline(16.5, 8.5, 25.5, 17.5, 1.4)
+    return [front, lambda x, y: back(x, y) and not (x < 22.2 and y > 11.8)]
+
+
+def settings_glyph():
+    def gear(x, y):
+        d = math.hypot(x - 19, y - 15)
+        angle = math.atan2(y - 15, x - 19)
+        tooth = math.cos(8 * angle) > 0.3
+        return 2.6 <= d <= (7.2 if tooth else 5.6)
+    return [gear]
+
+
+def speed_glyph():
+    def dial(x, y):
+        d = math.hypot(x - 19, y - 19)
+        return 7.4 <= d <= 9.0 and y <= 19.5
+    return [dial, line(19, 19, 23.5, 13, 1.6), circle(19, 19, 1.8)]
+
+
+def mini_glyph(big):
+    frame = outline(11.5, 8.5, 26.5, 21.5, 1.4)
+    inner = rounded_rect(17, 13, 25, 20, 1) if big else rounded_rect(20, 16, 25, 20, 1)
+    return [frame, inner]
+
+
+def layout_glyph():
+    return [outline(11.5, 8.5, 26.5, 21.5, 1.4), line(16.5, 9, 16.5, 21, 1.4), line(17, 15, 26, 15, 1.4)]
+
+
+def collapse_tab(side, hovered, expand):
+    # 14 x 46: a pale tab with a chevron pointing where the panel goes.
+    c = Canvas(14, 46)
+    c.shape(rounded_rect(0, 0, 14, 46, 3), (76, 165, 241) if hovered else (200, 220, 240))
+    points_left = (side == "left") != expand
+    tip, back = (5, 9) if points_left else (9, 5)
+    rgb = WHITE if hovered else (76, 120, 170)
+    c.shape(line(back, 18, tip, 23, 1.6), rgb)
+    c.shape(line(tip, 23, back, 28, 1.6), rgb)
+    return c
+
+
+def stream_icon(stop, hovered):
+    # 24 x 24, white on the coloured live buttons.
+    c = Canvas(24, 24)
+    c.shape(lambda x, y: 8.2 <= math.hypot(x - 12, y - 12) <= 9.8, WHITE)
+    if stop:
+        c.shape(rounded_rect(8, 8, 16, 16, 1.5), WHITE, 1.0 if hovered else 0.9)
+    else:
+        c.shape(circle(12, 12, 5 if hovered else 4.5), WHITE, 1.0 if hovered else 0.9)
+    return c
+
+
+def vote_button(rgb):
+    # 50 x 60: a ballot box with a card going in, above a short text bar.
+    c = Canvas(50, 60)
+    c.shape(outline(14.5, 22.5, 35.5, 36.5, 1.6), rgb)
+    c.shape(line(19, 22.5, 31, 22.5, 3), rgb)
+    c.shape(rounded_rect(20, 12, 30, 24, 1), rgb)
+    c.shape(rounded_rect(15, 44, 35, 47, 1.5), rgb)
+    return c
+
+
 def main():
     save("windowShadow.png", window_shadow().png())
     save("kit/closeNormal.png", close_button(None).png())
@@ -297,6 +392,30 @@ def main():
     save("images/aaa.jpg", update_background().png())
     save("images/closeBtn.png", small_close(False).png())
     save("images/closeBtn_hover.png", small_close(True).png())
+    for name, glyph in (("min", minimise_glyph()), ("max", maximise_glyph()), ("restore", restore_glyph()),
+                        ("settings", settings_glyph())):
+        save("titlebar/%s.png" % name, title_button(glyph, False).png())
+        save("titlebar/%s_hover.png" % name, title_button(glyph, True).png())
+    save("titlebar/testSpeedBtnLittle.png", title_button(speed_glyph(), False).png())
+    save("titlebar/testSpeedBtnLittle_hover.png", title_button(speed_glyph(), True).png())
+    save("titlebar/testSpeedBtnLittle_disable.png", title_button(speed_glyph(), False, 0.45).png())
+    for size, big in (("s", False), ("b", True)):
+        save("mini/mini_%s_normal.png" % size, title_button(mini_glyph(big), False).png())
+        save("mini/mini_%s_hover.png" % size, title_button(mini_glyph(big), True).png())
+    save("weblayout/web_nor.png", title_button(layout_glyph(), False).png())
+    save("weblayout/web_hov.png", title_button(layout_glyph(), True).png())
+    for side, expand in (("left", "fangfa"), ("right", "fangda")):
+        save("mini/%s_normal_shousuo.png" % side, collapse_tab(side, False, False).png())
+        save("mini/%s_hover_shousuo.png" % side, collapse_tab(side, True, False).png())
+        save("mini/%s_normal_%s.png" % (side, expand), collapse_tab(side, False, True).png())
+        save("mini/%s_hover_fangda.png" % side, collapse_tab(side, True, True).png())
+    save("stream/streamIcon.png", stream_icon(False, False).png())
+    save("stream/streamStartIcon_hover.png", stream_icon(False, True).png())
+    save("stream/streamStopIcon.png", stream_icon(True, False).png())
+    save("stream/streamStopIcon_hover.png", stream_icon(True, True).png())
+    save("vote/voteBtn_normal.png", vote_button((102, 102, 102)).png())
+    save("vote/voteBtn_hover.png", vote_button((36, 144, 235)).png())
+    save("vote/voteBtn_disabled.png", vote_button((200, 200, 200)).png())
 
 
 if __name__ == "__main__":
