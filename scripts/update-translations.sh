@@ -16,7 +16,7 @@ cd "$root/VelaLive"
 "$lupdate" -no-obsolete -locations relative -extensions cpp,h,ui \
     -source-language en -target-language en . -ts "$dir/velalive_en.ts"
 
-perl -0pi -e 's{(<source>(.*?)</source>(?:\s*<(comment|extracomment|translatorcomment)>.*?</\3>)*\s*)<translation type="unfinished"></translation>}{$1<translation>$2</translation>}gs' \
+perl -0pi -e 's{(<source>([^<]*)</source>(?:\s*<(comment|extracomment|translatorcomment)>.*?</\3>)*\s*)<translation type="unfinished"></translation>}{$1<translation>$2</translation>}gs' \
     "$dir/velalive_en.ts"
 
 unfinished=$(grep -c 'type="unfinished"' "$dir/velalive_ch.ts" || true)

@@ -42,7 +42,7 @@ CStatusBar::CStatusBar(QWidget* parent)
     const int labelWidth = ui->labelUserName->width();
     if (metrics.horizontalAdvance(m_userName) >= labelWidth)
         m_userName = metrics.elidedText(m_userName, Qt::ElideRight, labelWidth - 30);
-    ui->labelUserName->setText(liveText(" ready to live", " ready to teach"));
+    ui->labelUserName->setText(liveText(QT_TRANSLATE_NOOP("QObject", " ready to live"), QT_TRANSLATE_NOOP("QObject", " ready to teach")));
     GEosSubscribe("userCount", this, SLOT(setUserCount(const QVariantList &)));
     m_cpuFullCount = 0;
 }
@@ -117,7 +117,7 @@ void CStatusBar::startUpdate(int result)
         m_pollTimer->start(500);
     GEosNotify("notifyPts", QVariantList());
     setLiveLabelsVisible(true);
-    ui->labelUserName->setText(liveText("living", "teaching"));
+    ui->labelUserName->setText(liveText(QT_TRANSLATE_NOOP("QObject", "living"), QT_TRANSLATE_NOOP("QObject", "teaching")));
 }
 
 void CStatusBar::stopUpdate()
@@ -125,7 +125,7 @@ void CStatusBar::stopUpdate()
     m_live = false;
     m_elapsedSeconds = 0;
     setLiveLabelsVisible(false);
-    ui->labelUserName->setText(liveText("lived", "teached"));
+    ui->labelUserName->setText(liveText(QT_TRANSLATE_NOOP("QObject", "lived"), QT_TRANSLATE_NOOP("QObject", "teached")));
 }
 
 void CStatusBar::updateValue(Vela::StatusBarValue value)

@@ -124,7 +124,37 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp" line="+150"/>
+        <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
+        <source> ready to live</source>
+        <translation> 准备直播</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> ready to teach</source>
+        <translation> 准备上课</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>living</source>
+        <translation>直播中</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teaching</source>
+        <translation>上课中</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>lived</source>
+        <translation>直播已结束</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teached</source>
+        <translation>课程已结束</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>dropped</source>
         <translation>丢帧</translation>
     </message>

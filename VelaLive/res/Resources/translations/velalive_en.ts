@@ -124,7 +124,37 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp" line="+150"/>
+        <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
+        <source> ready to live</source>
+        <translation> ready to live</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> ready to teach</source>
+        <translation> ready to teach</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>living</source>
+        <translation>living</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teaching</source>
+        <translation>teaching</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>lived</source>
+        <translation>lived</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teached</source>
+        <translation>teached</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>dropped</source>
         <translation>dropped</translation>
     </message>
