@@ -22,14 +22,6 @@ QMutex G_MsgMutex;
 
 namespace {
 const int kRegisterDelayMs = 500;
-
-QString take(QJsonObject &object, const char *key)
-{
-    const QString name = QLatin1String(key);
-    const QString value = object.value(name).toString();
-    object.remove(name);
-    return value;
-}
 } // namespace
 
 // One received event: its value as the page reported it, and parsed.
@@ -42,6 +34,24 @@ struct VelaRunoMessage::Received
 
     bool isObject() const { return document.isObject(); }
     QJsonObject object() const { return document.object(); }
+    QString text(const char *key) const { return object().value(QLatin1String(key)).toString(); }
+};
+
+// The viewer a speak action is about.
+struct VelaRunoMessage::Speaker
+{
+    QString viewerId;
+    QString viewerName;
+    QString type;
+};
+
+// The author and text of a chat line.
+struct VelaRunoMessage::ChatLine
+{
+    QString userid;
+    QString username;
+    QString msg;
+    QString time;
 };
 
 VelaRunoMessage *VelaRunoMessage::instance()
@@ -178,6 +188,26 @@ void VelaRunoMessage::socketIOReceive(const QByteArray &ba)
         (this->*handler)(r);
 }
 
+std::optional<VelaRunoMessage::Speaker> VelaRunoMessage::speakerOf(const Received &r)
+{
+    qDebug().noquote() << "Receive" << r.action;
+    if (!r.isObject())
+        return std::nullopt;
+    return Speaker{r.text("viewerId"), r.text("viewerName"), r.text("type")};
+}
+
+std::optional<VelaRunoMessage::ChatLine> VelaRunoMessage::chatLineOf(const Received &r)
+{
+    if (!r.isObject())
+        return std::nullopt;
+    ChatLine line{r.text("userid"), r.text("username"), r.text("msg"), r.text("time")};
+    if (line.userid.isEmpty()) {
+        qDebug() << "userId == NULL";
+        return std::nullopt;
+    }
+    return line;
+}
+
 void VelaRunoMessage::onStream(const Received &r)
 {
     parseDocument(r.valueBytes);
@@ -192,91 +222,46 @@ void VelaRunoMessage::onRecordStart(const Received &)
 
 void VelaRunoMessage::onChatMessage(const Received &r)
 {
-    if (!r.isObject())
-        return;
-    QJsonObject o = r.object();
-    const QString userid = take(o, "userid");
-    const QString username = take(o, "username");
-    const QString msg = take(o, "msg");
-    const QString time = take(o, "time");
-    const QString userrole = take(o, "userrole");
-    if (userid.isEmpty()) {
-        qDebug() << "userId == NULL";
-        return;
-    }
-    emit sigSocketIO_chatMsg(userid, username, msg, userrole, time);
+    if (const auto line = chatLineOf(r))
+        emit sigSocketIO_chatMsg(line->userid, line->username, line->msg, r.text("userrole"), line->time);
 }
 
 void VelaRunoMessage::onRaiseHand(const Received &r)
 {
     if (!r.isObject())
         return;
-    QJsonObject o = r.object();
-    emit sigSocketIO_raiseHandMsg(take(o, "viewerId"));
+    emit sigSocketIO_raiseHandMsg(r.text("viewerId"));
 }
 
 void VelaRunoMessage::onRequestSpeak(const Received &r)
 {
-    qDebug() << "Receive request_speak";
-    if (!r.isObject())
-        return;
-    QJsonObject o = r.object();
-    const QString viewerId = take(o, "viewerId");
-    const QString viewerName = take(o, "viewerName");
-    const QString type = take(o, "type");
-    emit sigSocketIO_requestSpeak(viewerId, viewerName, type);
+    if (const auto s = speakerOf(r))
+        emit sigSocketIO_requestSpeak(s->viewerId, s->viewerName, s->type);
 }
 
 void VelaRunoMessage::onCancelRequestSpeak(const Received &r)
 {
-    qDebug() << "Receive cancel_request_speak";
-    if (!r.isObject())
-        return;
-    QJsonObject o = r.object();
-    const QString viewerId = take(o, "viewerId");
-    const QString viewerName = take(o, "viewerName");
-    const QString type = take(o, "type");
-    GEosNotify("cancel_request_speak", QVariantList{viewerId, viewerName, type});
+    if (const auto s = speakerOf(r))
+        GEosNotify("cancel_request_speak", QVariantList{s->viewerId, s->viewerName, s->type});
 }
 
 void VelaRunoMessage::onFlashSpeakPublished(const Received &r)
 {
-    qDebug() << "Receive flash_speak_published";
-    if (!r.isObject())
-        return;
-    QJsonObject o = r.object();
-    const QString viewerId = take(o, "viewerId");
-    const QString viewerName = take(o, "viewerName");
-    const QString type = take(o, "type");
-    emit sigSocketIO_flashSpekPublished(viewerId, viewerName, type);
+    if (const auto s = speakerOf(r))
+        emit sigSocketIO_flashSpekPublished(s->viewerId, s->viewerName, s->type);
 }
 
 void VelaRunoMessage::onHangupInteraction(const Received &r)
 {
-    qDebug() << "Receive hangup_interaction";
-    if (!r.isObject())
-        return;
-    QJsonObject o = r.object();
-    const QString viewerId = take(o, "viewerId");
-    const QString viewerName = take(o, "viewerName");
-    const QString type = take(o, "type");
-    emit sigSocketIO_hangupInteraction(viewerId, viewerName, type);
+    if (const auto s = speakerOf(r))
+        emit sigSocketIO_hangupInteraction(s->viewerId, s->viewerName, s->type);
 }
 
 void VelaRunoMessage::onPrivateQuestion(const Received &r)
 {
-    if (!r.isObject())
-        return;
-    QJsonObject o = r.object();
-    const QString userid = take(o, "userid");
-    const QString username = take(o, "username");
-    const QString msg = take(o, "msg");
-    const QString time = take(o, "time");
-    if (userid.isEmpty()) {
-        qDebug() << "userId == NULL";
-        return;
-    }
-    emit sigSocketIO_priChatMsg(userid, username, QString(), QString(), QString(), msg, time);
+    if (const auto line = chatLineOf(r))
+        emit sigSocketIO_priChatMsg(line->userid, line->username, QString(), QString(), QString(), line->msg,
+                                    line->time);
 }
 
 void VelaRunoMessage::onPrivateChat(const Received &r)
@@ -284,14 +269,13 @@ void VelaRunoMessage::onPrivateChat(const Received &r)
     if (!r.isObject())
         return;
     qDebug() << "is object";
-    QJsonObject o = r.object();
-    const QString fromuserid = take(o, "fromuserid");
-    const QString fromusername = take(o, "fromusername");
-    const QString fromuserrole = take(o, "fromuserrole");
-    const QString touserid = take(o, "touserid");
-    const QString tousername = take(o, "tousername");
-    const QString msg = take(o, "msg");
-    const QString time = take(o, "time");
+    const QString fromuserid = r.text("fromuserid");
+    const QString fromusername = r.text("fromusername");
+    const QString fromuserrole = r.text("fromuserrole");
+    const QString touserid = r.text("touserid");
+    const QString tousername = r.text("tousername");
+    const QString msg = r.text("msg");
+    const QString time = r.text("time");
     emit sigSocketIO_priChatMsg(fromuserid, fromusername, touserid, tousername, fromuserrole, msg, time);
 }
 
@@ -336,8 +320,7 @@ void VelaRunoMessage::onSpeakDisconnect(const Received &r)
 {
     if (!r.isObject())
         return;
-    QJsonObject o = r.object();
-    const QString disconnectid = take(o, "disconnectid");
+    const QString disconnectid = r.text("disconnectid");
     if (!disconnectid.isEmpty())
         emit sigSocketIO_speekDisconnect(disconnectid);
 }
@@ -395,8 +378,7 @@ void VelaRunoMessage::onSwitchDoc(const Received &r)
 {
     if (!r.isObject())
         return;
-    QJsonObject o = r.object();
-    const QString pitId = take(o, "pitId");
+    const QString pitId = r.text("pitId");
     if (pitId.isEmpty()) {
         qDebug() << "pitId == NULL";
         return;
@@ -409,9 +391,8 @@ void VelaRunoMessage::onSwitchStream(const Received &r)
 {
     if (!r.isObject())
         return;
-    QJsonObject o = r.object();
-    const QString switchuserId = take(o, "switchuserId");
-    CRoomInfo::instance()->setSwitchStreamDoc(o.value(QStringLiteral("switchStreamDoc")).toBool());
+    const QString switchuserId = r.text("switchuserId");
+    CRoomInfo::instance()->setSwitchStreamDoc(r.object().value(QStringLiteral("switchStreamDoc")).toBool());
     if (switchuserId.isEmpty()) {
         qDebug() << "switchuserId == NULL";
         return;
@@ -450,10 +431,7 @@ void VelaRunoMessage::onAnnouncement(const Received &r)
 {
     if (!r.isObject())
         return;
-    QJsonObject o = r.object();
-    const QString action = take(o, "action");
-    const QString announcement = take(o, "announcement");
-    emit sigSocketIO_announcement(action, announcement);
+    emit sigSocketIO_announcement(r.text("action"), r.text("announcement"));
 }
 
 void VelaRunoMessage::onRollCallList(const Received &r)

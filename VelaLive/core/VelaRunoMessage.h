@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 class NodejsSocketIO;
 
@@ -74,9 +75,14 @@ signals:
 
 private:
     struct Received;
+    struct Speaker;
+    struct ChatLine;
     using Handler = void (VelaRunoMessage::*)(const Received &);
 
     static Handler handlerFor(const QString &action);
+    // Both are empty when the value is no object; a chat line also when it names no user.
+    static std::optional<Speaker> speakerOf(const Received &r);
+    static std::optional<ChatLine> chatLineOf(const Received &r);
     void report(const char *key);
 
     void onStream(const Received &r);
