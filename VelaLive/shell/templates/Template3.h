@@ -1,16 +1,13 @@
 #pragma once
 
-#include "ITemplateBase.h"
+#include "VideoTemplateBase.h"
 
 namespace Ui {
 class Template3;
 }
 
-class QPushButton;
-
-// Video layout with the source list at the left and the right-hand panel at
-// the right; both panels fold with a small button at their inner edge.
-class Template3 : public ITemplateBase
+// Video layout whose right-hand panel has all tabs but questions and answers.
+class Template3 : public VideoTemplateBase
 {
     Q_OBJECT
 
@@ -18,18 +15,6 @@ public:
     explicit Template3(QWidget* parent = nullptr);
     ~Template3() override;
 
-    QWidget* renderWidget() override;
-    void setFullMode(bool full) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void onLeftCollapseClicked();
-    void onRightCollapseClicked();
-
     Ui::Template3* ui;
-    bool m_bFullMode = true;
-    QPushButton* m_leftCollapseBtn;
-    QPushButton* m_rightCollapseBtn;
 };

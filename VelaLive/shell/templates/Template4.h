@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ITemplateBase.h"
+#include "DocumentTemplateBase.h"
 
 namespace Ui {
 class Template4;
@@ -8,7 +8,7 @@ class Template4;
 
 // Document layout: the document widget, which carries the preview, beside
 // the right-hand panel (all tabs but questions and answers).
-class Template4 : public ITemplateBase
+class Template4 : public DocumentTemplateBase
 {
     Q_OBJECT
 
@@ -16,16 +16,6 @@ public:
     explicit Template4(QWidget* parent = nullptr);
     ~Template4() override;
 
-    QWidget* renderWidget() override;
-    QWidget* documentWidget() override;
-    void setFullMode(bool full) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void onVisibleWidgetRight();
-
     Ui::Template4* ui;
-    bool m_bFullMode = true;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ITemplateBase.h"
+#include "DocumentTemplateBase.h"
 
 namespace Ui {
 class Template5;
@@ -8,7 +8,7 @@ class Template5;
 
 // Document layout: the document widget, which carries the preview, beside
 // the right-hand panel (all tabs).
-class Template5 : public ITemplateBase
+class Template5 : public DocumentTemplateBase
 {
     Q_OBJECT
 
@@ -16,16 +16,6 @@ public:
     explicit Template5(QWidget* parent = nullptr);
     ~Template5() override;
 
-    QWidget* renderWidget() override;
-    QWidget* documentWidget() override;
-    void setFullMode(bool full) override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void onVisibleWidgetRight();
-
     Ui::Template5* ui;
-    bool m_bFullMode = true;
 };
