@@ -1,36 +1,19 @@
 #include "CDocumentWidget.h"
 
 #include "GEosObserverScheduler.h"
+#include "TemplateCollapseButton.h"
 #include "ui_CDocumentWidget.h"
 
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-QPushButton* makeCollapseButton(QWidget* parent, const QString& side, const QString& expand, const QString& background)
-{
-    auto* button = new QPushButton(parent);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{border-image:url(:/mini/Resources/mini/%1_normal_shousuo.png);background:%3;border:none;}"
-                       "QPushButton:hover{border-image:url(:/mini/Resources/mini/%1_hover_shousuo.png);background:%3;border:none;}"
-                       "QPushButton:checked{border-image:url(:/mini/Resources/mini/%1_normal_%2.png);background:%3;border:none;}"
-                       "QPushButton:checked:hover{border-image:url(:/mini/Resources/mini/%1_hover_fangda.png);background:%3;border:none;}")
-            .arg(side, expand, background));
-    button->setCheckable(true);
-    button->hide();
-    return button;
-}
-
-} // namespace
 
 CDocumentWidget::CDocumentWidget(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::CDocumentWidget)
 {
     ui->setupUi(this);
-    m_leftCollapseBtn = makeCollapseButton(this, QStringLiteral("left"), QStringLiteral("fangfa"), QStringLiteral("#e7f2fa"));
-    m_rightCollapseBtn = makeCollapseButton(this, QStringLiteral("right"), QStringLiteral("fangda"), QStringLiteral("transparent"));
+    m_leftCollapseBtn = createCollapseButton(this, true, QStringLiteral("background:#e7f2fa;border:none;"));
+    m_rightCollapseBtn = createCollapseButton(this, false, QStringLiteral("background:transparent;border:none;"));
     m_leftCollapseBtn->setGeometry(241, 20, 14, 46);
     m_rightCollapseBtn->setGeometry(ui->docViewWidget->width() + 227, 20, 16, 46);
     ui->liveWidget->installEventFilter(this);
