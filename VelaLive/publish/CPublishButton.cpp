@@ -21,15 +21,7 @@ void CPublishButton::initButtonStyle()
         size = QSize(60, 24);
     else if (m_openHostMode)
         size = QSize(70, 28);
-    setMinimumSize(size);
-    setMaximumSize(size);
-    QSizePolicy policy = sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Preferred);
-    policy.setVerticalPolicy(QSizePolicy::Fixed);
-    policy.setHorizontalStretch(0);
-    policy.setVerticalStretch(0);
-    setSizePolicy(policy);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setLiveButtonSize(this, size);
     setButtonState(true, QStringLiteral("start"));
 }
 
@@ -42,13 +34,7 @@ void CPublishButton::setButtonState(bool enable, const QString& state)
         QTimer::singleShot(1000, this, [this] { setEnabled(true); });
     else
         setEnabled(enable);
-    if (!m_documentMode) {
-        const QString icon = start ? QStringLiteral(":/res/streamIcon") : QStringLiteral(":/res/streamStopIcon");
-        setIcon(QIcon(icon));
-        setNormalIcon(icon);
-        setHoverIcon(start ? QStringLiteral(":/res/streamStartIcon_hover") : QStringLiteral(":/res/streamStopIcon_hover"));
-    }
-    setStyleSheet(lookStyleSheet(state, m_documentMode));
+    setLiveButtonLook(this, state, m_documentMode);
     if (start) {
         if (m_documentMode)
             setText(m_openHostMode ? tr("StreamStart") : tr("startLesson"));
@@ -82,4 +68,30 @@ QString CPublishButton::lookStyleSheet(const QString& state, bool documentMode)
                           "QToolButton:hover{background:%3;}"
                           "QToolButton:disabled{background:%4;}")
         .arg(font, background, hover, disabled);
+}
+
+void CPublishButton::setLiveButtonSize(VelaRunoChangeIconButton* button, const QSize& size)
+{
+    button->setMinimumSize(size);
+    button->setMaximumSize(size);
+    QSizePolicy policy = button->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    policy.setVerticalPolicy(QSizePolicy::Fixed);
+    policy.setHorizontalStretch(0);
+    policy.setVerticalStretch(0);
+    button->setSizePolicy(policy);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void CPublishButton::setLiveButtonLook(VelaRunoChangeIconButton* button, const QString& state, bool documentMode)
+{
+    if (!documentMode) {
+        const bool start = state == QLatin1String("start");
+        const QString icon = start ? QStringLiteral(":/res/streamIcon") : QStringLiteral(":/res/streamStopIcon");
+        button->setIcon(QIcon(icon));
+        button->setNormalIcon(icon);
+        button->setHoverIcon(start ? QStringLiteral(":/res/streamStartIcon_hover")
+                                   : QStringLiteral(":/res/streamStopIcon_hover"));
+    }
+    button->setStyleSheet(lookStyleSheet(state, documentMode));
 }

@@ -18,6 +18,11 @@ public:
     // The look of the live buttons for "start" or "stop"; the record button
     // wears the same.
     static QString lookStyleSheet(const QString& state, bool documentMode);
+    // Gives a live button its fixed size and text beside the icon.
+    static void setLiveButtonSize(VelaRunoChangeIconButton* button, const QSize& size);
+    // Gives a live button the icons (outside document mode) and look of
+    // "start" or "stop".
+    static void setLiveButtonLook(VelaRunoChangeIconButton* button, const QString& state, bool documentMode);
 
 private:
     int m_documentMode = 0;

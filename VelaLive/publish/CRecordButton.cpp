@@ -17,15 +17,7 @@ void CRecordButton::initButtonStyle()
 {
     m_documentMode = CRoomInfo::instance()->isDocumentMode();
     const QSize size = m_documentMode ? QSize(60, 24) : QSize(92, 32);
-    setMinimumSize(size);
-    setMaximumSize(size);
-    QSizePolicy policy = sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Preferred);
-    policy.setVerticalPolicy(QSizePolicy::Fixed);
-    policy.setHorizontalStretch(0);
-    policy.setVerticalStretch(0);
-    setSizePolicy(policy);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    CPublishButton::setLiveButtonSize(this, size);
     setButtonState(true, QStringLiteral("start"));
 }
 
@@ -35,13 +27,7 @@ void CRecordButton::setButtonState(bool enable, const QString& state)
     const bool start = state == QLatin1String("start");
     if (!start && state != QLatin1String("stop"))
         return;
-    if (!m_documentMode) {
-        const QString icon = start ? QStringLiteral(":/res/streamIcon") : QStringLiteral(":/res/streamStopIcon");
-        setIcon(QIcon(icon));
-        setNormalIcon(icon);
-        setHoverIcon(start ? QStringLiteral(":/res/streamStartIcon_hover") : QStringLiteral(":/res/streamStopIcon_hover"));
-    }
-    setStyleSheet(CPublishButton::lookStyleSheet(state, m_documentMode));
+    CPublishButton::setLiveButtonLook(this, state, m_documentMode);
     if (start)
         setText(tr("StartRecord"));
     else
