@@ -4,10 +4,9 @@
 #include "CSettings.h"
 #include "LocalService.h"
 #include "TestDataDir.h"
+#include "WebTestCase.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,30 +21,6 @@
 #include <memory>
 
 namespace {
-const int kWaitMs = 20000;
-
-// Waiting through a real event loop: the web engine makes no progress
-// while QTest's waits sleep between event batches.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    tick.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-// Lets the event loop run for a window of time.
-void spin(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
 
 // Debug lines of the whole run, for what the channel only says there.
 QStringList g_debugLines;
@@ -108,9 +83,9 @@ public:
 
     int count(const QString &action) const { return values(action).size(); }
 
-    bool waitFor(const QString &action, int n = 1, int timeoutMs = kWaitMs)
+    bool waitFor(const QString &action, int n = 1, int timeoutMs = WebTestCase::kWaitMs)
     {
-        return waitUntil([&] { return count(action) >= n; }, timeoutMs);
+        return WebTestCase::waitUntil([&] { return count(action) >= n; }, timeoutMs);
     }
 
     std::unique_ptr<NodejsSocketIO> io;
@@ -133,7 +108,7 @@ QString readLogs()
 
 // The realtime channel: its scripts, and the real page in a real web view
 // against the local classroom service.
-class tst_NodejsSocketIO : public QObject
+class tst_NodejsSocketIO : public WebTestCase
 {
     Q_OBJECT
 

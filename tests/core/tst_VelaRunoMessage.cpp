@@ -8,9 +8,8 @@
 #include "NodejsSocketIO.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
+#include "WebTestCase.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,30 +21,6 @@
 #include <functional>
 
 namespace {
-const int kWaitMs = 20000;
-
-// Waiting through a real event loop: the web engine makes no progress
-// while QTest's waits sleep between event batches.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    tick.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-// Lets the event loop run for a window of time.
-void spin(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
 const QString kRoom = QStringLiteral("demo-room");
 
 // "name|arg|arg": one emitted signal or bus event, its arguments as text.
@@ -126,7 +101,7 @@ std::vector<VelaEngine2Control::Call> engineCalls(const char *name)
 
 // The message hub end to end: the real page in a real web view against the
 // local classroom service, signed in as the room's presenter.
-class tst_VelaRunoMessage : public QObject
+class tst_VelaRunoMessage : public WebTestCase
 {
     Q_OBJECT
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+// Base of the tests that drive a real web page. Waiting runs a real event
+// loop: the web engine makes no progress while QTest's waits sleep between
+// event batches.
+class WebTestCase : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWaitMs = 20000;
+
+    explicit WebTestCase(QObject *parent = nullptr);
+
+    // True once done() holds; false when the time ran out first.
+    static bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs);
+    // Lets the event loop run for a window of time.
+    static void spin(int ms);
+};
