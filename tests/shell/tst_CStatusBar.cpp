@@ -3,6 +3,7 @@
 #include "CRoomInfo.h"
 #include "CStatusBar.h"
 #include "GEosObserverScheduler.h"
+#include "PostCounter.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 
@@ -10,18 +11,6 @@
 #include <QLabel>
 
 #include <cstring>
-
-// Counts the posts of one bus channel.
-class PostCounter : public QObject
-{
-    Q_OBJECT
-
-public:
-    int count = 0;
-
-public slots:
-    void onPost() { ++count; }
-};
 
 class tst_CStatusBar : public QObject
 {

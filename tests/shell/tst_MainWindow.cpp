@@ -1,4 +1,5 @@
 // Label: widget
+#include "BusRecorder.h"
 #include "CBroadcastEngine.h"
 #include "CPreviewBase.h"
 #include "CRoomInfo.h"
@@ -33,18 +34,6 @@ QStringList callArgs(const char* name)
 }
 
 } // namespace
-
-// Records the posts of one bus channel.
-class BusRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QVariantList> posts;
-
-public slots:
-    void onPost(const QVariantList& args) { posts.append(args); }
-};
 
 class tst_MainWindow : public QObject
 {

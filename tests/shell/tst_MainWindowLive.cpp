@@ -1,4 +1,5 @@
 // Label: web
+#include "BusRecorder.h"
 #include "CBroadcastEngine.h"
 #include "CPromptDialog.h"
 #include "CRoomInfo.h"
@@ -74,18 +75,6 @@ int runCloseChild(const QStringList& args)
 }
 
 } // namespace
-
-// Records the posts of one bus channel.
-class BusRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QVariantList> posts;
-
-public slots:
-    void onPost(const QVariantList& args) { posts.append(args); }
-};
 
 class tst_MainWindowLive : public QObject
 {

@@ -7,6 +7,7 @@
 #include "CRightSideWidget.h"
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
+#include "PostCounter.h"
 #include "Template1.h"
 #include "Template2.h"
 #include "Template3.h"
@@ -20,18 +21,6 @@
 #include <QStackedWidget>
 
 #include <memory>
-
-// Counts the posts of one bus channel.
-class PostCounter : public QObject
-{
-    Q_OBJECT
-
-public:
-    int count = 0;
-
-public slots:
-    void onPost() { ++count; }
-};
 
 class tst_Templates : public QObject
 {

@@ -1,0 +1,11 @@
+#include "PostCounter.h"
+
+PostCounter::PostCounter(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void PostCounter::onPost()
+{
+    ++count;
+}
