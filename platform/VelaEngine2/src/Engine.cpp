@@ -277,44 +277,32 @@ void Engine::applyVideoSettings()
 
 void Engine::setDesktopOptimization(bool enabled)
 {
-    rec("setDesktopOptimization", enabled);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_desktopOptimization = enabled;
+    recordAndStore("setDesktopOptimization", m_desktopOptimization, enabled);
 }
 
 void Engine::setAudioBitrate(int kbps)
 {
-    rec("setAudioBitrate", kbps);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_audioBitrate = kbps;
+    recordAndStore("setAudioBitrate", m_audioBitrate, kbps);
 }
 
 void Engine::setAudioSampleRate(int hz)
 {
-    rec("setAudioSampleRate", hz);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_audioSampleRate = hz;
+    recordAndStore("setAudioSampleRate", m_audioSampleRate, hz);
 }
 
 void Engine::setAudioChannels(int channels)
 {
-    rec("setAudioChannels", channels);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_audioChannels = channels;
+    recordAndStore("setAudioChannels", m_audioChannels, channels);
 }
 
 void Engine::setNoiseSuppression(bool enabled)
 {
-    rec("setNoiseSuppression", enabled);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_noiseSuppression = enabled;
+    recordAndStore("setNoiseSuppression", m_noiseSuppression, enabled);
 }
 
 void Engine::setOSAudioCapture(bool enabled)
 {
-    rec("setOSAudioCapture", enabled);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_osAudioCapture = enabled;
+    recordAndStore("setOSAudioCapture", m_osAudioCapture, enabled);
 }
 
 int Engine::getVideoBitrateLimit(int limit)

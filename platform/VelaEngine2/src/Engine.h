@@ -20,6 +20,12 @@
 #include <thread>
 #include <vector>
 
+// Text from a C string of the interface; null reads as empty.
+inline std::string str(const char* text)
+{
+    return text ? text : "";
+}
+
 class Engine final : public IBroadcastEngine {
 public:
     explicit Engine(IBroadcastEngineObserver* observer);
@@ -183,6 +189,13 @@ public:
     void encoderSetQp(int qp, int minQp, int maxQp);
     void withSource(const std::string& name, const std::function<void(SceneSource&)>& edit);
     bool readSource(const std::string& name, const std::function<void(const SceneSource&)>& read);
+    // One field of the named source; the fallback when there is no such source.
+    template <typename T>
+    T sourceValue(const std::string& name, T SceneSource::*field, T fallback = T())
+    {
+        readSource(name, [&](const SceneSource& s) { fallback = s.*field; });
+        return fallback;
+    }
     std::vector<VelaEngine2Control::Camera> cameras();
     std::vector<VelaEngine2Control::Device> audioInputs();
     void record(const std::string& name, std::vector<std::string> args);
@@ -243,6 +256,14 @@ private:
         (texts.push_back(argText(args)), ...);
         record(name, std::move(texts));
     }
+    // Records the call, then stores the value under the lock.
+    template <typename T>
+    void recordAndStore(const char* name, T& field, const T& value)
+    {
+        rec(name, value);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        field = value;
+    }
     static std::string argText(const char* text) { return text ? text : "(null)"; }
     static std::string argText(const std::string& text) { return text; }
     static std::string argText(bool value) { return value ? "true" : "false"; }
@@ -253,6 +274,9 @@ private:
         out << value;
         return out.str();
     }
+
+    // Sets the visibility of every source of the scene with that name.
+    void showIn(std::vector<SceneSource>& scene, const std::string& name, bool show);
 
     // Scene helpers; m_mutex held.
     SceneSource* find(const std::string& name);

@@ -30,11 +30,6 @@ std::string serviceBase()
     return env && *env ? env : "http://127.0.0.1:18640";
 }
 
-std::string str(const char* text)
-{
-    return text ? text : "";
-}
-
 } // namespace
 
 void Engine::queueTask(std::function<void()> task)
@@ -185,16 +180,12 @@ const char* Engine::getBestNode(int* nodeId)
 
 void Engine::setPublishNode(int nodeId)
 {
-    rec("setPublishNode", nodeId);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_publishNodeId = nodeId;
+    recordAndStore("setPublishNode", m_publishNodeId, nodeId);
 }
 
 void Engine::setUseMasterLine(bool master)
 {
-    rec("setUseMasterLine", master);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_useMaster = master;
+    recordAndStore("setUseMasterLine", m_useMaster, master);
 }
 
 int Engine::startNodeSpeedTest()
@@ -432,9 +423,7 @@ void Engine::abortPublish()
 
 void Engine::setRecordLive(bool record)
 {
-    rec("setRecordLive", record);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_recordLive = record;
+    recordAndStore("setRecordLive", m_recordLive, record);
 }
 
 int Engine::startRecord()
@@ -456,9 +445,7 @@ void Engine::stopRecord()
 
 void Engine::setLocalRecordEnabled(bool enabled)
 {
-    rec("setLocalRecordEnabled", enabled);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_localRecord = enabled;
+    recordAndStore("setLocalRecordEnabled", m_localRecord, enabled);
 }
 
 void Engine::setLocalRecordFolder(const char* folder)

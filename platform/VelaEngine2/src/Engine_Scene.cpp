@@ -18,11 +18,6 @@ namespace {
 const char* const kSceneFiles[] = {"scene0.json", "scene1.json"};
 const char* const kTemplateSceneFile = "templatescene.json";
 
-std::string str(const char* text)
-{
-    return text ? text : "";
-}
-
 bool parseSize(const std::string& text, int* width, int* height)
 {
     size_t x = text.find('x');
@@ -187,9 +182,7 @@ Vela::VelaSourceType Engine::getSourceTypeAt(int index)
 
 Vela::VelaSourceType Engine::getSourceType(const char* name)
 {
-    Vela::VelaSourceType kind = Vela::SourceNone;
-    readSource(str(name), [&](const SceneSource& s) { kind = s.kind; });
-    return kind;
+    return sourceValue(str(name), &SceneSource::kind, Vela::SourceNone);
 }
 
 void Engine::enumSources(SourceCallback callback)
@@ -298,9 +291,7 @@ void Engine::setSourceTransform(const char* name, const Vela::SourceTransform& t
 
 bool Engine::isSourceVisible(const char* name)
 {
-    bool visible = false;
-    readSource(str(name), [&](const SceneSource& s) { visible = s.visible; });
-    return visible;
+    return sourceValue(str(name), &SceneSource::visible);
 }
 
 void Engine::setSourceVisible(const char* name, bool visible)
@@ -312,26 +303,26 @@ void Engine::setSourceVisible(const char* name, bool visible)
 void Engine::showSource(const char* name, bool show)
 {
     rec("showSource", name, show);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (SceneSource& src : m_main)
-        if (src.name == str(name))
-            src.visible = show;
+    showIn(m_main, str(name), show);
 }
 
 void Engine::showTemplateSource(const char* name, bool show)
 {
     rec("showTemplateSource", name, show);
+    showIn(m_template, str(name), show);
+}
+
+void Engine::showIn(std::vector<SceneSource>& scene, const std::string& name, bool show)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (SceneSource& src : m_template)
-        if (src.name == str(name))
+    for (SceneSource& src : scene)
+        if (src.name == name)
             src.visible = show;
 }
 
 bool Engine::isSourceActive(const char* name)
 {
-    bool active = false;
-    readSource(str(name), [&](const SceneSource& s) { active = s.active; });
-    return active;
+    return sourceValue(str(name), &SceneSource::active);
 }
 
 void Engine::setSourceActive(const char* name, bool active)
@@ -347,9 +338,7 @@ void Engine::setSourceActive(const char* name, bool active)
 
 bool Engine::getSourceState(const char* name)
 {
-    bool state = false;
-    readSource(str(name), [&](const SceneSource& s) { state = s.state; });
-    return state;
+    return sourceValue(str(name), &SceneSource::state);
 }
 
 void Engine::setSourceState(const char* name, bool state)
@@ -388,9 +377,7 @@ void Engine::removeSourcePreview(const char* name)
 
 float Engine::getSourceVolume(const char* name)
 {
-    float volume = 0.0f;
-    readSource(str(name), [&](const SceneSource& s) { volume = s.volume; });
-    return volume;
+    return sourceValue(str(name), &SceneSource::volume);
 }
 
 void Engine::setSourceVolume(const char* name, int percent)
@@ -509,9 +496,7 @@ const char* Engine::getMonitorAt(int index)
 
 const char* Engine::getCaptureMonitor(const char* name)
 {
-    std::string value;
-    readSource(str(name), [&](const SceneSource& s) { value = s.monitor; });
-    return text(value);
+    return text(sourceValue(str(name), &SceneSource::monitor));
 }
 
 void Engine::setCaptureMonitor(const char* name, const char* monitor)
@@ -534,9 +519,7 @@ void Engine::enumCaptureWindows(WindowCallback callback)
 
 const char* Engine::getCaptureWindow(const char* name)
 {
-    std::string value;
-    readSource(str(name), [&](const SceneSource& s) { value = s.window; });
-    return text(value);
+    return text(sourceValue(str(name), &SceneSource::window));
 }
 
 int Engine::setCaptureWindow(const char* name, const char* window)
@@ -559,9 +542,7 @@ int Engine::setCaptureWindow(const char* name, const char* window)
 
 bool Engine::getCaptureCursor(const char* name)
 {
-    bool value = false;
-    readSource(str(name), [&](const SceneSource& s) { value = s.captureCursor; });
-    return value;
+    return sourceValue(str(name), &SceneSource::captureCursor);
 }
 
 void Engine::setCaptureCursor(const char* name, bool capture)
@@ -572,9 +553,7 @@ void Engine::setCaptureCursor(const char* name, bool capture)
 
 bool Engine::getCaptureCompatibility(const char* name)
 {
-    bool value = false;
-    readSource(str(name), [&](const SceneSource& s) { value = s.compatibility; });
-    return value;
+    return sourceValue(str(name), &SceneSource::compatibility);
 }
 
 void Engine::setCaptureCompatibility(const char* name, bool compatible)
@@ -585,9 +564,7 @@ void Engine::setCaptureCompatibility(const char* name, bool compatible)
 
 const char* Engine::getStreamUrl(const char* name)
 {
-    std::string value;
-    readSource(str(name), [&](const SceneSource& s) { value = s.streamUrl; });
-    return text(value);
+    return text(sourceValue(str(name), &SceneSource::streamUrl));
 }
 
 void Engine::setStreamUrl(const char* name, const char* url)
@@ -599,9 +576,7 @@ void Engine::setStreamUrl(const char* name, const char* url)
 const char* Engine::getImageFile(const char* name, int index)
 {
     (void)index;
-    std::string value;
-    readSource(str(name), [&](const SceneSource& s) { value = s.imageFile; });
-    return text(value);
+    return text(sourceValue(str(name), &SceneSource::imageFile));
 }
 
 void Engine::setImageFile(const char* name, const char* path)
@@ -745,9 +720,7 @@ void Engine::restartMedia(SceneSource& src)
 
 const char* Engine::getMediaFile(const char* name)
 {
-    std::string value;
-    readSource(str(name), [&](const SceneSource& s) { value = s.mediaFile; });
-    return text(value);
+    return text(sourceValue(str(name), &SceneSource::mediaFile));
 }
 
 void Engine::setMediaFile(const char* name, const char* file)
@@ -791,9 +764,7 @@ void Engine::setMediaPlaylist(const char* name, const char* joined)
 
 bool Engine::getMediaPlayState(const char* name)
 {
-    bool paused = false;
-    readSource(str(name), [&](const SceneSource& s) { paused = s.paused; });
-    return paused;
+    return sourceValue(str(name), &SceneSource::paused);
 }
 
 void Engine::setMediaPlayState(const char* name, bool paused)
@@ -880,9 +851,7 @@ bool Engine::isLocalMedia(const char* name)
 
 bool Engine::getMediaSaveFlag(const char* name)
 {
-    bool flag = false;
-    readSource(str(name), [&](const SceneSource& s) { flag = s.saveFlag; });
-    return flag;
+    return sourceValue(str(name), &SceneSource::saveFlag);
 }
 
 void Engine::setMediaSaveFlag(const char* name, bool save)

@@ -15,11 +15,6 @@ void onEngine(Fn fn)
         fn(*engine);
 }
 
-std::string str(const char* text)
-{
-    return text ? text : "";
-}
-
 class EncodeParam final : public VideoEncodeParam {
 public:
     void setEncodeMode(int mode) override { set("setEncodeMode", mode); }
@@ -101,10 +96,7 @@ public:
 
     void setAudioDevice(const char* id) override
     {
-        onEngine([&](Engine& e) {
-            e.record("VideoSourceProperty::setAudioDevice", {str(id)});
-            e.withSource(m_name, [&](SceneSource& s) { s.cameraAudioDeviceId = str(id); });
-        });
+        store("VideoSourceProperty::setAudioDevice", str(id), &SceneSource::cameraAudioDeviceId, str(id));
     }
 
     void getCurrentAudioDevice(CurrentCallback callback) override
@@ -123,33 +115,18 @@ public:
 
     void setAudioOutputMode(int mode) override
     {
-        onEngine([&](Engine& e) {
-            e.record("VideoSourceProperty::setAudioOutputMode", {std::to_string(mode)});
-            e.withSource(m_name, [&](SceneSource& s) { s.audioOutputMode = mode; });
-        });
+        store("VideoSourceProperty::setAudioOutputMode", std::to_string(mode), &SceneSource::audioOutputMode, mode);
     }
 
-    int getAudioOutputMode() override
-    {
-        int mode = 0;
-        onEngine([&](Engine& e) { e.readSource(m_name, [&](const SceneSource& s) { mode = s.audioOutputMode; }); });
-        return mode;
-    }
+    int getAudioOutputMode() override { return load(&SceneSource::audioOutputMode); }
 
     void setCustomAudioDevice(bool custom) override
     {
-        onEngine([&](Engine& e) {
-            e.record("VideoSourceProperty::setCustomAudioDevice", {custom ? "true" : "false"});
-            e.withSource(m_name, [&](SceneSource& s) { s.customAudioDevice = custom; });
-        });
+        store("VideoSourceProperty::setCustomAudioDevice", custom ? "true" : "false", &SceneSource::customAudioDevice,
+              custom);
     }
 
-    bool isCustomAudioDevice() override
-    {
-        bool custom = false;
-        onEngine([&](Engine& e) { e.readSource(m_name, [&](const SceneSource& s) { custom = s.customAudioDevice; }); });
-        return custom;
-    }
+    bool isCustomAudioDevice() override { return load(&SceneSource::customAudioDevice); }
 
     void showDeviceConfig(uint64_t windowHandle) override
     {
@@ -158,18 +135,11 @@ public:
 
     void setCustomResolution(bool custom) override
     {
-        onEngine([&](Engine& e) {
-            e.record("VideoSourceProperty::setCustomResolution", {custom ? "true" : "false"});
-            e.withSource(m_name, [&](SceneSource& s) { s.customResolution = custom; });
-        });
+        store("VideoSourceProperty::setCustomResolution", custom ? "true" : "false", &SceneSource::customResolution,
+              custom);
     }
 
-    bool isCustomResolution() override
-    {
-        bool custom = false;
-        onEngine([&](Engine& e) { e.readSource(m_name, [&](const SceneSource& s) { custom = s.customResolution; }); });
-        return custom;
-    }
+    bool isCustomResolution() override { return load(&SceneSource::customResolution); }
 
     void enumResolutions(std::function<bool(const char*)> callback) override
     {
@@ -188,10 +158,7 @@ public:
 
     void setResolution(const char* resolution) override
     {
-        onEngine([&](Engine& e) {
-            e.record("VideoSourceProperty::setResolution", {str(resolution)});
-            e.withSource(m_name, [&](SceneSource& s) { s.resolution = str(resolution); });
-        });
+        store("VideoSourceProperty::setResolution", str(resolution), &SceneSource::resolution, str(resolution));
     }
 
     const char* getResolution() override
@@ -201,6 +168,25 @@ public:
     }
 
 private:
+    // Records the call and sets one field of the camera source.
+    template <typename T>
+    void store(const char* call, const std::string& shown, T SceneSource::*field, const T& value)
+    {
+        onEngine([&](Engine& e) {
+            e.record(call, {shown});
+            e.withSource(m_name, [&](SceneSource& s) { s.*field = value; });
+        });
+    }
+
+    // One field of the camera source; empty without an engine or a source.
+    template <typename T>
+    T load(T SceneSource::*field) const
+    {
+        T value{};
+        onEngine([&](Engine& e) { value = e.sourceValue(m_name, field); });
+        return value;
+    }
+
     std::string m_name;
     std::string m_resolution;
 };
