@@ -452,6 +452,11 @@ void tst_VelaRunoMessage::receivedActions()
     else
         QCOMPARE(m_service.emitToRoom(kRoom, action, payload).object().value(QStringLiteral("clients")).toInt(), 1);
     QVERIFY(waitUntil([&] { return m_log.contains(received); }));
+    if (action == QLatin1String("authorized")) {
+        // The viewer registration runs half a second later and reads the
+        // session then; let it see this row's session, not the next row's.
+        spin(1000);
+    }
 
     // Everything the hub did for this event, up to the next event.
     const int first = m_log.indexOf(received);
