@@ -11,7 +11,8 @@ build_dir="${VELA_BUILD_DIR:-build}"
 program="$build_dir/bin/VelaLive"
 
 log=$(mktemp)
-node tools/service/server.js --port "${VELA_SERVICE_PORT:-18640}" >"$log" 2>&1 &
+node tools/service/server.js --port "${VELA_SERVICE_PORT:-18640}" \
+  --updates tools/service/fixtures/updates >"$log" 2>&1 &
 service_pid=$!
 trap 'kill $service_pid 2>/dev/null; wait $service_pid 2>/dev/null; rm -f "$log"' EXIT
 for _ in $(seq 100); do
