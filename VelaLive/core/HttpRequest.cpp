@@ -219,14 +219,15 @@ bool HttpRequest::takePending(const RecordPtr &record, bool ok, const QByteArray
     return true;
 }
 
-void HttpRequest::complete(const RecordPtr &record, bool ok, const QByteArray &body)
+void HttpRequest::complete(const RecordPtr &record, bool ok, const QByteArray &body, bool logReceive)
 {
     if (!takePending(record, ok, body))
         return;
     QNetworkReply *reply = record->reply;
     if (!record->waitLoop && record->owner) {
-        log(700, QStringLiteral("receive-") + handleText(record->handle) + QLatin1Char(':') + QString::fromUtf8(body)
-                     + QLatin1Char('\n'));
+        if (logReceive)
+            log(700, QStringLiteral("receive-") + handleText(record->handle) + QLatin1Char(':')
+                         + QString::fromUtf8(body) + QLatin1Char('\n'));
         record->owner->onHttpReply(ok, record->requestId, body, record->handle);
     }
     if (reply)
@@ -255,7 +256,7 @@ void HttpRequest::slotFinished(QNetworkReply *reply)
         return;
     }
     const bool failed = isTransportFailure(reply);
-    complete(record, !failed, failed ? QByteArray() : reply->readAll());
+    complete(record, !failed, failed ? QByteArray() : reply->readAll(), true);
 }
 
 void HttpRequest::slotError(QNetworkReply::NetworkError error)
@@ -274,7 +275,8 @@ void HttpRequest::slotError(QNetworkReply::NetworkError error)
     // An HTTP error status still counts as a reply: owners get an empty
     // body, a synchronous waiter the error page.
     const bool failed = isTransportFailure(reply);
-    complete(record, !failed, !failed && record->waitLoop ? reply->readAll() : QByteArray());
+    // The error line above already reports it; no "receive-" line follows.
+    complete(record, !failed, !failed && record->waitLoop ? reply->readAll() : QByteArray(), false);
 }
 
 void HttpRequest::slotUploadProgress(qint64 bytesSent, qint64 bytesTotal)

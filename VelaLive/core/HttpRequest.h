@@ -79,7 +79,7 @@ private:
     // Takes the record out of the pending list; false when it already left.
     // A synchronous waiter is handed ok and body and released.
     bool takePending(const RecordPtr &record, bool ok, const QByteArray &body);
-    void complete(const RecordPtr &record, bool ok, const QByteArray &body);
+    void complete(const RecordPtr &record, bool ok, const QByteArray &body, bool logReceive);
 
     mutable QMutex m_mutex;
     QList<RecordPtr> m_pending;

@@ -225,13 +225,24 @@ void tst_HttpRequest::failures()
         url = m_server.url(url).toString();
 
     Owner owner;
-    owner.request(url, 9, kind, 30, "a=1");
+    const QByteArray handle = QByteArray::number(owner.request(url, 9, kind, 30, "a=1"));
     QTRY_COMPARE_WITH_TIMEOUT(owner.replies.size(), 1, 30000);
     QCOMPARE(owner.replies.first().ok, ok);
     QCOMPARE(owner.replies.first().requestId, 9);
     QCOMPARE(owner.replies.first().body, body);
     QTRY_COMPARE_WITH_TIMEOUT(liveReplies(), 0, 30000);
     QCOMPARE(owner.replies.size(), 1);
+
+    // A GET's network error is logged as an error and its finish as invalid,
+    // with no reply line; a POST's failure goes through the reply line.
+    const QByteArray log = logText(CLogger::DocDebug);
+    if (kind == HttpRequest::Get) {
+        QVERIFY(log.contains(" [ERROR] receive-" + handle + "error-content:"));
+        QVERIFY(log.contains(" [DEBUG] invalid-" + handle + ":"));
+        QVERIFY(!log.contains(" [DEBUG] receive-" + handle + ":"));
+    } else {
+        QVERIFY(log.contains(" [DEBUG] receive-" + handle + ":" + body + "\n"));
+    }
 }
 
 void tst_HttpRequest::timeoutCompletesWithFalseAndFreesReply()
