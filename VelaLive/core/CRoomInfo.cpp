@@ -142,7 +142,10 @@ void CRoomInfo::parseLiveInfo(const QString &text)
     if (m_openHostMode)
         GEosNotify("showBaseNumBtn", QVariantList{m_streamHost});
 
-    const QString pitId = QString::number(static_cast<qint64>(live.value(QStringLiteral("pitId")).toDouble()));
+    // A number beyond the 64-bit range cannot be an id and must not be cast.
+    const double pitNumber = live.value(QStringLiteral("pitId")).toDouble();
+    const bool inRange = pitNumber > -9.2e18 && pitNumber < 9.2e18;
+    const QString pitId = QString::number(inRange ? static_cast<qint64>(pitNumber) : 0);
     m_streamLoginId = pitId;
     m_loginId = pitId;
 }

@@ -262,6 +262,9 @@ void tst_CRoomInfo::parseLiveInfo_data()
     QTest::newRow("wrongly typed")
         << R"({"live": {"id": 5, "status": "1", "isMainSpeaker": "true", "pitId": "41"}})"
         << QVariantMap{{"liveId", ""}, {"liveStatus", false}, {"mainSpeaker", false}, {"streamLoginId", "0"}};
+    QTest::newRow("pit id out of range")
+        << R"({"live": {"id": "L4", "status": 1, "isMainSpeaker": true, "pitId": 1e300}})"
+        << QVariantMap{{"liveId", "L4"}, {"streamLoginId", "0"}, {"loginId", "0"}};
     QTest::newRow("not JSON") << "live: yes" << before;
 }
 
