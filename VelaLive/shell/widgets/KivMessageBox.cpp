@@ -215,9 +215,14 @@ void KivMessageBox::adoptParent(QWidget *parent, bool asTool)
 {
     if (!parent)
         return;
-    setParent(parent);
-    if (asTool)
+    if (asTool) {
+        setParent(parent);
         setWindowFlags(windowFlags() | Qt::Tool);
+        return;
+    }
+    // A plain reparenting would turn the box into a child drawn inside the
+    // parent, out of reach of modality; it stays a dialog window instead.
+    setParent(parent, (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
 }
 
 int KivMessageBox::run(KivMessageBox *box)

@@ -30,6 +30,7 @@ struct Seen
     bool cancelShown = false;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
+    bool window = false;
 };
 
 using Show = std::function<int(QWidget *parent)>;
@@ -75,6 +76,8 @@ void tst_KivMessageBox::statics_data()
         {"notice", [=](QWidget *p) { return KivMessageBox::notice(text, p); }, false, {302, 222}, false},
         {"warning", [=](QWidget *p) { return KivMessageBox::warning(text, p); }, false, {310, 160}, false},
         {"critical", [=](QWidget *) { return KivMessageBox::critical(text); }, false, {310, 160}, false},
+        {"critical with parent", [=](QWidget *p) { return KivMessageBox::critical(text, p); }, false, {310, 160},
+         false},
     };
     for (const auto &kind : kinds) {
         for (const auto &answer : {PressOk, PressCancel, PressClose}) {
@@ -90,7 +93,7 @@ void tst_KivMessageBox::statics()
     QFETCH(bool, question);
     QFETCH(QSize, size);
     QFETCH(bool, alwaysZero);
-    const int answer = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 1).toInt();
+    const int answer = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1String(", "), 1).toInt();
 
     Seen seen;
     int calls = 0;
@@ -100,6 +103,7 @@ void tst_KivMessageBox::statics()
         seen.cancelShown = box.findChild<QPushButton *>(QStringLiteral("cancelButton"))->isVisibleTo(&box);
         seen.text = textLabel(box)->text();
         seen.format = textLabel(box)->textFormat();
+        seen.window = box.isWindow();
         return answer;
     });
     QWidget parent;
@@ -110,6 +114,8 @@ void tst_KivMessageBox::statics()
     QCOMPARE(seen.cancelShown, question);
     QCOMPARE(seen.text, QStringLiteral("<b>kicked</b> by the host"));
     QCOMPARE(seen.format, Qt::PlainText);
+    // A box given a parent is still a window of its own, never drawn inside the parent.
+    QVERIFY(seen.window);
     int expected = answer;
     if (alwaysZero || (answer == PressCancel && !question))
         expected = 0;
