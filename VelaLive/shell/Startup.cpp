@@ -57,7 +57,9 @@ void Startup::installTranslators(QApplication &app, QTranslator &program, QTrans
     const bool chinese = QLocale::system().language() == QLocale::Chinese;
     const QString file = QDir::currentPath()
         + (chinese ? QStringLiteral("/velalive_ch.qm") : QStringLiteral("/velalive_en.qm"));
-    program.load(file, QString(), QString(), QString());
+    // Empty, not null, delimiters and suffix: a null one makes the translator
+    // fall back to shorter names ("velalive.qm", even names of parent folders).
+    program.load(file, QString(), QStringLiteral(""), QStringLiteral(""));
     if (program.isEmpty())
         qDebug() << "velalive_en.qm file is empty";
     app.installTranslator(&program);

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QSettings>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -36,6 +37,8 @@ private slots:
     void refusals_data();
     void refusals();
     void dataFolderAndDumpPath();
+    void translationFileByExactPath_data();
+    void translationFileByExactPath();
 
 private:
     TestDataDir m_data;
@@ -205,6 +208,38 @@ void tst_Startup::dataFolderAndDumpPath()
 
     const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
     QCOMPARE(Startup::dumpPath(folder, now), folder + QStringLiteral("/2024-03-05 14-07-09.dmp"));
+}
+
+void tst_Startup::translationFileByExactPath_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("the chosen file") << QStringList{"velalive_ch.qm", "velalive_en.qm"} << true;
+    QTest::newRow("only a shorter name") << QStringList{"velalive.qm"} << false;
+}
+
+void tst_Startup::translationFileByExactPath()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, loaded);
+
+    // The program folder's catalogue, copied under the row's names.
+    const QString catalogue = QDir::current().absoluteFilePath(QStringLiteral("velalive_en.qm"));
+    QVERIFY(QFileInfo::exists(catalogue));
+    QTemporaryDir folder;
+    for (const QString &name : qAsConst(files))
+        QVERIFY(QFile::copy(catalogue, folder.filePath(name)));
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    QTranslator program;
+    QTranslator toolkit;
+    Startup::installTranslators(*qApp, program, toolkit);
+    QDir::setCurrent(previous);
+    QCoreApplication::removeTranslator(&program);
+    QCoreApplication::removeTranslator(&toolkit);
+    QCOMPARE(!program.isEmpty(), loaded);
 }
 
 QTEST_MAIN(tst_Startup)
