@@ -149,6 +149,9 @@ void tst_VelaRunoMessage::initTestCase()
     watchHub();
     QSignalSpy connected(m_hub, &VelaRunoMessage::sigSocketIOConnected);
     QVERIFY(waitUntil([&] { return connected.size() >= 1; }));
+    // The viewer registration that follows "authorized" half a second later
+    // must see this session, not an open-host one set up by a later test.
+    spin(1000);
 
     m_hub->getPitIdResult(QString(), QStringLiteral("{\"live\":{\"id\":\"L1\",\"status\":1,\"isMainSpeaker\":true,\"pitId\":7}}"));
     QCOMPARE(CRoomInfo::instance()->loginId(), QStringLiteral("7"));
