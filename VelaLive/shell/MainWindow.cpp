@@ -65,8 +65,10 @@ MainWindow::MainWindow(QWidget* parent)
 
     connectEngineAdapter();
     subscribeBus();
-    connect(&m_delayResizeTimer, SIGNAL(timeout()), this, SLOT(slotDelayResize()));
-    connect(&m_hostTipTimer, &QTimer::timeout, this, &MainWindow::showHostNotice);
+    connect(&m_delayResizeTimer, &QTimer::timeout, this, &MainWindow::slotDelayResize);
+    m_hostTipTimer = new QTimer(this);
+    m_hostTipTimer->setObjectName(QStringLiteral("hostTipTimer"));
+    connect(m_hostTipTimer, &QTimer::timeout, this, &MainWindow::showHostNotice);
 
     CRoomInfo::instance()->setMainWindow(this);
     setMinimumSize(1200, 700);

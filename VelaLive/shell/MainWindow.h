@@ -117,7 +117,7 @@ private:
     CMMNotificationClient* m_pNotificationClient = nullptr;
     CSuspensionWidget* m_pSuspensionWidget = nullptr;
     CPromptDialog* m_pReconnectPrompt = nullptr;
-    QTimer m_hostTipTimer;
+    QTimer* m_hostTipTimer = nullptr;
     HostNotice m_hostNotice = HostNotice::StreamEnded;
     uint m_liveStartTime = 0;
     QTimer m_delayResizeTimer;

@@ -136,14 +136,14 @@ void MainWindow::slotSocketIO_switchDoc(QString id)
 void MainWindow::armHostNotice(int interval, HostNotice notice)
 {
     m_hostNotice = notice;
-    m_hostTipTimer.setInterval(interval);
-    m_hostTipTimer.start();
+    m_hostTipTimer->setInterval(interval);
+    m_hostTipTimer->start();
 }
 
 // The text is worked out when the notice fires, from the room as it is then.
 void MainWindow::showHostNotice()
 {
-    m_hostTipTimer.stop();
+    m_hostTipTimer->stop();
     const bool together = CRoomInfo::instance()->switchStreamDoc();
     QString text;
     switch (m_hostNotice) {
@@ -188,8 +188,8 @@ void MainWindow::slotMsg_toStopPublish()
         return;
     room->setLiveStatus(false);
     GEosNotifyValue("StopPublish", false);
-    if (m_hostTipTimer.isActive())
-        m_hostTipTimer.stop();
+    if (m_hostTipTimer->isActive())
+        m_hostTipTimer->stop();
     armHostNotice(10000, HostNotice::StreamEnded);
     room->setStreamHost(false);
     CQSMainWidget::instance()->stopPublishedQuestionnaire();

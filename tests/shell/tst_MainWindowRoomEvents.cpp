@@ -72,22 +72,6 @@ QString describe(const QVariantList& args)
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-// The host-notice timer is a plain member without a parent, out of reach of
-// findChild; an explicit instantiation may name the private member.
-struct HostTipTimer
-{
-    using type = QTimer MainWindow::*;
-    friend type memberOf(HostTipTimer);
-};
-
-template <typename Tag, typename Tag::type Member>
-struct MemberOf
-{
-    friend typename Tag::type memberOf(Tag) { return Member; }
-};
-
-template struct MemberOf<HostTipTimer, &MainWindow::m_hostTipTimer>;
-
 } // namespace
 
 // Writes the posts of one bus channel into a log shared by several channels,
@@ -141,7 +125,7 @@ private:
         auto* label = notice()->findChild<QLabel*>(QStringLiteral("suspensionWidgetLabel"));
         return label ? label->text() : QString();
     }
-    QTimer& hostTimer() const { return m_window.get()->*memberOf(HostTipTimer()); }
+    QTimer& hostTimer() const { return *m_window->findChild<QTimer*>(QStringLiteral("hostTipTimer")); }
 
     // The session as a sign-in with or without open-host mode leaves it.
     void signIn(bool openHost)
