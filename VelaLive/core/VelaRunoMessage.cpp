@@ -69,8 +69,7 @@ VelaRunoMessage::VelaRunoMessage(QObject *parent)
     }
 
     socketIO = new NodejsSocketIO(this);
-    connect(socketIO, SIGNAL(sigSocketIoReceiveMsg(const QByteArray &)),
-            this, SLOT(socketIOReceive(const QByteArray &)));
+    connect(socketIO, &NodejsSocketIO::sigSocketIoReceiveMsg, this, &VelaRunoMessage::socketIOReceive);
 
     CRoomInfo *room = CRoomInfo::instance();
     socketIO->setRoomId(room->roomId());
@@ -79,8 +78,8 @@ VelaRunoMessage::VelaRunoMessage(QObject *parent)
     socketIO->setSessionId(room->sessionId());
     socketIO->loadPage();
 
-    connect(CBroadcastEngine::instance(), SIGNAL(signalGetPitIdResult(const QString &, const QString &)),
-            this, SLOT(getPitIdResult(const QString &, const QString &)), Qt::QueuedConnection);
+    connect(CBroadcastEngine::instance(), &CBroadcastEngine::signalGetPitIdResult,
+            this, &VelaRunoMessage::getPitIdResult, Qt::QueuedConnection);
 
     viewerRegistered = false;
     docPaintCleared = false;

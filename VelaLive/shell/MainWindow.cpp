@@ -35,12 +35,12 @@ MainWindow::MainWindow(QWidget* parent)
 
     // The first call of the process: the hub loads its page and connects.
     VelaRunoMessage* hub = VelaRunoMessage::instance();
-    connect(hub, SIGNAL(sigSocketIO_switchStream(const QString &)), this, SLOT(slotSocketIO_switchStream(const QString &)));
-    connect(hub, SIGNAL(sigSocketIO_switchDoc(const QString &)), this, SLOT(slotSocketIO_switchDoc(const QString &)));
-    connect(hub, SIGNAL(sigMsg_toStartPublish()), this, SLOT(slotMsg_toStartPublish()));
-    connect(hub, SIGNAL(sigMsg_toStopPublish()), this, SLOT(slotMsg_toStopPublish()));
-    connect(hub, SIGNAL(sigKickOut()), this, SLOT(slotMsg_KickOut()));
-    connect(ui->widgetTitle, SIGNAL(showMaxSize(bool)), this, SLOT(setMaxBtnIcon(bool)));
+    connect(hub, &VelaRunoMessage::sigSocketIO_switchStream, this, &MainWindow::slotSocketIO_switchStream);
+    connect(hub, &VelaRunoMessage::sigSocketIO_switchDoc, this, &MainWindow::slotSocketIO_switchDoc);
+    connect(hub, &VelaRunoMessage::sigMsg_toStartPublish, this, &MainWindow::slotMsg_toStartPublish);
+    connect(hub, &VelaRunoMessage::sigMsg_toStopPublish, this, &MainWindow::slotMsg_toStopPublish);
+    connect(hub, &VelaRunoMessage::sigKickOut, this, &MainWindow::slotMsg_KickOut);
+    connect(ui->widgetTitle, &VelaRunoWidgetTitle::showMaxSize, this, &MainWindow::setMaxBtnIcon);
 
     buildTemplate();
     applyResolutionDefault();
@@ -81,7 +81,7 @@ MainWindow::MainWindow(QWidget* parent)
     setSystemSleepEnable(false);
 
     m_pNotificationClient = new CMMNotificationClient(this);
-    connect(m_pNotificationClient, SIGNAL(signalAudioDeviceUpdate()), this, SLOT(slotUpdateAudioDevice()));
+    connect(m_pNotificationClient, &CMMNotificationClient::signalAudioDeviceUpdate, this, &MainWindow::slotUpdateAudioDevice);
     m_pNotificationClient->registerNotificationCallback();
 
     if (CRoomInfo::instance()->openLowDelayMode()) {

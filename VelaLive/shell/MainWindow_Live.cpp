@@ -373,7 +373,8 @@ void MainWindow::runCloseSequence()
     if (CRoomInfo::instance()->publishing() && engine) {
         // An engine that never reports must not keep the window open forever.
         QEventLoop loop;
-        connect(CBroadcastEngine::instance(), SIGNAL(signalStopPublish(int)), &loop, SLOT(quit()), Qt::QueuedConnection);
+        connect(CBroadcastEngine::instance(), &CBroadcastEngine::signalStopPublish, &loop, &QEventLoop::quit,
+                Qt::QueuedConnection);
         QTimer::singleShot(kStopReportWaitMs, &loop, &QEventLoop::quit);
         engine->stopPublish();
         loop.exec();
