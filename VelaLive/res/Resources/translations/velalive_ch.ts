@@ -12,7 +12,7 @@
 <context>
     <name>CPublishButton</name>
     <message>
-        <location filename="../../../publish/CPublishButton.cpp" line="+54"/>
+        <location filename="../../../publish/CPublishButton.cpp" line="+40"/>
         <location line="+2"/>
         <source>StreamStart</source>
         <translation>开播</translation>
@@ -47,7 +47,7 @@
 <context>
     <name>CRecordButton</name>
     <message>
-        <location filename="../../../publish/CRecordButton.cpp" line="+46"/>
+        <location filename="../../../publish/CRecordButton.cpp" line="+32"/>
         <source>StartRecord</source>
         <translation>开始录制</translation>
     </message>
@@ -171,7 +171,7 @@
     </message>
     <message>
         <location line="-51"/>
-        <location filename="../../../shell/MainWindow.cpp" line="+177"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+179"/>
         <source>V 4.7.0 </source>
         <translation>V 4.7.0 </translation>
     </message>
@@ -201,13 +201,13 @@
         <translation>主讲人已在教室中</translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow.cpp" line="-144"/>
+        <location filename="../../../shell/MainWindow.cpp" line="-146"/>
         <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33"/>
         <source>Live</source>
         <translation>直播</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+150"/>
         <source>  roomName： </source>
         <translation>  教室名称： </translation>
     </message>
@@ -352,7 +352,7 @@
         <translation>正在直播，确定要退出吗？</translation>
     </message>
     <message>
-        <location filename="../../../shell/Startup.cpp" line="+84"/>
+        <location filename="../../../shell/Startup.cpp" line="+86"/>
         <source>please start form web</source>
         <translation>请从网页启动</translation>
     </message>
