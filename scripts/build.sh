@@ -8,7 +8,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 # Qt translation units need about 400 MB each; keep the jobs within memory.
-jobs=$(nproc)
+jobs=${VELA_JOBS:-$(nproc)}
 mem_jobs=$(( $(awk '/MemAvailable/ {print $2}' /proc/meminfo) / 700000 ))
 [ "$mem_jobs" -ge 1 ] && [ "$mem_jobs" -lt "$jobs" ] && jobs=$mem_jobs
 cmake --build "$build_dir" -j "$jobs"
