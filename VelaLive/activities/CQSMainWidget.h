@@ -18,8 +18,8 @@ public:
     // Stops the questionnaire that is published now, then refreshes the list.
     void stopPublishedQuestionnaire();
 
-    // Breaks the text into consecutive pieces, each narrower than width pixels
-    // in the font; the pieces in order make up the text.
+    // The kit's splitTextByWidth: consecutive pieces, each narrower than
+    // width pixels in the font, that in order make up the text.
     static QStringList splitTextByWidth(QString text, QFont font, int width);
 
 public slots:

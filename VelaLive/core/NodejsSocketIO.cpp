@@ -1,6 +1,7 @@
 #include "NodejsSocketIO.h"
 
 #include "CLogger.h"
+#include "SendObserver.h"
 #include "VelaRunoMessage.h"
 
 #include <QDateTime>
@@ -196,6 +197,10 @@ void NodejsSocketIO::loadFinished(bool ok)
 void NodejsSocketIO::slotTimeOut()
 {
     contextTimer->stop();
-    VelaRunoMessageIoSendOnlyAction("room_context");
+    {
+        // The channel's own request, not an action of the program's features.
+        const UnobservedSends unobserved;
+        VelaRunoMessageIoSendOnlyAction("room_context");
+    }
     contextTimer->start();
 }

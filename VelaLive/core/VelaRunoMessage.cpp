@@ -5,6 +5,7 @@
 #include "FilePathNames.h"
 #include "GEosObserverScheduler.h"
 #include "NodejsSocketIO.h"
+#include "SendObserver.h"
 #include "VelaRunoSocketIOLoginInfo.h"
 
 #include <QDateTime>
@@ -97,12 +98,22 @@ VelaRunoMessage::~VelaRunoMessage()
 
 void VelaRunoMessage::emitMessage(const char *action, const QByteArray &json)
 {
-    socketIO->socketIOEmit(QString::fromUtf8(action), QString::fromUtf8(json));
+    observeSend(action, json, true);
+    sendThroughChannel(action, json, true);
 }
 
 void VelaRunoMessage::emitMessageWithoutBuffer(const char *action, const QByteArray &json)
 {
-    socketIO->socketIOEmitWithOutBuffer(QString::fromUtf8(action), QString::fromUtf8(json));
+    observeSend(action, json, false);
+    sendThroughChannel(action, json, false);
+}
+
+void VelaRunoMessage::sendThroughChannel(const char *action, const QByteArray &json, bool buffered)
+{
+    if (buffered)
+        socketIO->socketIOEmit(QString::fromUtf8(action), QString::fromUtf8(json));
+    else
+        socketIO->socketIOEmitWithOutBuffer(QString::fromUtf8(action), QString::fromUtf8(json));
 }
 
 void VelaRunoMessage::sendLogin()
@@ -529,9 +540,10 @@ void VelaRunoMessage::parseDocument(const QByteArray &bytes)
 
 void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json)
 {
+    observeSend(action, json, true);
     QMutexLocker lock(&G_MsgMutex);
     if (G_Msg) {
-        G_Msg->emitMessage(action, json);
+        G_Msg->sendThroughChannel(action, json, true);
         return;
     }
     lock.unlock();
@@ -540,9 +552,10 @@ void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json)
 
 void VelaRunoMessageIoSendOnlyAction(const char *action)
 {
+    observeSend(action, QByteArray(), true);
     QMutexLocker lock(&G_MsgMutex);
     if (G_Msg) {
-        G_Msg->emitMessage(action, QByteArray());
+        G_Msg->sendThroughChannel(action, QByteArray(), true);
         return;
     }
     lock.unlock();

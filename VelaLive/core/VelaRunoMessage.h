@@ -28,6 +28,7 @@ public:
     ~VelaRunoMessage() override;
 
     // Callable from any thread: sends leave on the hub's thread in order.
+    // Each send is shown to the send observer first.
     void emitMessage(const char *action, const QByteArray &json);
     void emitMessageWithoutBuffer(const char *action, const QByteArray &json);
     void sendLogin();
@@ -84,6 +85,10 @@ private:
     static std::optional<Speaker> speakerOf(const Received &r);
     static std::optional<ChatLine> chatLineOf(const Received &r);
     void report(const char *key);
+    // The send itself, once the observer has seen it.
+    void sendThroughChannel(const char *action, const QByteArray &json, bool buffered);
+    friend void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json);
+    friend void VelaRunoMessageIoSendOnlyAction(const char *action);
 
     void onStream(const Received &r);
     void onRecordStart(const Received &r);
@@ -122,7 +127,8 @@ extern VelaRunoMessage *G_Msg;
 extern QMutex G_MsgMutex;
 
 // Send an action with its JSON payload, or with none, through the hub;
-// dropped (with a debug line) while no hub exists. Callable from any thread.
+// dropped (with a debug line) while no hub exists. Either way the send
+// observer sees it first. Callable from any thread.
 void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json);
 void VelaRunoMessageIoSendOnlyAction(const char *action);
 // Send the document layout's choice when the room's state calls for it.

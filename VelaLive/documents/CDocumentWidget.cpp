@@ -1,7 +1,7 @@
 #include "CDocumentWidget.h"
 
+#include "CollapseButton.h"
 #include "GEosObserverScheduler.h"
-#include "TemplateCollapseButton.h"
 #include "ui_CDocumentWidget.h"
 
 #include <QPushButton>

@@ -10,6 +10,7 @@
 #include "CSystemSettingWindow.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
+#include "ServiceAddress.h"
 #include "VelaRunoMessage.h"
 #include "ui_MainWindow.h"
 
@@ -248,12 +249,8 @@ void MainWindow::slotReconnectStreamSuccess()
 
 QString MainWindow::roomApiServer()
 {
-    const QString fromEnvironment = qEnvironmentVariable(kApiServerVariable);
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return CSettings::instance()
-        ->value(QStringLiteral("Service/ApiServer"), QStringLiteral("http://127.0.0.1:18640"))
-        .toString();
+    return readServiceAddress(kApiServerVariable, QStringLiteral("Service/ApiServer"),
+                              QStringLiteral("http://127.0.0.1:18640"));
 }
 
 void MainWindow::slotCloseReconnectPromptBox()

@@ -6,6 +6,7 @@
 #include "GEosObserverScheduler.h"
 #include "LocalService.h"
 #include "NodejsSocketIO.h"
+#include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 #include "WebTestCase.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -113,6 +115,9 @@ private slots:
     void receivedActions();
     void contextRequestsRepeat();
     void workerThreadSendsArriveInOrder();
+    void sendObserverSeesEachSendOnce_data();
+    void sendObserverSeesEachSendOnce();
+    void timedContextRequestIsNotObserved();
     void changeLayout_data();
     void changeLayout();
     void viewerRegisteredOncePerProcess();
@@ -539,6 +544,74 @@ void tst_VelaRunoMessage::workerThreadSendsArriveInOrder()
         else
             QCOMPARE(sent.at(i), qMakePair(QStringLiteral("probe"), QString::number(i)));
     }
+}
+
+void tst_VelaRunoMessage::sendObserverSeesEachSendOnce_data()
+{
+    QTest::addColumn<bool>("worker");
+    QTest::newRow("GUI thread") << false;
+    QTest::newRow("worker thread") << true;
+}
+
+// Each way of sending reaches the observer exactly once, before it leaves,
+// and what the observer saw is what the room received.
+void tst_VelaRunoMessage::sendObserverSeesEachSendOnce()
+{
+    QFETCH(bool, worker);
+    m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"))->stop();
+    m_service.resetRoom(kRoom);
+    const QByteArray json = QStringLiteral("{\"msg\":\"说 \\\"hi\\\"\"}").toUtf8();
+
+    SendRecorder recorder;
+    const auto sendAll = [this, json] {
+        VelaRunoIoMessageSendBin("free_bin", json);
+        VelaRunoMessageIoSendOnlyAction("free_only");
+        m_hub->emitMessage("hub_buffered", json);
+        m_hub->emitMessageWithoutBuffer("hub_unbuffered", json);
+    };
+    if (worker) {
+        QThread *thread = QThread::create(sendAll);
+        thread->start();
+        QVERIFY(thread->wait(kWaitMs));
+        delete thread;
+    } else {
+        sendAll();
+    }
+
+    // A context request already on its way when the timer stopped may land too.
+    const auto ownSends = [this] {
+        auto sent = sentBy(m_service);
+        sent.erase(std::remove_if(sent.begin(), sent.end(),
+                                  [](const QPair<QString, QString> &s) { return s.first == "room_context"; }),
+                   sent.end());
+        return sent;
+    };
+    QVERIFY(waitUntil([&] { return ownSends().size() == 4; }));
+    QStringList observed;
+    for (const SendRecorder::Send &send : recorder.sends())
+        observed << QStringLiteral("%1 %2 %3").arg(send.action, send.payload, send.buffered ? "buffered" : "direct");
+    const QString text = QString::fromUtf8(json);
+    QCOMPARE(observed, (QStringList{"free_bin " + text + " buffered", "free_only  buffered",
+                                    "hub_buffered " + text + " buffered", "hub_unbuffered " + text + " direct"}));
+    QList<QPair<QString, QString>> received;
+    for (const SendRecorder::Send &send : recorder.sends())
+        received.append({send.action, send.payload});
+    QCOMPARE(ownSends(), received);
+}
+
+// The channel's own timed "room_context" reaches the room but not the observer.
+void tst_VelaRunoMessage::timedContextRequestIsNotObserved()
+{
+    QTimer *timer = m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"));
+    m_service.resetRoom(kRoom);
+    SendRecorder recorder;
+    timer->setInterval(50);
+    timer->start();
+    QVERIFY(waitUntil([&] { return countSent(m_service, QStringLiteral("room_context")) >= 2; }));
+    timer->stop();
+    timer->setInterval(8000);
+    VelaRunoMessageIoSendOnlyAction("room_context");
+    QCOMPARE(recorder.actions(), QStringList{"room_context"});
 }
 
 QStringList tst_VelaRunoMessage::sendsBetweenMarkers(const std::function<void()> &send)

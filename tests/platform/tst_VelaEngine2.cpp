@@ -187,7 +187,7 @@ private:
 void tst_VelaEngine2::initTestCase()
 {
     QVERIFY(m_service.start());
-    qputenv("VELAENGINE_SERVICE", m_service.url().toString().toUtf8());
+    m_service.exportAddresses();
 }
 
 EnginePtr tst_VelaEngine2::signedIn(Observer& observer, const QByteArray& rawReply)

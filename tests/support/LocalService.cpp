@@ -13,6 +13,14 @@
 
 namespace {
 const int kStartTimeoutMs = 20000;
+
+// The environment variables of the program's service addresses.
+const char *const kAddressVariables[] = {
+    "VELAENGINE_SERVICE",
+    "VELALIVE_UPDATE_URL",
+    "VELALIVE_API_SERVER",
+    "VELALIVE_DOC_HOST",
+};
 const int kRequestTimeoutMs = 10000;
 
 QJsonDocument runRequest(QNetworkAccessManager &nam, const QNetworkRequest &request,
@@ -92,6 +100,13 @@ bool LocalService::isRunning() const
 QUrl LocalService::url(const QString &path) const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+}
+
+void LocalService::exportAddresses() const
+{
+    const QByteArray address = url().toString().toUtf8();
+    for (const char *variable : kAddressVariables)
+        qputenv(variable, address);
 }
 
 QString LocalService::hostPort() const

@@ -36,6 +36,10 @@ public:
     QJsonArray sent(const QString &roomId) const;
     void resetRoom(const QString &roomId) const;
 
+    // Points every service address of the program (the environment
+    // variables of its address settings) at this service.
+    void exportAddresses() const;
+
     static QString serviceDir();
 
 private:

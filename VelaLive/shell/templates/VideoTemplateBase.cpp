@@ -1,7 +1,7 @@
 #include "VideoTemplateBase.h"
 
+#include "CollapseButton.h"
 #include "GEosObserverScheduler.h"
-#include "TemplateCollapseButton.h"
 
 #include <QPushButton>
 #include <QResizeEvent>

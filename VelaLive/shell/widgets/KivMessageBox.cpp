@@ -1,7 +1,7 @@
 #include "KivMessageBox.h"
 
-#include "CQSMainWidget.h"
 #include "KivTitleWidget.h"
+#include "TextSplitting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,7 +98,7 @@ void KivMessageBox::setText(const QString &text)
 void KivMessageBox::setMultiLineText(const QString &text)
 {
     const QFont font = m_textLabel->font();
-    const QStringList lines = CQSMainWidget::splitTextByWidth(text, font, kLineWidth);
+    const QStringList lines = splitTextByWidth(text, font, kLineWidth);
     if (lines.size() <= 1) {
         setText(text);
         return;

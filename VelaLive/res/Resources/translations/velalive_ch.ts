@@ -222,7 +222,7 @@
         <translation>视频布局</translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow_Live.cpp" line="+94"/>
+        <location filename="../../../shell/MainWindow_Live.cpp" line="+95"/>
         <location line="+57"/>
         <source>you are not host</source>
         <translation>您已不是主讲人</translation>
@@ -277,7 +277,7 @@
         <translation>重新连接成功</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+37"/>
         <source>closed</source>
         <translation>关闭</translation>
     </message>

@@ -222,7 +222,7 @@
         <translation>vedioLayout</translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow_Live.cpp" line="+94"/>
+        <location filename="../../../shell/MainWindow_Live.cpp" line="+95"/>
         <location line="+57"/>
         <source>you are not host</source>
         <translation>you are not host</translation>
@@ -277,7 +277,7 @@
         <translation>reconnect success</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+37"/>
         <source>closed</source>
         <translation>closed</translation>
     </message>

@@ -1,4 +1,4 @@
-#include "TemplateCollapseButton.h"
+#include "CollapseButton.h"
 
 #include <QPushButton>
 

@@ -1,11 +1,11 @@
 // Label: widget
-#include "CQSMainWidget.h"
+#include "TextSplitting.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QtTest>
 
-class tst_CQSMainWidget : public QObject
+class tst_TextSplitting : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ int charLength(const QString &text, int index)
 const QString kEmoji = QString::fromUcs4(U"\U0001F600");
 }
 
-void tst_CQSMainWidget::splitTextByWidth_data()
+void tst_TextSplitting::splitTextByWidth_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
@@ -45,14 +45,14 @@ void tst_CQSMainWidget::splitTextByWidth_data()
     QTest::newRow("surrogates mixed") << (QStringLiteral("ab") + kEmoji + QStringLiteral("c")).repeated(20) << 40;
 }
 
-void tst_CQSMainWidget::splitTextByWidth()
+void tst_TextSplitting::splitTextByWidth()
 {
     QFETCH(QString, text);
     QFETCH(int, width);
     const QFont font = QApplication::font();
     const QFontMetrics metrics(font);
 
-    const QStringList pieces = CQSMainWidget::splitTextByWidth(text, font, width);
+    const QStringList pieces = ::splitTextByWidth(text, font, width);
 
     QCOMPARE(pieces.join(QString()), text);
     if (width <= 0 || metrics.horizontalAdvance(text) < width) {
@@ -74,5 +74,5 @@ void tst_CQSMainWidget::splitTextByWidth()
     }
 }
 
-QTEST_MAIN(tst_CQSMainWidget)
-#include "tst_CQSMainWidget.moc"
+QTEST_MAIN(tst_TextSplitting)
+#include "tst_TextSplitting.moc"

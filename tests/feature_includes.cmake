@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.16)
+# Fails when a feature file includes a header of the shell other than
+# MainWindow.h: features reach the rest of the shell only through the bus.
+#   cmake -DSOURCE_DIR=<repository> -P feature_includes.cmake
+
+set(program ${SOURCE_DIR}/VelaLive)
+file(GLOB shell_headers ${program}/shell/*.h ${program}/shell/templates/*.h)
+set(forbidden)
+foreach(header IN LISTS shell_headers)
+  get_filename_component(name ${header} NAME)
+  if(NOT name STREQUAL "MainWindow.h")
+    list(APPEND forbidden ${name})
+  endif()
+endforeach()
+
+set(found)
+foreach(folder scene publish documents board classroom activities cohost)
+  file(GLOB sources ${program}/${folder}/*.h ${program}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
+      get_filename_component(included ${included} NAME)
+      if(included IN_LIST forbidden)
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
+        list(APPEND found "${rel} includes ${included}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "feature files include shell headers:\n${text}")
+endif()
+message(STATUS "no feature file includes a shell header other than MainWindow.h")
