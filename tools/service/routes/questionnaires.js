@@ -11,8 +11,10 @@
 //   POST /_test/questionnaires/answers    {"questionnaireId", "submitAnswerViewerCount",
 //                                          "subjects": [{"index", "options": [{"index", "selectedCount"}]}]}
 //   POST /_test/questionnaires/next-reply {"mode": "failure" | "status" | "raw" | "silent" | "close",
-//                                          "status": n, "body": text}; queued, one per request
-//   POST /_test/questionnaires/reset      forgets everything and ends held requests
+//                                          "status": n, "body": text}; queued, one per request, except
+//                                          that "close" closes every later connection too (an HTTP
+//                                          client resends a request whose connection closed)
+//   POST /_test/questionnaires/reset      forgets everything and answers held requests with a failure
 
 const crypto = require('node:crypto');
 const { parseFields, sendJson, sendText } = require('../lib/http');
@@ -38,6 +40,7 @@ module.exports = function register(service) {
   const kept = new Map(); // questionnaireId -> { roomId, userId, questionnaire, stopped, counts }
   let script = [];
   let held = [];
+  let closing = false;
 
   function record(ctx, fields) {
     const raw = ctx.req.url;
@@ -53,6 +56,10 @@ module.exports = function register(service) {
 
   // Answers a scripted reply when one is queued; true when it did.
   function scripted(ctx) {
+    if (closing) {
+      ctx.req.socket.destroy();
+      return true;
+    }
     const next = script.shift();
     if (!next) return false;
     switch (next.mode) {
@@ -66,6 +73,7 @@ module.exports = function register(service) {
         held.push(ctx.res);
         break;
       case 'close':
+        closing = true;
         ctx.req.socket.destroy();
         break;
       default:
@@ -125,7 +133,9 @@ module.exports = function register(service) {
   r.post('/_test/questionnaires/reset', (ctx) => {
     kept.clear();
     script = [];
-    for (const res of held) res.socket && res.socket.destroy();
+    closing = false;
+    // Answered rather than cut off, so that no client resends them.
+    for (const res of held) sendJson(res, 200, { success: false });
     held = [];
     sendJson(ctx.res, 200, { ok: true });
   });

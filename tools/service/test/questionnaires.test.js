@@ -129,5 +129,16 @@ test('questionnaire service', async (t) => {
     assert.strictEqual(await outcome(statis, 300), 'pending');
     await control(base, '/_test/questionnaires/next-reply', { mode: 'close' });
     assert.strictEqual(await outcome(statis, 2000), 'closed');
+    assert.strictEqual(await outcome(statis, 2000), 'closed');
+    await post(base, '/_test/questionnaires/reset', '');
+    assert.strictEqual(await outcome(statis, 2000), 'answered');
+  });
+
+  await t.test('reset answers a held request', async () => {
+    await control(base, '/_test/questionnaires/next-reply', { mode: 'silent' });
+    const held = fetch(`${base}/api/questionnaire/submit/statis`).then((res) => res.json());
+    while ((await get(base, '/_test/requests')).json.length === 0) { /* until it arrived */ }
+    await post(base, '/_test/questionnaires/reset', '');
+    assert.deepStrictEqual(await held, { success: false });
   });
 });
