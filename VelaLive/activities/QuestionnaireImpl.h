@@ -39,10 +39,9 @@ public:
     // every option it names.
     void parseStatistics(const QString &statistics);
 
+private:
     // Base address of the questionnaire service, read at every request.
     static QString serviceAddress();
-
-private:
     // "?userid=...&questionnaireid=..." of the stop and statistics requests.
     QString serviceQuery() const;
 

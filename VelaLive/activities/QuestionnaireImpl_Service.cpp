@@ -51,11 +51,8 @@ QString networkFailureMessage()
 
 QString QuestionnaireImpl::serviceAddress()
 {
-    QString address = readServiceAddress("VELALIVE_QUESTIONNAIRE_URL", QStringLiteral("Service/QuestionnaireServer"),
-                                         QStringLiteral("http://127.0.0.1:18640"));
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address;
+    return readServiceAddress("VELALIVE_QUESTIONNAIRE_URL", QStringLiteral("Service/QuestionnaireServer"),
+                              QStringLiteral("http://127.0.0.1:18640"));
 }
 
 QString QuestionnaireImpl::serviceQuery() const
