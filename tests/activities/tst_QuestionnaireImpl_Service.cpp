@@ -176,7 +176,7 @@ void tst_QuestionnaireImpl_Service::initTestCase()
     QVERIFY(!m_sessionId.isEmpty());
     CRoomInfo::instance()->setUserId(QStringLiteral("teacher01"));
     CRoomInfo::instance()->setRoomId(QStringLiteral("demo-room"));
-    qputenv("VELALIVE_QUESTIONNAIRE_URL", m_service.url().toString().toUtf8());
+    m_service.exportAddresses();
 }
 
 void tst_QuestionnaireImpl_Service::init()

@@ -20,6 +20,7 @@ const char *const kAddressVariables[] = {
     "VELALIVE_UPDATE_URL",
     "VELALIVE_API_SERVER",
     "VELALIVE_DOC_HOST",
+    "VELALIVE_QUESTIONNAIRE_URL",
 };
 const int kRequestTimeoutMs = 10000;
 

@@ -1,520 +1,520 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
-    <context>
-        <name>CModalMessageBox</name>
-        <message>
-            <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14" />
-            <source>CModalMessageBox</source>
-            <translation>CModalMessageBox</translation>
-        </message>
-    </context>
-    <context>
-        <name>CPublishButton</name>
-        <message>
-            <location filename="../../../publish/CPublishButton.cpp" line="+40" />
-            <location line="+2" />
-            <source>StreamStart</source>
-            <translation>开播</translation>
-        </message>
-        <message>
-            <location line="-2" />
-            <source>startLesson</source>
-            <translation>上课</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>StartStream</source>
-            <translation>开始直播</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <location line="+2" />
-            <source>StreamStop</source>
-            <translation>下播</translation>
-        </message>
-        <message>
-            <location line="-2" />
-            <source>stopLesson</source>
-            <translation>下课</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>StopStream</source>
-            <translation>结束直播</translation>
-        </message>
-    </context>
-    <context>
-        <name>CRecordButton</name>
-        <message>
-            <location filename="../../../publish/CRecordButton.cpp" line="+32" />
-            <source>StartRecord</source>
-            <translation>开始录制</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>stopRecord</source>
-            <translation>停止录制</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>StopRecord</source>
-            <translation>停止录制</translation>
-        </message>
-    </context>
-    <context>
-        <name>CRightSideWidget</name>
-        <message>
-            <location filename="../../../classroom/CRightSideWidget.ui" line="+9" />
-            <source>CLeftSideWidget</source>
-            <translation>CLeftSideWidget</translation>
-        </message>
-    </context>
-    <context>
-        <name>CStatusBar</name>
-        <message>
-            <location filename="../../../shell/CStatusBar.ui" line="+9" />
-            <source>CStatusBar</source>
-            <translation>CStatusBar</translation>
-        </message>
-        <message>
-            <location line="+76" />
-            <source>当前教室共有：</source>
-            <translation>当前教室共有：</translation>
-        </message>
-        <message>
-            <location line="+23" />
-            <source>人</source>
-            <translation>人</translation>
-        </message>
-    </context>
-    <context>
-        <name>MainWindow</name>
-        <message>
-            <location filename="../../../shell/MainWindow.ui" line="+9" />
-            <source>MainWindow</source>
-            <translation>MainWindow</translation>
-        </message>
-        <message>
-            <location line="+128" />
-            <source>tips_speedtest</source>
-            <translation>网络测速</translation>
-        </message>
-        <message>
-            <location line="+21" />
-            <source>tips_mini</source>
-            <translation>迷你模式</translation>
-        </message>
-        <message>
-            <location line="+25" />
-            <source>tips_settings</source>
-            <translation>设置</translation>
-        </message>
-        <message>
-            <location line="+26" />
-            <source>tips_weblayout</source>
-            <translation>观看端布局</translation>
-        </message>
-        <message>
-            <location line="+38" />
-            <source>Ctrl+S</source>
-            <translation>Ctrl+S</translation>
-        </message>
-    </context>
-    <context>
-        <name>QObject</name>
-        <message>
-            <location filename="../../../shell/CStatusBar.cpp" line="+45" />
-            <source> ready to live</source>
-            <translation> 准备直播</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source> ready to teach</source>
-            <translation> 准备上课</translation>
-        </message>
-        <message>
-            <location line="+75" />
-            <source>living</source>
-            <translation>直播中</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>teaching</source>
-            <translation>上课中</translation>
-        </message>
-        <message>
-            <location line="+8" />
-            <source>lived</source>
-            <translation>直播已结束</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>teached</source>
-            <translation>课程已结束</translation>
-        </message>
-        <message>
-            <location line="+22" />
-            <source>dropped</source>
-            <translation>丢帧</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/LoginWidget.cpp" line="+42" />
-            <source>please entre name</source>
-            <translation>请输入姓名</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <location line="+117" />
-            <source>please entre password</source>
-            <translation>请输入密码</translation>
-        </message>
-        <message>
-            <location line="-51" />
-            <location filename="../../../shell/MainWindow.cpp" line="+179" />
-            <source>V 4.7.0 </source>
-            <translation>V 4.7.0 </translation>
-        </message>
-        <message>
-            <location line="+47" />
-            <source>please enter name</source>
-            <translation>请输入姓名</translation>
-        </message>
-        <message>
-            <location line="+132" />
-            <source>time out</source>
-            <translation>登录超时</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>password error</source>
-            <translation>密码错误</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>system error, please waite</source>
-            <translation>系统错误，请稍后再试</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>host is existence</source>
-            <translation>主讲人已在教室中</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/MainWindow.cpp" line="-146" />
-            <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33" />
-            <source>Live</source>
-            <translation>直播</translation>
-        </message>
-        <message>
-            <location line="+150" />
-            <source>  roomName： </source>
-            <translation>  教室名称： </translation>
-        </message>
-        <message>
-            <location filename="../../../shell/MainWindow_Frame.cpp" line="+264" />
-            <source>docLayout</source>
-            <translation>文档布局</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>vedioLayout</source>
-            <translation>视频布局</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/MainWindow_Live.cpp" line="+95" />
-            <location line="+57" />
-            <source>you are not host</source>
-            <translation>您已不是主讲人</translation>
-        </message>
-        <message>
-            <location line="-46" />
-            <location line="+72" />
-            <source>you are host</source>
-            <translation>您现在是主讲人</translation>
-        </message>
-        <message>
-            <location line="-70" />
-            <location line="+24" />
-            <location line="+46" />
-            <source>you are doc and host</source>
-            <translation>您现在是主讲人和文档主讲人</translation>
-        </message>
-        <message>
-            <location line="-46" />
-            <source>you are doc host</source>
-            <translation>您现在是文档主讲人</translation>
-        </message>
-        <message>
-            <location line="+20" />
-            <location line="+3" />
-            <source>you are not doc and host</source>
-            <translation>您已不是主讲人和文档主讲人</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>you are not doc host</source>
-            <translation>您已不是文档主讲人</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>this stream is end</source>
-            <translation>本次直播已结束</translation>
-        </message>
-        <message>
-            <location line="+57" />
-            <source>other login, will close this client</source>
-            <translation>您的账号已在别处登录，本客户端即将关闭</translation>
-        </message>
-        <message>
-            <location line="+11" />
-            <source>network is fail, reconnecting, please check your net</source>
-            <translation>网络连接失败，正在重新连接，请检查您的网络</translation>
-        </message>
-        <message>
-            <location line="+7" />
-            <source>reconnect success</source>
-            <translation>重新连接成功</translation>
-        </message>
-        <message>
-            <location line="+37" />
-            <source>closed</source>
-            <translation>关闭</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>opened</source>
-            <translation>打开</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>not</source>
-            <translation>不能</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>allow</source>
-            <translation>可以</translation>
-        </message>
-        <message>
-            <location line="+4" />
-            <source>output</source>
-            <translation>扬声器</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>sytstemsVoice</source>
-            <translation>系统</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>client emited</source>
-            <translation>客户端发出</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>input</source>
-            <translation>麦克风</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>yoursVoice</source>
-            <translation>您</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>you are %1%2, view %3 %4 voice</source>
-            <translation>您已%1%2，观众%3听到%4的声音</translation>
-        </message>
-        <message>
-            <location line="+9" />
-            <source>video is hide</source>
-            <translation>视频已隐藏</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>video is showing</source>
-            <translation>视频已显示</translation>
-        </message>
-        <message>
-            <location line="+12" />
-            <source>CPU Usage is too high</source>
-            <translation>CPU 使用率过高</translation>
-        </message>
-        <message>
-            <location line="+8" />
-            <source>network is disconnect, please check your network</source>
-            <translation>网络已断开，请检查您的网络</translation>
-        </message>
-        <message>
-            <location line="+43" />
-            <source>now is streaming, would you exit?</source>
-            <translation>正在直播，确定要退出吗？</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/Startup.cpp" line="+86" />
-            <source>please start form web</source>
-            <translation>请从网页启动</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35" />
-            <source>Prompt</source>
-            <translation>提示</translation>
-        </message>
-        <message>
-            <location line="+24" />
-            <source>Cancle</source>
-            <translation>取消</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>Ok</source>
-            <translation>确定</translation>
-        </message>
-        <message>
-            <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42" />
-            <source>系统异常</source>
-            <translation>系统异常</translation>
-        </message>
-        <message>
-            <location line="+5" />
-            <source>网络异常</source>
-            <translation>网络异常</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template1</name>
-        <message>
-            <location filename="../../../shell/templates/Template1.ui" line="+9" />
-            <source>Template1</source>
-            <translation>Template1</translation>
-        </message>
-        <message>
-            <location line="+188" />
-            <source>StartRecord</source>
-            <translation>开始录制</translation>
-        </message>
-        <message>
-            <location line="+19" />
-            <source>开始直播</source>
-            <translation>开始直播</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template2</name>
-        <message>
-            <location filename="../../../shell/templates/Template2.ui" line="+9" />
-            <source>Template2</source>
-            <translation>Template2</translation>
-        </message>
-        <message>
-            <location line="+185" />
-            <source>StartRecord</source>
-            <translation>开始录制</translation>
-        </message>
-        <message>
-            <location line="+19" />
-            <source>StartStream</source>
-            <translation>开始直播</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template3</name>
-        <message>
-            <location filename="../../../shell/templates/Template3.ui" line="+9" />
-            <source>Template3</source>
-            <translation>Template3</translation>
-        </message>
-        <message>
-            <location line="+181" />
-            <source>StartRecord</source>
-            <translation>开始录制</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template4</name>
-        <message>
-            <location filename="../../../shell/templates/Template4.ui" line="+9" />
-            <source>Template4</source>
-            <translation>Template4</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template5</name>
-        <message>
-            <location filename="../../../shell/templates/Template5.ui" line="+9" />
-            <source>Template5</source>
-            <translation>Template5</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template6</name>
-        <message>
-            <location filename="../../../shell/templates/Template6.ui" line="+9" />
-            <source>Template6</source>
-            <translation>Template6</translation>
-        </message>
-        <message>
-            <location line="+224" />
-            <source>StartRecord</source>
-            <translation>开始录制</translation>
-        </message>
-    </context>
-    <context>
-        <name>Widget</name>
-        <message>
-            <location filename="../../../shell/LoginWidget.ui" line="+26" />
-            <source>VelaLive</source>
-            <translation>VelaLive</translation>
-        </message>
-        <message>
-            <location line="+58" />
-            <source>版本号</source>
-            <translation>版本号</translation>
-        </message>
-        <message>
-            <location line="+209" />
-            <location line="+87" />
-            <source> / </source>
-            <translation> / </translation>
-        </message>
-        <message>
-            <location line="+62" />
-            <source>登录</source>
-            <translation>登录</translation>
-        </message>
-        <message>
-            <location line="+94" />
-            <source>正在登录</source>
-            <translation>正在登录</translation>
-        </message>
-    </context>
-    <context>
-        <name>updateWidget</name>
-        <message>
-            <location filename="../../../shell/updateWidget.ui" line="+26" />
-            <source>更新检测</source>
-            <translation>更新检测</translation>
-        </message>
-        <message>
-            <location line="+108" />
-            <source>正在准备中...</source>
-            <translation>正在准备中...</translation>
-        </message>
-        <message>
-            <location line="+43" />
-            <source> 总体进度：</source>
-            <translation> 总体进度：</translation>
-        </message>
-        <message>
-            <location line="+16" />
-            <source>退出</source>
-            <translation>退出</translation>
-        </message>
-        <message>
-            <location line="+17" />
-            <source>正在下载：</source>
-            <translation>正在下载：</translation>
-        </message>
-    </context>
+<context>
+    <name>CModalMessageBox</name>
+    <message>
+        <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
+        <source>CModalMessageBox</source>
+        <translation>CModalMessageBox</translation>
+    </message>
+</context>
+<context>
+    <name>CPublishButton</name>
+    <message>
+        <location filename="../../../publish/CPublishButton.cpp" line="+40"/>
+        <location line="+2"/>
+        <source>StreamStart</source>
+        <translation>开播</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>startLesson</source>
+        <translation>上课</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>StartStream</source>
+        <translation>开始直播</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+2"/>
+        <source>StreamStop</source>
+        <translation>下播</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>stopLesson</source>
+        <translation>下课</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>StopStream</source>
+        <translation>结束直播</translation>
+    </message>
+</context>
+<context>
+    <name>CRecordButton</name>
+    <message>
+        <location filename="../../../publish/CRecordButton.cpp" line="+32"/>
+        <source>StartRecord</source>
+        <translation>开始录制</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>stopRecord</source>
+        <translation>停止录制</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>StopRecord</source>
+        <translation>停止录制</translation>
+    </message>
+</context>
+<context>
+    <name>CRightSideWidget</name>
+    <message>
+        <location filename="../../../classroom/CRightSideWidget.ui" line="+9"/>
+        <source>CLeftSideWidget</source>
+        <translation>CLeftSideWidget</translation>
+    </message>
+</context>
+<context>
+    <name>CStatusBar</name>
+    <message>
+        <location filename="../../../shell/CStatusBar.ui" line="+9"/>
+        <source>CStatusBar</source>
+        <translation>CStatusBar</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>当前教室共有：</source>
+        <translation>当前教室共有：</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>人</source>
+        <translation>人</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../../../shell/MainWindow.ui" line="+9"/>
+        <source>MainWindow</source>
+        <translation>MainWindow</translation>
+    </message>
+    <message>
+        <location line="+128"/>
+        <source>tips_speedtest</source>
+        <translation>网络测速</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>tips_mini</source>
+        <translation>迷你模式</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>tips_settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>tips_weblayout</source>
+        <translation>观看端布局</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
+        <source> ready to live</source>
+        <translation> 准备直播</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> ready to teach</source>
+        <translation> 准备上课</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>living</source>
+        <translation>直播中</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teaching</source>
+        <translation>上课中</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>lived</source>
+        <translation>直播已结束</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teached</source>
+        <translation>课程已结束</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>dropped</source>
+        <translation>丢帧</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/LoginWidget.cpp" line="+42"/>
+        <source>please entre name</source>
+        <translation>请输入姓名</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+117"/>
+        <source>please entre password</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <location line="-51"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+179"/>
+        <source>V 4.7.0 </source>
+        <translation>V 4.7.0 </translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>please enter name</source>
+        <translation>请输入姓名</translation>
+    </message>
+    <message>
+        <location line="+132"/>
+        <source>time out</source>
+        <translation>登录超时</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>password error</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>system error, please waite</source>
+        <translation>系统错误，请稍后再试</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>host is existence</source>
+        <translation>主讲人已在教室中</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/MainWindow.cpp" line="-146"/>
+        <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33"/>
+        <source>Live</source>
+        <translation>直播</translation>
+    </message>
+    <message>
+        <location line="+150"/>
+        <source>  roomName： </source>
+        <translation>  教室名称： </translation>
+    </message>
+    <message>
+        <location filename="../../../shell/MainWindow_Frame.cpp" line="+264"/>
+        <source>docLayout</source>
+        <translation>文档布局</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>vedioLayout</source>
+        <translation>视频布局</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/MainWindow_Live.cpp" line="+95"/>
+        <location line="+57"/>
+        <source>you are not host</source>
+        <translation>您已不是主讲人</translation>
+    </message>
+    <message>
+        <location line="-46"/>
+        <location line="+72"/>
+        <source>you are host</source>
+        <translation>您现在是主讲人</translation>
+    </message>
+    <message>
+        <location line="-70"/>
+        <location line="+24"/>
+        <location line="+46"/>
+        <source>you are doc and host</source>
+        <translation>您现在是主讲人和文档主讲人</translation>
+    </message>
+    <message>
+        <location line="-46"/>
+        <source>you are doc host</source>
+        <translation>您现在是文档主讲人</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location line="+3"/>
+        <source>you are not doc and host</source>
+        <translation>您已不是主讲人和文档主讲人</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>you are not doc host</source>
+        <translation>您已不是文档主讲人</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>this stream is end</source>
+        <translation>本次直播已结束</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>other login, will close this client</source>
+        <translation>您的账号已在别处登录，本客户端即将关闭</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>network is fail, reconnecting, please check your net</source>
+        <translation>网络连接失败，正在重新连接，请检查您的网络</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>reconnect success</source>
+        <translation>重新连接成功</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>closed</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>opened</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>not</source>
+        <translation>不能</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>allow</source>
+        <translation>可以</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>output</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>sytstemsVoice</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>client emited</source>
+        <translation>客户端发出</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>input</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>yoursVoice</source>
+        <translation>您</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>you are %1%2, view %3 %4 voice</source>
+        <translation>您已%1%2，观众%3听到%4的声音</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>video is hide</source>
+        <translation>视频已隐藏</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>video is showing</source>
+        <translation>视频已显示</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>CPU Usage is too high</source>
+        <translation>CPU 使用率过高</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>network is disconnect, please check your network</source>
+        <translation>网络已断开，请检查您的网络</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>now is streaming, would you exit?</source>
+        <translation>正在直播，确定要退出吗？</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/Startup.cpp" line="+86"/>
+        <source>please start form web</source>
+        <translation>请从网页启动</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Cancle</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42"/>
+        <source>系统异常</source>
+        <translation>系统异常</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>网络异常</source>
+        <translation>网络异常</translation>
+    </message>
+</context>
+<context>
+    <name>Template1</name>
+    <message>
+        <location filename="../../../shell/templates/Template1.ui" line="+9"/>
+        <source>Template1</source>
+        <translation>Template1</translation>
+    </message>
+    <message>
+        <location line="+188"/>
+        <source>StartRecord</source>
+        <translation>开始录制</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>开始直播</source>
+        <translation>开始直播</translation>
+    </message>
+</context>
+<context>
+    <name>Template2</name>
+    <message>
+        <location filename="../../../shell/templates/Template2.ui" line="+9"/>
+        <source>Template2</source>
+        <translation>Template2</translation>
+    </message>
+    <message>
+        <location line="+185"/>
+        <source>StartRecord</source>
+        <translation>开始录制</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>StartStream</source>
+        <translation>开始直播</translation>
+    </message>
+</context>
+<context>
+    <name>Template3</name>
+    <message>
+        <location filename="../../../shell/templates/Template3.ui" line="+9"/>
+        <source>Template3</source>
+        <translation>Template3</translation>
+    </message>
+    <message>
+        <location line="+181"/>
+        <source>StartRecord</source>
+        <translation>开始录制</translation>
+    </message>
+</context>
+<context>
+    <name>Template4</name>
+    <message>
+        <location filename="../../../shell/templates/Template4.ui" line="+9"/>
+        <source>Template4</source>
+        <translation>Template4</translation>
+    </message>
+</context>
+<context>
+    <name>Template5</name>
+    <message>
+        <location filename="../../../shell/templates/Template5.ui" line="+9"/>
+        <source>Template5</source>
+        <translation>Template5</translation>
+    </message>
+</context>
+<context>
+    <name>Template6</name>
+    <message>
+        <location filename="../../../shell/templates/Template6.ui" line="+9"/>
+        <source>Template6</source>
+        <translation>Template6</translation>
+    </message>
+    <message>
+        <location line="+224"/>
+        <source>StartRecord</source>
+        <translation>开始录制</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <location filename="../../../shell/LoginWidget.ui" line="+26"/>
+        <source>VelaLive</source>
+        <translation>VelaLive</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>版本号</source>
+        <translation>版本号</translation>
+    </message>
+    <message>
+        <location line="+209"/>
+        <location line="+87"/>
+        <source> / </source>
+        <translation> / </translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>正在登录</source>
+        <translation>正在登录</translation>
+    </message>
+</context>
+<context>
+    <name>updateWidget</name>
+    <message>
+        <location filename="../../../shell/updateWidget.ui" line="+26"/>
+        <source>更新检测</source>
+        <translation>更新检测</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>正在准备中...</source>
+        <translation>正在准备中...</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source> 总体进度：</source>
+        <translation> 总体进度：</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>正在下载：</source>
+        <translation>正在下载：</translation>
+    </message>
+</context>
 </TS>

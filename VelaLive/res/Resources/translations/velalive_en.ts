@@ -1,520 +1,520 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
-    <context>
-        <name>CModalMessageBox</name>
-        <message>
-            <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14" />
-            <source>CModalMessageBox</source>
-            <translation>CModalMessageBox</translation>
-        </message>
-    </context>
-    <context>
-        <name>CPublishButton</name>
-        <message>
-            <location filename="../../../publish/CPublishButton.cpp" line="+40" />
-            <location line="+2" />
-            <source>StreamStart</source>
-            <translation>StreamStart</translation>
-        </message>
-        <message>
-            <location line="-2" />
-            <source>startLesson</source>
-            <translation>startLesson</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>StartStream</source>
-            <translation>StartStream</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <location line="+2" />
-            <source>StreamStop</source>
-            <translation>StreamStop</translation>
-        </message>
-        <message>
-            <location line="-2" />
-            <source>stopLesson</source>
-            <translation>stopLesson</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>StopStream</source>
-            <translation>StopStream</translation>
-        </message>
-    </context>
-    <context>
-        <name>CRecordButton</name>
-        <message>
-            <location filename="../../../publish/CRecordButton.cpp" line="+32" />
-            <source>StartRecord</source>
-            <translation>StartRecord</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>stopRecord</source>
-            <translation>stopRecord</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>StopRecord</source>
-            <translation>StopRecord</translation>
-        </message>
-    </context>
-    <context>
-        <name>CRightSideWidget</name>
-        <message>
-            <location filename="../../../classroom/CRightSideWidget.ui" line="+9" />
-            <source>CLeftSideWidget</source>
-            <translation>CLeftSideWidget</translation>
-        </message>
-    </context>
-    <context>
-        <name>CStatusBar</name>
-        <message>
-            <location filename="../../../shell/CStatusBar.ui" line="+9" />
-            <source>CStatusBar</source>
-            <translation>CStatusBar</translation>
-        </message>
-        <message>
-            <location line="+76" />
-            <source>当前教室共有：</source>
-            <translation>当前教室共有：</translation>
-        </message>
-        <message>
-            <location line="+23" />
-            <source>人</source>
-            <translation>人</translation>
-        </message>
-    </context>
-    <context>
-        <name>MainWindow</name>
-        <message>
-            <location filename="../../../shell/MainWindow.ui" line="+9" />
-            <source>MainWindow</source>
-            <translation>MainWindow</translation>
-        </message>
-        <message>
-            <location line="+128" />
-            <source>tips_speedtest</source>
-            <translation>tips_speedtest</translation>
-        </message>
-        <message>
-            <location line="+21" />
-            <source>tips_mini</source>
-            <translation>tips_mini</translation>
-        </message>
-        <message>
-            <location line="+25" />
-            <source>tips_settings</source>
-            <translation>tips_settings</translation>
-        </message>
-        <message>
-            <location line="+26" />
-            <source>tips_weblayout</source>
-            <translation>tips_weblayout</translation>
-        </message>
-        <message>
-            <location line="+38" />
-            <source>Ctrl+S</source>
-            <translation>Ctrl+S</translation>
-        </message>
-    </context>
-    <context>
-        <name>QObject</name>
-        <message>
-            <location filename="../../../shell/CStatusBar.cpp" line="+45" />
-            <source> ready to live</source>
-            <translation> ready to live</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source> ready to teach</source>
-            <translation> ready to teach</translation>
-        </message>
-        <message>
-            <location line="+75" />
-            <source>living</source>
-            <translation>living</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>teaching</source>
-            <translation>teaching</translation>
-        </message>
-        <message>
-            <location line="+8" />
-            <source>lived</source>
-            <translation>lived</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>teached</source>
-            <translation>teached</translation>
-        </message>
-        <message>
-            <location line="+22" />
-            <source>dropped</source>
-            <translation>dropped</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/LoginWidget.cpp" line="+42" />
-            <source>please entre name</source>
-            <translation>please entre name</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <location line="+117" />
-            <source>please entre password</source>
-            <translation>please entre password</translation>
-        </message>
-        <message>
-            <location line="-51" />
-            <location filename="../../../shell/MainWindow.cpp" line="+179" />
-            <source>V 4.7.0 </source>
-            <translation>V 4.7.0 </translation>
-        </message>
-        <message>
-            <location line="+47" />
-            <source>please enter name</source>
-            <translation>please enter name</translation>
-        </message>
-        <message>
-            <location line="+132" />
-            <source>time out</source>
-            <translation>time out</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>password error</source>
-            <translation>password error</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>system error, please waite</source>
-            <translation>system error, please waite</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>host is existence</source>
-            <translation>host is existence</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/MainWindow.cpp" line="-146" />
-            <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33" />
-            <source>Live</source>
-            <translation>Live</translation>
-        </message>
-        <message>
-            <location line="+150" />
-            <source>  roomName： </source>
-            <translation>  roomName： </translation>
-        </message>
-        <message>
-            <location filename="../../../shell/MainWindow_Frame.cpp" line="+264" />
-            <source>docLayout</source>
-            <translation>docLayout</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>vedioLayout</source>
-            <translation>vedioLayout</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/MainWindow_Live.cpp" line="+95" />
-            <location line="+57" />
-            <source>you are not host</source>
-            <translation>you are not host</translation>
-        </message>
-        <message>
-            <location line="-46" />
-            <location line="+72" />
-            <source>you are host</source>
-            <translation>you are host</translation>
-        </message>
-        <message>
-            <location line="-70" />
-            <location line="+24" />
-            <location line="+46" />
-            <source>you are doc and host</source>
-            <translation>you are doc and host</translation>
-        </message>
-        <message>
-            <location line="-46" />
-            <source>you are doc host</source>
-            <translation>you are doc host</translation>
-        </message>
-        <message>
-            <location line="+20" />
-            <location line="+3" />
-            <source>you are not doc and host</source>
-            <translation>you are not doc and host</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>you are not doc host</source>
-            <translation>you are not doc host</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>this stream is end</source>
-            <translation>this stream is end</translation>
-        </message>
-        <message>
-            <location line="+57" />
-            <source>other login, will close this client</source>
-            <translation>other login, will close this client</translation>
-        </message>
-        <message>
-            <location line="+11" />
-            <source>network is fail, reconnecting, please check your net</source>
-            <translation>network is fail, reconnecting, please check your net</translation>
-        </message>
-        <message>
-            <location line="+7" />
-            <source>reconnect success</source>
-            <translation>reconnect success</translation>
-        </message>
-        <message>
-            <location line="+37" />
-            <source>closed</source>
-            <translation>closed</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>opened</source>
-            <translation>opened</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>not</source>
-            <translation>not</translation>
-        </message>
-        <message>
-            <location line="+0" />
-            <source>allow</source>
-            <translation>allow</translation>
-        </message>
-        <message>
-            <location line="+4" />
-            <source>output</source>
-            <translation>output</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>sytstemsVoice</source>
-            <translation>sytstemsVoice</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>client emited</source>
-            <translation>client emited</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>input</source>
-            <translation>input</translation>
-        </message>
-        <message>
-            <location line="+1" />
-            <source>yoursVoice</source>
-            <translation>yoursVoice</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>you are %1%2, view %3 %4 voice</source>
-            <translation>you are %1%2, view %3 %4 voice</translation>
-        </message>
-        <message>
-            <location line="+9" />
-            <source>video is hide</source>
-            <translation>video is hide</translation>
-        </message>
-        <message>
-            <location line="+3" />
-            <source>video is showing</source>
-            <translation>video is showing</translation>
-        </message>
-        <message>
-            <location line="+12" />
-            <source>CPU Usage is too high</source>
-            <translation>CPU Usage is too high</translation>
-        </message>
-        <message>
-            <location line="+8" />
-            <source>network is disconnect, please check your network</source>
-            <translation>network is disconnect, please check your network</translation>
-        </message>
-        <message>
-            <location line="+43" />
-            <source>now is streaming, would you exit?</source>
-            <translation>now is streaming, would you exit?</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/Startup.cpp" line="+86" />
-            <source>please start form web</source>
-            <translation>please start form web</translation>
-        </message>
-        <message>
-            <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35" />
-            <source>Prompt</source>
-            <translation>Prompt</translation>
-        </message>
-        <message>
-            <location line="+24" />
-            <source>Cancle</source>
-            <translation>Cancle</translation>
-        </message>
-        <message>
-            <location line="+2" />
-            <source>Ok</source>
-            <translation>Ok</translation>
-        </message>
-        <message>
-            <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42" />
-            <source>系统异常</source>
-            <translation>System error</translation>
-        </message>
-        <message>
-            <location line="+5" />
-            <source>网络异常</source>
-            <translation>Network error</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template1</name>
-        <message>
-            <location filename="../../../shell/templates/Template1.ui" line="+9" />
-            <source>Template1</source>
-            <translation>Template1</translation>
-        </message>
-        <message>
-            <location line="+188" />
-            <source>StartRecord</source>
-            <translation>StartRecord</translation>
-        </message>
-        <message>
-            <location line="+19" />
-            <source>开始直播</source>
-            <translation>开始直播</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template2</name>
-        <message>
-            <location filename="../../../shell/templates/Template2.ui" line="+9" />
-            <source>Template2</source>
-            <translation>Template2</translation>
-        </message>
-        <message>
-            <location line="+185" />
-            <source>StartRecord</source>
-            <translation>StartRecord</translation>
-        </message>
-        <message>
-            <location line="+19" />
-            <source>StartStream</source>
-            <translation>StartStream</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template3</name>
-        <message>
-            <location filename="../../../shell/templates/Template3.ui" line="+9" />
-            <source>Template3</source>
-            <translation>Template3</translation>
-        </message>
-        <message>
-            <location line="+181" />
-            <source>StartRecord</source>
-            <translation>StartRecord</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template4</name>
-        <message>
-            <location filename="../../../shell/templates/Template4.ui" line="+9" />
-            <source>Template4</source>
-            <translation>Template4</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template5</name>
-        <message>
-            <location filename="../../../shell/templates/Template5.ui" line="+9" />
-            <source>Template5</source>
-            <translation>Template5</translation>
-        </message>
-    </context>
-    <context>
-        <name>Template6</name>
-        <message>
-            <location filename="../../../shell/templates/Template6.ui" line="+9" />
-            <source>Template6</source>
-            <translation>Template6</translation>
-        </message>
-        <message>
-            <location line="+224" />
-            <source>StartRecord</source>
-            <translation>StartRecord</translation>
-        </message>
-    </context>
-    <context>
-        <name>Widget</name>
-        <message>
-            <location filename="../../../shell/LoginWidget.ui" line="+26" />
-            <source>VelaLive</source>
-            <translation>VelaLive</translation>
-        </message>
-        <message>
-            <location line="+58" />
-            <source>版本号</source>
-            <translation>版本号</translation>
-        </message>
-        <message>
-            <location line="+209" />
-            <location line="+87" />
-            <source> / </source>
-            <translation> / </translation>
-        </message>
-        <message>
-            <location line="+62" />
-            <source>登录</source>
-            <translation>登录</translation>
-        </message>
-        <message>
-            <location line="+94" />
-            <source>正在登录</source>
-            <translation>正在登录</translation>
-        </message>
-    </context>
-    <context>
-        <name>updateWidget</name>
-        <message>
-            <location filename="../../../shell/updateWidget.ui" line="+26" />
-            <source>更新检测</source>
-            <translation>更新检测</translation>
-        </message>
-        <message>
-            <location line="+108" />
-            <source>正在准备中...</source>
-            <translation>正在准备中...</translation>
-        </message>
-        <message>
-            <location line="+43" />
-            <source> 总体进度：</source>
-            <translation> 总体进度：</translation>
-        </message>
-        <message>
-            <location line="+16" />
-            <source>退出</source>
-            <translation>退出</translation>
-        </message>
-        <message>
-            <location line="+17" />
-            <source>正在下载：</source>
-            <translation>正在下载：</translation>
-        </message>
-    </context>
+<context>
+    <name>CModalMessageBox</name>
+    <message>
+        <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
+        <source>CModalMessageBox</source>
+        <translation>CModalMessageBox</translation>
+    </message>
+</context>
+<context>
+    <name>CPublishButton</name>
+    <message>
+        <location filename="../../../publish/CPublishButton.cpp" line="+40"/>
+        <location line="+2"/>
+        <source>StreamStart</source>
+        <translation>StreamStart</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>startLesson</source>
+        <translation>startLesson</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>StartStream</source>
+        <translation>StartStream</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+2"/>
+        <source>StreamStop</source>
+        <translation>StreamStop</translation>
+    </message>
+    <message>
+        <location line="-2"/>
+        <source>stopLesson</source>
+        <translation>stopLesson</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>StopStream</source>
+        <translation>StopStream</translation>
+    </message>
+</context>
+<context>
+    <name>CRecordButton</name>
+    <message>
+        <location filename="../../../publish/CRecordButton.cpp" line="+32"/>
+        <source>StartRecord</source>
+        <translation>StartRecord</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>stopRecord</source>
+        <translation>stopRecord</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>StopRecord</source>
+        <translation>StopRecord</translation>
+    </message>
+</context>
+<context>
+    <name>CRightSideWidget</name>
+    <message>
+        <location filename="../../../classroom/CRightSideWidget.ui" line="+9"/>
+        <source>CLeftSideWidget</source>
+        <translation>CLeftSideWidget</translation>
+    </message>
+</context>
+<context>
+    <name>CStatusBar</name>
+    <message>
+        <location filename="../../../shell/CStatusBar.ui" line="+9"/>
+        <source>CStatusBar</source>
+        <translation>CStatusBar</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>当前教室共有：</source>
+        <translation>当前教室共有：</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>人</source>
+        <translation>人</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../../../shell/MainWindow.ui" line="+9"/>
+        <source>MainWindow</source>
+        <translation>MainWindow</translation>
+    </message>
+    <message>
+        <location line="+128"/>
+        <source>tips_speedtest</source>
+        <translation>tips_speedtest</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>tips_mini</source>
+        <translation>tips_mini</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>tips_settings</source>
+        <translation>tips_settings</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>tips_weblayout</source>
+        <translation>tips_weblayout</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
+        <source> ready to live</source>
+        <translation> ready to live</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source> ready to teach</source>
+        <translation> ready to teach</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>living</source>
+        <translation>living</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teaching</source>
+        <translation>teaching</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>lived</source>
+        <translation>lived</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>teached</source>
+        <translation>teached</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>dropped</source>
+        <translation>dropped</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/LoginWidget.cpp" line="+42"/>
+        <source>please entre name</source>
+        <translation>please entre name</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+117"/>
+        <source>please entre password</source>
+        <translation>please entre password</translation>
+    </message>
+    <message>
+        <location line="-51"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+179"/>
+        <source>V 4.7.0 </source>
+        <translation>V 4.7.0 </translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>please enter name</source>
+        <translation>please enter name</translation>
+    </message>
+    <message>
+        <location line="+132"/>
+        <source>time out</source>
+        <translation>time out</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>password error</source>
+        <translation>password error</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>system error, please waite</source>
+        <translation>system error, please waite</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>host is existence</source>
+        <translation>host is existence</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/MainWindow.cpp" line="-146"/>
+        <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33"/>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <location line="+150"/>
+        <source>  roomName： </source>
+        <translation>  roomName： </translation>
+    </message>
+    <message>
+        <location filename="../../../shell/MainWindow_Frame.cpp" line="+264"/>
+        <source>docLayout</source>
+        <translation>docLayout</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>vedioLayout</source>
+        <translation>vedioLayout</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/MainWindow_Live.cpp" line="+95"/>
+        <location line="+57"/>
+        <source>you are not host</source>
+        <translation>you are not host</translation>
+    </message>
+    <message>
+        <location line="-46"/>
+        <location line="+72"/>
+        <source>you are host</source>
+        <translation>you are host</translation>
+    </message>
+    <message>
+        <location line="-70"/>
+        <location line="+24"/>
+        <location line="+46"/>
+        <source>you are doc and host</source>
+        <translation>you are doc and host</translation>
+    </message>
+    <message>
+        <location line="-46"/>
+        <source>you are doc host</source>
+        <translation>you are doc host</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location line="+3"/>
+        <source>you are not doc and host</source>
+        <translation>you are not doc and host</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>you are not doc host</source>
+        <translation>you are not doc host</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>this stream is end</source>
+        <translation>this stream is end</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>other login, will close this client</source>
+        <translation>other login, will close this client</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>network is fail, reconnecting, please check your net</source>
+        <translation>network is fail, reconnecting, please check your net</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>reconnect success</source>
+        <translation>reconnect success</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>closed</source>
+        <translation>closed</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>opened</source>
+        <translation>opened</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>not</source>
+        <translation>not</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>allow</source>
+        <translation>allow</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>output</source>
+        <translation>output</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>sytstemsVoice</source>
+        <translation>sytstemsVoice</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>client emited</source>
+        <translation>client emited</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>input</source>
+        <translation>input</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>yoursVoice</source>
+        <translation>yoursVoice</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>you are %1%2, view %3 %4 voice</source>
+        <translation>you are %1%2, view %3 %4 voice</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>video is hide</source>
+        <translation>video is hide</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>video is showing</source>
+        <translation>video is showing</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>CPU Usage is too high</source>
+        <translation>CPU Usage is too high</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>network is disconnect, please check your network</source>
+        <translation>network is disconnect, please check your network</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>now is streaming, would you exit?</source>
+        <translation>now is streaming, would you exit?</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/Startup.cpp" line="+86"/>
+        <source>please start form web</source>
+        <translation>please start form web</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
+        <source>Prompt</source>
+        <translation>Prompt</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Cancle</source>
+        <translation>Cancle</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42"/>
+        <source>系统异常</source>
+        <translation>System error</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>网络异常</source>
+        <translation>Network error</translation>
+    </message>
+</context>
+<context>
+    <name>Template1</name>
+    <message>
+        <location filename="../../../shell/templates/Template1.ui" line="+9"/>
+        <source>Template1</source>
+        <translation>Template1</translation>
+    </message>
+    <message>
+        <location line="+188"/>
+        <source>StartRecord</source>
+        <translation>StartRecord</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>开始直播</source>
+        <translation>开始直播</translation>
+    </message>
+</context>
+<context>
+    <name>Template2</name>
+    <message>
+        <location filename="../../../shell/templates/Template2.ui" line="+9"/>
+        <source>Template2</source>
+        <translation>Template2</translation>
+    </message>
+    <message>
+        <location line="+185"/>
+        <source>StartRecord</source>
+        <translation>StartRecord</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>StartStream</source>
+        <translation>StartStream</translation>
+    </message>
+</context>
+<context>
+    <name>Template3</name>
+    <message>
+        <location filename="../../../shell/templates/Template3.ui" line="+9"/>
+        <source>Template3</source>
+        <translation>Template3</translation>
+    </message>
+    <message>
+        <location line="+181"/>
+        <source>StartRecord</source>
+        <translation>StartRecord</translation>
+    </message>
+</context>
+<context>
+    <name>Template4</name>
+    <message>
+        <location filename="../../../shell/templates/Template4.ui" line="+9"/>
+        <source>Template4</source>
+        <translation>Template4</translation>
+    </message>
+</context>
+<context>
+    <name>Template5</name>
+    <message>
+        <location filename="../../../shell/templates/Template5.ui" line="+9"/>
+        <source>Template5</source>
+        <translation>Template5</translation>
+    </message>
+</context>
+<context>
+    <name>Template6</name>
+    <message>
+        <location filename="../../../shell/templates/Template6.ui" line="+9"/>
+        <source>Template6</source>
+        <translation>Template6</translation>
+    </message>
+    <message>
+        <location line="+224"/>
+        <source>StartRecord</source>
+        <translation>StartRecord</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <location filename="../../../shell/LoginWidget.ui" line="+26"/>
+        <source>VelaLive</source>
+        <translation>VelaLive</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>版本号</source>
+        <translation>版本号</translation>
+    </message>
+    <message>
+        <location line="+209"/>
+        <location line="+87"/>
+        <source> / </source>
+        <translation> / </translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>正在登录</source>
+        <translation>正在登录</translation>
+    </message>
+</context>
+<context>
+    <name>updateWidget</name>
+    <message>
+        <location filename="../../../shell/updateWidget.ui" line="+26"/>
+        <source>更新检测</source>
+        <translation>更新检测</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>正在准备中...</source>
+        <translation>正在准备中...</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source> 总体进度：</source>
+        <translation> 总体进度：</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>正在下载：</source>
+        <translation>正在下载：</translation>
+    </message>
+</context>
 </TS>
