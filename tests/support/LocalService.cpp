@@ -144,3 +144,59 @@ void LocalService::resetRoom(const QString &roomId) const
 {
     post(QStringLiteral("/_test/rooms/%1/reset").arg(roomId), QByteArray());
 }
+
+QString LocalService::roomPath(const QString &roomId, const QString &tail)
+{
+    return QStringLiteral("/_test/rooms/%1/%2").arg(QString::fromLatin1(QUrl::toPercentEncoding(roomId)), tail);
+}
+
+QString LocalService::personPath(const QString &roomId, const QString &personId, const QString &tail)
+{
+    return roomPath(roomId, QStringLiteral("people/%1/%2").arg(QString::fromLatin1(QUrl::toPercentEncoding(personId)), tail));
+}
+
+QJsonArray LocalService::people(const QString &roomId) const
+{
+    return get(roomPath(roomId, QStringLiteral("people"))).array();
+}
+
+QJsonObject LocalService::addPerson(const QString &roomId, const QString &personId, const QString &name,
+                                    const QString &role, bool inRoom) const
+{
+    const QJsonObject person{{QStringLiteral("id"), personId},
+                             {QStringLiteral("name"), name},
+                             {QStringLiteral("role"), role},
+                             {QStringLiteral("inRoom"), inRoom}};
+    return post(roomPath(roomId, QStringLiteral("people")), QJsonDocument(person).toJson(QJsonDocument::Compact)).object();
+}
+
+QJsonObject LocalService::changePerson(const QString &roomId, const QString &personId, const QJsonObject &fields) const
+{
+    return post(personPath(roomId, personId, QStringLiteral("set")), QJsonDocument(fields).toJson(QJsonDocument::Compact))
+        .object();
+}
+
+QJsonObject LocalService::removePerson(const QString &roomId, const QString &personId) const
+{
+    return post(personPath(roomId, personId, QStringLiteral("remove")), QByteArray()).object();
+}
+
+QJsonObject LocalService::resetPeople(const QString &roomId) const
+{
+    return post(roomPath(roomId, QStringLiteral("people/reset")), QByteArray()).object();
+}
+
+QJsonObject LocalService::sendAs(const QString &roomId, const QString &personId, const QString &action,
+                                 const QJsonValue &payload) const
+{
+    QJsonObject body{{QStringLiteral("action"), action}};
+    if (!payload.isUndefined())
+        body.insert(QStringLiteral("payload"), payload);
+    return post(personPath(roomId, personId, QStringLiteral("send")), QJsonDocument(body).toJson(QJsonDocument::Compact))
+        .object();
+}
+
+QJsonArray LocalService::received(const QString &roomId, const QString &personId) const
+{
+    return get(personPath(roomId, personId, QStringLiteral("received"))).array();
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
@@ -34,7 +35,25 @@ public:
                        const QByteArray &contentType = "application/json") const;
     QJsonDocument emitToRoom(const QString &roomId, const QString &action, const QJsonValue &payload) const;
     QJsonArray sent(const QString &roomId) const;
+    // Forgets what the room's clients sent and what its people received.
     void resetRoom(const QString &roomId) const;
+
+    // The simulated people of a room (tools/service/people.js). Each call
+    // answers the service's reply: {"ok": true, ...} or {"ok": false, "error"}.
+    QJsonArray people(const QString &roomId) const;
+    QJsonObject addPerson(const QString &roomId, const QString &personId, const QString &name,
+                          const QString &role = QStringLiteral("student"), bool inRoom = true) const;
+    // fields: any of "name", "role", "inRoom".
+    QJsonObject changePerson(const QString &roomId, const QString &personId, const QJsonObject &fields) const;
+    QJsonObject removePerson(const QString &roomId, const QString &personId) const;
+    // Back to the people of the rooms fixture.
+    QJsonObject resetPeople(const QString &roomId) const;
+    // The person sends the action to the room as a client would; an
+    // undefined payload sends none.
+    QJsonObject sendAs(const QString &roomId, const QString &personId, const QString &action,
+                       const QJsonValue &payload = QJsonValue(QJsonValue::Undefined)) const;
+    // What the room delivered to the person, in order: [{"action", "payload"}].
+    QJsonArray received(const QString &roomId, const QString &personId) const;
 
     // Points every service address of the program (the environment
     // variables of its address settings) at this service.
@@ -43,6 +62,9 @@ public:
     static QString serviceDir();
 
 private:
+    static QString roomPath(const QString &roomId, const QString &tail);
+    static QString personPath(const QString &roomId, const QString &personId, const QString &tail);
+
     QProcess m_process;
     quint16 m_port = 0;
     QList<quint16> m_ingestPorts;

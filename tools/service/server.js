@@ -10,15 +10,18 @@ const path = require('node:path');
 const { Router, sendText } = require('./lib/http');
 const { IngestNode } = require('./lib/ingest');
 const { State } = require('./lib/state');
+const { People } = require('./people');
 const realtime = require('./lib/realtime');
 
 const DEFAULT_PORT = 18640;
 
 async function startService(options = {}) {
   const port = options.port === undefined ? DEFAULT_PORT : Number(options.port);
+  const roomsFile = options.rooms || path.join(__dirname, 'fixtures', 'rooms.json');
   const service = {
     router: new Router(),
-    state: new State(options.rooms || path.join(__dirname, 'fixtures', 'rooms.json')),
+    state: new State(roomsFile),
+    people: People.fromFile(roomsFile),
     updatesDir: options.updates || null,
     ingest: [new IngestNode('A'), new IngestNode('B')],
   };

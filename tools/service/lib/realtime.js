@@ -6,6 +6,10 @@
 // the actions the classroom answers are relayed as the service would.
 // Payloads travel as the client sent them: the program sends JSON text and
 // chat text as strings, and both are relayed without being re-encoded.
+//
+// A room is its connected clients and its simulated people (people.js):
+// everything the room delivers reaches both, and a person can send an
+// action to the room as a client does (routes/people.js).
 
 const { Server } = require('socket.io');
 
@@ -21,23 +25,29 @@ function nowText() {
 }
 
 // What the classroom does with an action, by name. Each handler receives
-// (ctx, payload) where ctx = { nsp, socket, room, user, state } and payload
-// is exactly what the client sent.
+// (ctx, payload), payload exactly as sent, and ctx with:
+//   roomId, room (the fixture's room), user { userId, userName, role } of
+//   the sender, state, people, socket (null when a person sent) and person
+//   (null when a client sent), and the ways to deliver:
+//   toRoom(action, payload)          every client and every person in the room
+//   toOthers(action, payload)        the same without the sender
+//   reply(action, payload)           the sender alone
+//   toUser(userId, action, payload)  the clients signed in as that user and
+//                                    the person of that id
+// Handlers deliver only through these, so that people get what clients get.
+// A person's action without a handler goes to the others as it came.
 const actions = {
   login(ctx, payload) {
+    if (!ctx.socket) return;
     const message = parseObject(payload);
     const value = message && typeof message === 'object' ? message.value : null;
     ctx.socket.data.login = value && typeof value === 'object' ? value : null;
   },
   room_context(ctx) {
-    const r = ctx.room;
-    ctx.socket.emit('room_context', {
-      userCount: r.userCount,
-      roomSettings: r.roomSettings,
-    });
+    ctx.reply('room_context', roomContext(ctx.roomId, ctx.room, ctx.people));
   },
   chat_message(ctx, payload) {
-    ctx.nsp.emit('chat_message', {
+    ctx.toRoom('chat_message', {
       userid: ctx.user.userId,
       username: ctx.user.userName,
       msg: typeof payload === 'string' ? payload : JSON.stringify(payload),
@@ -46,9 +56,15 @@ const actions = {
     });
   },
   change_layout(ctx, payload) {
-    ctx.socket.broadcast.emit('change_layout', payload);
+    ctx.toOthers('change_layout', payload);
   },
 };
+
+// The room's context: its id, the people in it and its settings.
+function roomContext(roomId, room, people) {
+  const { userCount, onlineUsers } = people.context(roomId);
+  return { roomId, userCount, onlineUsers, roomSettings: room.roomSettings };
+}
 
 function attach(service, httpServer) {
   const io = new Server(httpServer, { cors: { origin: '*' }, transports: ['websocket', 'polling'] });
@@ -67,6 +83,53 @@ function attach(service, httpServer) {
     next();
   });
 
+  const socketsOf = (roomId) => {
+    const nsp = io._nsps.get(`/${roomId}`);
+    return nsp ? [...nsp.sockets.values()] : [];
+  };
+  const emitTo = (socket, action, payload) => {
+    if (payload === undefined) socket.emit(action);
+    else socket.emit(action, payload);
+  };
+
+  // Delivers to the room's clients and people that pass the test; the
+  // number of clients reached.
+  function deliver(roomId, action, payload, include) {
+    let clients = 0;
+    for (const socket of socketsOf(roomId)) {
+      if (!include({ socket })) continue;
+      emitTo(socket, action, payload);
+      clients += 1;
+    }
+    for (const person of service.people.present(roomId)) {
+      if (include({ person })) service.people.deliver(roomId, person.id, action, payload);
+    }
+    return clients;
+  }
+
+  // One action sent to the room by a client (socket) or a person.
+  function handle(roomId, sender, action, payload) {
+    const isSender = (to) => (sender.socket ? to.socket === sender.socket : to.person && to.person.id === sender.person.id);
+    const ctx = {
+      roomId,
+      room: service.state.room(roomId),
+      user: sender.user,
+      state: service.state,
+      people: service.people,
+      socket: sender.socket || null,
+      person: sender.person || null,
+      toRoom: (a, p) => deliver(roomId, a, p, () => true),
+      toOthers: (a, p) => deliver(roomId, a, p, (to) => !isSender(to)),
+      reply: (a, p) => deliver(roomId, a, p, isSender),
+      toUser: (userId, a, p) => deliver(roomId, a, p,
+        (to) => (to.socket ? to.socket.data.user.userId === userId : to.person.id === userId)),
+    };
+    const handler = actions[action];
+    if (handler) handler(ctx, payload);
+    else if (sender.person) ctx.toOthers(action, payload);
+    return Boolean(handler);
+  }
+
   rooms.on('connection', (socket) => {
     const roomId = socket.nsp.name.slice(1);
     socket.emit('authorized', {});
@@ -74,23 +137,22 @@ function attach(service, httpServer) {
       const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
       const raw = args.length ? args[0] : undefined;
       service.state.record(roomId, { action, payload: raw === undefined ? null : raw, userId: socket.data.user.userId });
-      const handler = actions[action];
-      if (handler) {
-        handler({ nsp: socket.nsp, socket, room: service.state.room(roomId), user: socket.data.user, state: service.state },
-          raw);
-      }
+      handle(roomId, { socket, user: socket.data.user }, action, raw);
       if (ack) ack({ ok: true });
     });
   });
 
   return {
     io,
+    // The room delivers an event to everyone in it; the clients reached.
     emit(roomId, action, payload) {
-      const nsp = io._nsps.get(`/${roomId}`);
-      if (!nsp) return 0;
-      if (payload === undefined) nsp.emit(action);
-      else nsp.emit(action, payload);
-      return nsp.sockets.size;
+      return deliver(roomId, action, payload, () => true);
+    },
+    // A person in the room sends an action as a client would; true when the
+    // classroom has a handler for it.
+    sendAs(roomId, person, action, payload) {
+      const user = { userId: person.id, userName: person.name, role: person.role };
+      return handle(roomId, { person, user }, action, payload);
     },
     clients(roomId) {
       const nsp = io._nsps.get(`/${roomId}`);
@@ -106,4 +168,4 @@ function attach(service, httpServer) {
   };
 }
 
-module.exports = { attach, actions };
+module.exports = { attach, actions, roomContext };

@@ -17,16 +17,24 @@ module.exports = function register(service) {
   });
   r.get(roomPath('sent'), (ctx) => sendJson(ctx.res, 200, service.state.sentBy(roomOf(ctx))));
   r.get(roomPath('clients'), (ctx) => sendJson(ctx.res, 200, { clients: service.realtime.clients(roomOf(ctx)) }));
+  // Forgets what the room's clients sent and what its people received.
   r.post(roomPath('reset'), (ctx) => {
     service.state.reset(roomOf(ctx));
+    if (service.people.hasRoom(roomOf(ctx))) service.people.clearReceived(roomOf(ctx));
     sendJson(ctx.res, 200, { ok: true });
   });
   r.post(roomPath('kick'), (ctx) => sendJson(ctx.res, 200, { clients: service.realtime.kick(roomOf(ctx)) }));
-  // Change room fields (module, hostOnline, userCount, roomSettings, ...).
+  // Change room fields (module, hostOnline, roomSettings, ...). Who is in the
+  // room, and so the user count, belongs to the people routes.
   r.post(roomPath('set'), (ctx) => {
     const room = service.state.room(roomOf(ctx));
     if (!room) return sendJson(ctx.res, 404, { ok: false });
-    Object.assign(room, JSON.parse(ctx.body.toString('utf8') || '{}'));
+    const fields = JSON.parse(ctx.body.toString('utf8') || '{}');
+    const refused = ['userCount', 'onlineUsers', 'people'].filter((k) => k in fields);
+    if (refused.length) {
+      return sendJson(ctx.res, 400, { ok: false, error: `${refused.join(', ')}: use /_test/rooms/<id>/people` });
+    }
+    Object.assign(room, fields);
     return sendJson(ctx.res, 200, { ok: true });
   });
 

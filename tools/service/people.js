@@ -1,0 +1,154 @@
+'use strict';
+// The simulated people of each room: presenters, assistants and viewers,
+// each with an id, a name, a role ("publisher", "teacher", "host" or
+// "student") and whether the person is in the room now. Seeded from the
+// rooms fixture ("people" of each room); tests add, change and remove them
+// through the /_test/ routes. The room's context and user count are read
+// from here, and each person keeps, in order, what the room delivered to
+// them while in the room.
+//
+// The program's own connection is not one of these people: a person whose
+// id matches the signed-in user only stands for that user in the lists.
+
+const fs = require('node:fs');
+
+const ROLES = ['publisher', 'teacher', 'host', 'student'];
+// The fields a person has; anything else in a request is refused, so that a
+// misspelt field does not pass silently.
+const FIELDS = ['id', 'name', 'role', 'inRoom'];
+
+class PeopleError extends Error {
+  constructor(status, message) {
+    super(message);
+    this.status = status;
+  }
+}
+
+function checkFields(fields, { withId }) {
+  if (!fields || typeof fields !== 'object' || Array.isArray(fields)) {
+    throw new PeopleError(400, 'a person is a JSON object');
+  }
+  const unknown = Object.keys(fields).filter((k) => !FIELDS.includes(k) || (k === 'id' && !withId));
+  if (unknown.length) throw new PeopleError(400, `unknown field(s): ${unknown.join(', ')}`);
+  if (withId && (typeof fields.id !== 'string' || fields.id === '')) {
+    throw new PeopleError(400, 'id must be a non-empty string');
+  }
+  if ('name' in fields && typeof fields.name !== 'string') throw new PeopleError(400, 'name must be a string');
+  if ('role' in fields && !ROLES.includes(fields.role)) {
+    throw new PeopleError(400, `role must be one of ${ROLES.join(', ')}`);
+  }
+  if ('inRoom' in fields && typeof fields.inRoom !== 'boolean') throw new PeopleError(400, 'inRoom must be true or false');
+}
+
+function newPerson(fields) {
+  return {
+    id: fields.id,
+    name: fields.name === undefined ? fields.id : fields.name,
+    role: fields.role === undefined ? 'student' : fields.role,
+    inRoom: fields.inRoom === undefined ? true : fields.inRoom,
+    received: [],
+  };
+}
+
+const view = (p) => ({ id: p.id, name: p.name, role: p.role, inRoom: p.inRoom });
+
+class People {
+  constructor(fixtureRooms) {
+    this.seed = new Map(); // roomId -> [fields]
+    this.rooms = new Map(); // roomId -> Map(personId -> person), in the order added
+    for (const room of fixtureRooms) {
+      const people = room.people || [];
+      for (const fields of people) checkFields(fields, { withId: true });
+      this.seed.set(room.id, people.map((p) => ({ ...p })));
+      this.reset(room.id);
+    }
+  }
+
+  static fromFile(roomsFile) {
+    return new People(JSON.parse(fs.readFileSync(roomsFile, 'utf8')).rooms);
+  }
+
+  hasRoom(roomId) {
+    return this.rooms.has(roomId);
+  }
+
+  roomOf(roomId) {
+    const room = this.rooms.get(roomId);
+    if (!room) throw new PeopleError(404, `no room ${roomId}`);
+    return room;
+  }
+
+  personOf(roomId, id) {
+    const person = this.roomOf(roomId).get(id);
+    if (!person) throw new PeopleError(404, `no person ${id} in room ${roomId}`);
+    return person;
+  }
+
+  // Back to the fixture's people, with nothing delivered.
+  reset(roomId) {
+    const seed = this.seed.get(roomId);
+    if (!seed) throw new PeopleError(404, `no room ${roomId}`);
+    this.rooms.set(roomId, new Map(seed.map((fields) => [fields.id, newPerson(fields)])));
+  }
+
+  list(roomId) {
+    return [...this.roomOf(roomId).values()].map(view);
+  }
+
+  get(roomId, id) {
+    const room = this.rooms.get(roomId);
+    return (room && room.get(id)) || null;
+  }
+
+  present(roomId) {
+    const room = this.rooms.get(roomId);
+    return room ? [...room.values()].filter((p) => p.inRoom) : [];
+  }
+
+  add(roomId, fields) {
+    const room = this.roomOf(roomId);
+    checkFields(fields, { withId: true });
+    if (room.has(fields.id)) throw new PeopleError(409, `person ${fields.id} is already in room ${roomId}`);
+    const person = newPerson(fields);
+    room.set(person.id, person);
+    return view(person);
+  }
+
+  change(roomId, id, fields) {
+    const person = this.personOf(roomId, id);
+    checkFields(fields, { withId: false });
+    for (const key of ['name', 'role', 'inRoom']) {
+      if (key in fields) person[key] = fields[key];
+    }
+    return view(person);
+  }
+
+  remove(roomId, id) {
+    this.personOf(roomId, id);
+    this.rooms.get(roomId).delete(id);
+  }
+
+  // Hands one event to a person in the room; false for anyone else.
+  deliver(roomId, id, action, payload) {
+    const person = this.get(roomId, id);
+    if (!person || !person.inRoom) return false;
+    person.received.push({ action, payload: payload === undefined ? null : structuredClone(payload) });
+    return true;
+  }
+
+  received(roomId, id) {
+    return this.personOf(roomId, id).received;
+  }
+
+  clearReceived(roomId) {
+    for (const person of this.roomOf(roomId).values()) person.received = [];
+  }
+
+  // The people part of the room's context: who is in the room, and how many.
+  context(roomId) {
+    const onlineUsers = this.present(roomId).map((p) => ({ id: p.id, name: p.name, role: p.role }));
+    return { userCount: onlineUsers.length, onlineUsers };
+  }
+}
+
+module.exports = { People, PeopleError, ROLES, FIELDS };
