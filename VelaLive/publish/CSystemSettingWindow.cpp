@@ -1,210 +1,700 @@
 #include "CSystemSettingWindow.h"
 
+#include "AudioOffsetWidget.h"
 #include "CBroadcastEngine.h"
+#include "CLogger.h"
 #include "CRoomInfo.h"
-#include "CSettings.h"
 #include "GEosObserverScheduler.h"
+#include "KivFileDialog.h"
+#include "KivMessageBox.h"
+#include "KivTitleWidget.h"
+#include "ui_CSystemSettingWindow.h"
+
+#include <AudioInputSourceProperty.h>
+#include <VideoEncodeParam.h>
+
+#include <QCloseEvent>
+#include <QIntValidator>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QScreen>
 
 namespace {
 
 const char* const kMicSource = "standard_audio_input_device";
 const char* const kSpeakerSource = "standard_audio_output_device";
 
-bool isDefaultDevice(const char* name)
+bool isCustomSide(const QString& text)
 {
-    return QString::fromUtf8(name).toLower() == QLatin1String("default");
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 101 && value <= 4999;
 }
 
-QVariant setting(const QString& key, const QVariant& defaultValue)
+// Sets a check box without running the handlers connected to it.
+void setCheckedQuietly(QAbstractButton* box, bool checked)
 {
-    return CSettings::instance()->value(key, defaultValue);
-}
-
-// "custom" picks the custom size; any other shape the listed one.
-QString storedResolution()
-{
-    const QString proportion = setting(QStringLiteral("EncodeParam/Proportion"), QStringLiteral("43")).toString();
-    const QString key = proportion == QLatin1String("custom") ? QStringLiteral("EncodeParam/CustomResolution")
-                                                              : QStringLiteral("EncodeParam/Resolution");
-    return setting(key, QStringLiteral("320x240")).toString();
-}
-
-int resolutionWidth(const QString& resolution)
-{
-    return resolution.section(QLatin1Char('x'), 0, 0).toInt();
-}
-
-int resolutionHeight(const QString& resolution)
-{
-    return resolution.section(QLatin1Char('x'), 1, 1).toInt();
+    const QSignalBlocker blocker(box);
+    box->setChecked(checked);
 }
 
 } // namespace
 
 CSystemSettingWindow::CSystemSettingWindow(QWidget* parent)
     : ShadowDialogBase(parent)
+    , ui(new Ui_CSystemSettingWindow)
 {
+    ui->setupUi(this);
+    encodeParam = VideoEncodeParam::create();
+
+    ui->titlebar->setTitle(QStringLiteral("  %1").arg(tr("settings")));
+    ui->titlebar->button(2)->setStyleSheet(QStringLiteral(
+        "QPushButton{border-image: url(:/close_hover);border: 0px;border-radius: 0px;}"
+        "                           QPushButton:hover{border-image: url(:/close)}"));
+    ui->titlebar->setMinimizeButtonVisible(false);
+    ui->titlebar->setMaximizeButtonVisible(false);
+    ui->titlebar->setStyleSheet(QStringLiteral("background-color:rgb(76,165,241);"));
+    connect(ui->titlebar, &KivTitleWidget::closeWidget, this, &QWidget::close);
+
+    ui->lineEdit_cx->setValidator(new QIntValidator(0, 5000, this));
+    ui->lineEdit_cy->setValidator(new QIntValidator(0, 5000, this));
+    ui->lineEdit_cx->installEventFilter(this);
+    ui->lineEdit_cy->installEventFilter(this);
+    ui->lineEdit_Vbitrate->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9]{4}"), Qt::CaseSensitive, QRegExp::RegExp), this));
+
+    connect(ui->comboBox_mic, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { on_comboBox_mic_activated(index); });
+    connect(ui->comboBox_speaker, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { on_comboBox_speaker_activated(index); });
+
+    initDesktopOptimization();
+    g_settingResizeCallback = [this](bool show) { resizeForBitrateRow(show); };
+    if (CRoomInfo::instance()->isDocumentMode()) {
+        initRecording();
+        if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+            engine->setAudioBitrate(64);
+        resizeForBitrateRow(false);
+    } else {
+        initVideoRatio();
+        initRecording();
+        initAudioBitrate();
+        resizeForBitrateRow(true);
+    }
+    initSampleRate();
+    initAudioChannels();
+    fillMicList();
+    fillSpeakerList();
+    selectResolution();
+    initVideoBitrate();
+    initFrameRate();
+    initDocumentOption();
+
+    setObjectName(QStringLiteral("setting"));
+    logSettings();
+
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(ui->radioButton_4_3),
+                                    static_cast<QAbstractButton*>(ui->radioButton_16_9),
+                                    static_cast<QAbstractButton*>(ui->radioButtonCustom)})
+        buttonGroup.addButton(button);
+    connect(&buttonGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
+            &CSystemSettingWindow::on_buttonGroup_buttonToggled);
+
+    // The audio format rows stay invisible, though their lists are filled and applied.
+    for (QWidget* widget : {static_cast<QWidget*>(ui->label_4), static_cast<QWidget*>(ui->label_5),
+                            static_cast<QWidget*>(ui->label_6), static_cast<QWidget*>(ui->comboBox_Abitrate),
+                            static_cast<QWidget*>(ui->comboBox_channel), static_cast<QWidget*>(ui->comboBox_samplerate)})
+        widget->hide();
+    setFocusPolicy(Qt::ClickFocus);
 }
 
-void CSystemSettingWindow::applyAudioDevices()
+CSystemSettingWindow::~CSystemSettingWindow()
 {
-    IBroadcastEngine* engine = CBroadcastEngine::engine();
-    if (!engine)
-        return;
-    QString micName, micId, speakerName, speakerId;
-    engine->getCurrentAudioInputDevice([&](const char* name, const char* id) {
-        micName = QString::fromUtf8(name);
-        micId = QString::fromUtf8(id);
-    });
-    engine->getCurrentAudioOutputDevice([&](const char* name, const char* id) {
-        speakerName = QString::fromUtf8(name);
-        speakerId = QString::fromUtf8(id);
-    });
-    engine->getCurrentAudioOutputDevice([engine](const char* name, const char*) {
-        const QByteArray speaker(name);
-        engine->enumSources([engine, &speaker](Vela::VelaSourceType kind, const char* source) {
-            if (kind == Vela::SourceMedia)
-                engine->setMediaAudioDevice(source, speaker.constData());
-            return true;
-        });
-    });
-    if (setting(QStringLiteral("Audio/MicIsEnable"), true).toBool() && (micName.isEmpty() || micId.isEmpty())) {
-        engine->enumAudioInputDevices([&](const char* name, const char* id) {
-            micName = QString::fromUtf8(name);
-            micId = QString::fromUtf8(id);
-            if (isDefaultDevice(name))
-                return true;
-            engine->setAudioInputDevice(kMicSource, name, id);
-            return false;
-        });
-    }
-    if (setting(QStringLiteral("Audio/SpeakerIsEnable"), true).toBool()
-        && (speakerName.isEmpty() || speakerId.isEmpty())) {
-        engine->enumAudioOutputDevices([&](const char* name, const char* id) {
-            speakerName = QString::fromUtf8(name);
-            if (isDefaultDevice(name))
-                return true;
-            engine->setAudioOutputDevice(kSpeakerSource, name, id);
-            return false;
-        });
-    }
-    GEosNotify("MicChanged", QVariantList{micName, speakerName});
-    engine->setOSAudioCapture(setting(QStringLiteral("Audio/OSAudioCapture"), true).toBool());
+    g_settingResizeCallback = nullptr;
+    delete ui;
 }
 
-void CSystemSettingWindow::applyDesktopOptimization()
+void CSystemSettingWindow::resizeForBitrateRow(bool show)
 {
-    IBroadcastEngine* engine = CBroadcastEngine::engine();
-    if (!engine)
+    if (CRoomInfo::instance()->isDocumentMode()) {
+        ui->label_10->hide();
+        ui->lineEdit_Vbitrate->hide();
+        setFixedSize(422, 582);
         return;
+    }
+    ui->label_10->setVisible(show);
+    ui->lineEdit_Vbitrate->setVisible(show);
+    setFixedSize(422, show ? 542 : 482);
+}
+
+void CSystemSettingWindow::setLiveState(bool live)
+{
+    const bool shapesFree = !live && !ui->checkBox_optimization->isChecked();
+    ui->radioButton_4_3->setEnabled(shapesFree);
+    ui->radioButton_16_9->setEnabled(shapesFree);
+    for (QWidget* widget : {static_cast<QWidget*>(ui->lineEdit_Vbitrate), static_cast<QWidget*>(ui->comboBox_resolution),
+                            static_cast<QWidget*>(ui->checkBox_isSave), static_cast<QWidget*>(ui->spinBox_frameRate),
+                            static_cast<QWidget*>(ui->checkBox_optimization), static_cast<QWidget*>(ui->lineEdit_cx),
+                            static_cast<QWidget*>(ui->lineEdit_cy), static_cast<QWidget*>(ui->radioButtonCustom)})
+        widget->setEnabled(!live);
+    ui->label_prompt->setVisible(live);
+    ui->pushButton_select->setEnabled(ui->checkBox_isSave->isEnabled() ? ui->checkBox_isSave->isChecked() : !live);
+}
+
+// Initialisers
+
+void CSystemSettingWindow::initDesktopOptimization()
+{
     const bool optimise = setting(QStringLiteral("EncodeParam/DesktopOpt"), false).toBool();
-    if (optimise) {
-        std::shared_ptr<VideoEncodeParam> param = VideoEncodeParam::create();
-        if (param) {
-            param->setQPConstantParam(std::make_shared<VideoEncodeParam::QPConstantParam>(
-                VideoEncodeParam::QPConstantParam{uint8_t(encoderQP()), 0, 50}));
-            param->setRateControl(3);
-            param->setKeyframeInterval(10);
-            param->setPreset("superfast");
+    setCheckedQuietly(ui->checkBox_optimization, optimise);
+    ui->radioButton_4_3->setEnabled(!optimise);
+    ui->radioButton_16_9->setEnabled(!optimise);
+    ui->checkBox_optimization->setToolTip(
+        tr("Improve desktop sharing live quality, non desktop sharing live not to enable"));
+}
+
+void CSystemSettingWindow::initVideoRatio()
+{
+    if (setting(QStringLiteral("EncodeParam/VideoRatio"), 0).toInt() != 0)
+        ui->radioButton_4_3->setChecked(true);
+    else
+        ui->radioButton_16_9->setChecked(true);
+}
+
+void CSystemSettingWindow::initRecording()
+{
+    const bool use = setting(QStringLiteral("Record/Use"), false).toBool();
+    const QString path = setting(QStringLiteral("Record/Path"), QString()).toString();
+    setCheckedQuietly(ui->checkBox_isSave, use);
+    ui->pushButton_select->setEnabled(use);
+    ui->lineEdit_path->setEnabled(use);
+    if (!use)
+        return;
+    ui->lineEdit_path->setText(path);
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine()) {
+        engine->setLocalRecordEnabled(true);
+        engine->setLocalRecordFolder(path.toUtf8().constData());
+    }
+}
+
+namespace {
+
+struct FormatEntry {
+    const char* text;
+    int value;
+};
+
+// Fills one audio format list; the stored value, when listed, becomes current
+// and goes to the engine.
+template <typename Apply>
+void initFormatList(QComboBox* list, std::initializer_list<FormatEntry> entries, const QVariant& stored, Apply apply)
+{
+    for (const FormatEntry& entry : entries)
+        list->addItem(CSystemSettingWindow::tr(entry.text), entry.value);
+    const int index = list->findData(stored.toInt(), Qt::UserRole, Qt::MatchExactly);
+    if (index < 0)
+        return;
+    list->setCurrentIndex(index);
+    apply(list->itemData(index).toInt());
+}
+
+} // namespace
+
+void CSystemSettingWindow::initAudioBitrate()
+{
+    initFormatList(ui->comboBox_Abitrate, {{QT_TR_NOOP("64"), 64}},
+                   setting(QStringLiteral("EncodeParam/AudioBitrate"), 64), [](int value) {
+                       if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+                           engine->setAudioBitrate(value);
+                   });
+}
+
+void CSystemSettingWindow::initSampleRate()
+{
+    initFormatList(ui->comboBox_samplerate,
+                   {{QT_TR_NOOP("22.05KHz"), 22050}, {QT_TR_NOOP("44.1KHz"), 44100}, {QT_TR_NOOP("48KHz"), 48000}},
+                   setting(QStringLiteral("EncodeParam/AudioSampleRate"), 44100), [](int value) {
+                       if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+                           engine->setAudioSampleRate(value);
+                   });
+}
+
+void CSystemSettingWindow::initAudioChannels()
+{
+    initFormatList(ui->comboBox_channel, {{QT_TR_NOOP("Stereo"), 2}, {QT_TR_NOOP("Mono"), 1}},
+                   setting(QStringLiteral("EncodeParam/AudioChannel"), 2), [](int value) {
+                       if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+                           engine->setAudioChannels(value);
+                   });
+}
+
+void CSystemSettingWindow::fillMicList()
+{
+    ui->comboBox_mic->clear();
+    ui->comboBox_mic->addItem(tr("disabled"));
+    if (!micProperty)
+        micProperty = AudioInputSourceProperty::create(kMicSource);
+    if (!micProperty)
+        return;
+    QString currentId;
+    micProperty->getCurrentDevice([&](const char*, const char* id) { currentId = QString::fromUtf8(id); });
+    micProperty->enumDevices([this](const char* name, const char* id) {
+        if (!isDefaultDevice(name))
+            ui->comboBox_mic->addItem(QString::fromUtf8(name), QString::fromUtf8(id));
+        return true;
+    });
+    for (int i = 1; i < ui->comboBox_mic->count(); ++i) {
+        if (ui->comboBox_mic->itemData(i).toString() == currentId) {
+            ui->comboBox_mic->setCurrentIndex(i);
+            break;
         }
     }
-    engine->setDesktopOptimization(optimise);
 }
 
-void CSystemSettingWindow::applyResolution()
+void CSystemSettingWindow::fillSpeakerList()
 {
+    ui->comboBox_speaker->clear();
+    ui->comboBox_speaker->addItem(tr("disabled"));
     IBroadcastEngine* engine = CBroadcastEngine::engine();
     if (!engine)
         return;
-    const QString resolution = storedResolution();
-    const int width = resolutionWidth(resolution);
-    const int height = resolutionHeight(resolution);
-    GEosNotify("setAreaCaptureRect", QVariantList{width, height});
-    engine->setOutputResolution(width, height);
-    engine->setBaseResolution(width, height);
+    QString currentId;
+    engine->getCurrentAudioOutputDevice([&](const char*, const char* id) { currentId = QString::fromUtf8(id); });
+    engine->enumAudioOutputDevices([this](const char* name, const char* id) {
+        if (!isDefaultDevice(name))
+            ui->comboBox_speaker->addItem(QString::fromUtf8(name), QString::fromUtf8(id));
+        return true;
+    });
+    if (!setting(QStringLiteral("Audio/SpeakerIsEnable"), true).toBool())
+        return;
+    for (int i = 1; i < ui->comboBox_speaker->count(); ++i) {
+        if (ui->comboBox_speaker->itemData(i).toString() == currentId) {
+            ui->comboBox_speaker->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+QString CSystemSettingWindow::storedCustomResolution() const
+{
+    const QSize screenSize = screen() ? screen()->size() : QSize();
+    return setting(QStringLiteral("EncodeParam/CustomResolution"),
+                   QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()))
+        .toString();
+}
+
+void CSystemSettingWindow::fillCustomFields(const QString& resolution)
+{
+    const QSize sides = resolutionSides(resolution);
+    ui->lineEdit_cx->setText(QString::number(sides.width()));
+    ui->lineEdit_cy->setText(QString::number(sides.height()));
+}
+
+void CSystemSettingWindow::selectResolution()
+{
+    fillResolutionList();
+    QString stored = setting(QStringLiteral("EncodeParam/Resolution"), QString()).toString();
+    if (stored.isEmpty())
+        stored = setting(QStringLiteral("EncodeParam/Resolution"), QStringLiteral("320x240")).toString();
+    const int found = ui->comboBox_resolution->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    fillCustomFields(storedCustomResolution());
+
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (ui->radioButton_4_3->isChecked() || ui->radioButton_16_9->isChecked()) {
+        QComboBox* list = ui->comboBox_resolution;
+        if (found >= 0)
+            list->setCurrentIndex(found);
+        else if (list->count() > 0)
+            list->setCurrentIndex(lastResolutionIndex == -1 ? list->count() - 1 : lastResolutionIndex);
+        if (list->count() > 0) {
+            const QSize sides = resolutionSides(list->currentText());
+            if (engine)
+                engine->setOutputResolution(sides.width(), sides.height());
+            GEosNotify("setAreaCaptureRect", QVariantList{sides.width(), sides.height()});
+        }
+    } else if (ui->radioButtonCustom->isChecked() && !ui->lineEdit_cx->text().isEmpty()
+               && !ui->lineEdit_cy->text().isEmpty()) {
+        GEosNotify("setAreaCaptureRect",
+                   QVariantList{ui->lineEdit_cx->text().toInt(), ui->lineEdit_cy->text().toInt()});
+    }
+    applyVideoEncodeParam();
     GEosNotify("changeSettings", QVariantList());
 }
 
-void CSystemSettingWindow::applyRecording()
+void CSystemSettingWindow::fillResolutionList()
 {
-    IBroadcastEngine* engine = CBroadcastEngine::engine();
-    if (!engine)
-        return;
-    engine->setLocalRecordEnabled(setting(QStringLiteral("Record/Use"), false).toBool());
-    engine->setLocalRecordFolder(setting(QStringLiteral("Record/Path"), QString()).toString().toUtf8().constData());
-}
-
-void CSystemSettingWindow::applyEncoderDefaults()
-{
-    IBroadcastEngine* engine = CBroadcastEngine::engine();
-    if (!engine)
-        return;
-    applyVideoEncodeParam();
-    if (std::shared_ptr<VideoEncodeParam> param = VideoEncodeParam::create())
-        param->setQuality(33);
-    engine->setAudioBitrate(64);
-}
-
-void CSystemSettingWindow::refreshAudioDevices()
-{
-    IBroadcastEngine* engine = CBroadcastEngine::engine();
-    if (!engine)
-        return;
-    QByteArray micName, micId;
-    const bool haveMic = engine->getCurrentAudioInputDevice([&](const char* name, const char* id) {
-        micName = name;
-        micId = id;
-    });
-    if (haveMic)
-        engine->setAudioInputDevice(kMicSource, micName.constData(), micId.constData());
+    const QString proportion = setting(QStringLiteral("EncodeParam/Proportion"), QStringLiteral("43")).toString();
+    const bool custom = proportion != QLatin1String("169") && proportion != QLatin1String("43");
+    if (proportion == QLatin1String("169"))
+        ui->radioButton_16_9->setChecked(true);
+    else if (proportion == QLatin1String("43"))
+        ui->radioButton_4_3->setChecked(true);
     else
-        engine->setSourceActive(kMicSource, false);
+        ui->radioButtonCustom->setChecked(true);
+    ui->comboBox_resolution->setVisible(!custom);
+    ui->widget_custom->setVisible(custom);
 
-    if (!setting(QStringLiteral("Audio/SpeakerIsEnable"), true).toBool())
-        return;
-    QByteArray speakerId;
-    bool matched = false;
-    if (engine->getCurrentAudioOutputDevice([&](const char*, const char* id) { speakerId = id; })) {
-        engine->enumAudioOutputDevices([&](const char*, const char* id) {
-            if (speakerId != id)
-                return true;
-            matched = true;
-            engine->setSourceActive(kSpeakerSource, true);
-            return false;
-        });
-    }
-    if (!matched)
-        engine->setSourceActive(kSpeakerSource, false);
-}
-
-void CSystemSettingWindow::applyVideoEncodeParam()
-{
-    const QString resolution = storedResolution();
-    const int roomMaximum = CRoomInfo::instance()->bitrate();
-    std::shared_ptr<VideoEncodeParam> param = VideoEncodeParam::create();
-    if (!param)
-        return;
-    if (resolutionHeight(resolution) > 480) {
-        param->setRateControl(setting(QStringLiteral("EncodeParam/DesktopOpt"), false).toBool() ? 3 : 0);
-        const int wanted = CRoomInfo::instance()->isDocumentMode()
-            ? maxBitrateForResolution(resolution)
-            : setting(QStringLiteral("EncodeParam/VideoBitrate"), 450).toInt();
-        param->setVideoBitrate(qMin(wanted, roomMaximum));
+    const bool large = CRoomInfo::instance()->bitrate() >= 700;
+    QStringList sizes;
+    QString largest;
+    if (ui->radioButton_4_3->isChecked()) {
+        sizes = QStringList{QStringLiteral("960x720"), QStringLiteral("640x480"), QStringLiteral("320x240")};
+        largest = sizes.first();
     } else {
-        param->setRateControl(1);
-        param->setVideoBitrate(roomMaximum);
+        sizes = QStringList{QStringLiteral("1280x720"), QStringLiteral("854x480"), QStringLiteral("426x240")};
+        largest = sizes.first();
     }
+    if (!large)
+        sizes.removeFirst();
+    ui->comboBox_resolution->clear();
+    ui->comboBox_resolution->addItems(sizes);
+
+    if (proportion == QLatin1String("custom")) {
+        const QString customSize = setting(QStringLiteral("EncodeParam/CustomResolution"), QString()).toString();
+        if (!customSize.isEmpty())
+            largest = customSize;
+        ui->comboBox_resolution->clear();
+    }
+    const QSize canvas = resolutionSides(largest);
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setBaseResolution(canvas.width(), canvas.height());
+    applyVideoEncodeParam();
 }
 
-int CSystemSettingWindow::encoderQP()
+void CSystemSettingWindow::initVideoBitrate()
 {
-    bool ok = false;
-    const int qp = setting(QStringLiteral("Encoder/QP"), 0).toInt(&ok);
-    return ok && qp >= 1 && qp <= 49 ? qp : 33;
+    const int bitrate = qMin(setting(QStringLiteral("EncodeParam/VideoBitrate"), 450).toInt(),
+                             CRoomInfo::instance()->bitrate());
+    ui->lineEdit_Vbitrate->setText(QString::number(bitrate));
+    applyVideoEncodeParam();
 }
 
-int CSystemSettingWindow::maxBitrateForResolution(const QString& resolution)
+void CSystemSettingWindow::initFrameRate()
 {
-    const int height = resolutionHeight(resolution);
-    return height >= 576 && height <= 720 ? 700 : CRoomInfo::instance()->bitrate();
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        ui->spinBox_frameRate->setValue(engine->getFrameRate());
+    connect(ui->spinBox_frameRate, QOverload<int>::of(&QSpinBox::valueChanged), this, [](int fps) {
+        if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+            engine->setFrameRate(fps);
+    });
+}
+
+void CSystemSettingWindow::initDocumentOption()
+{
+    if (!CRoomInfo::instance()->isDocumentMode()) {
+        ui->docLine->hide();
+        ui->doucumentLabel->hide();
+        ui->Checkbox_convert2FlashPPT->hide();
+    }
+    ui->Checkbox_convert2FlashPPT->setChecked(setting(QStringLiteral("Document/PPT2Flash"), 0).toInt() != 0);
+    connect(ui->Checkbox_convert2FlashPPT, &QCheckBox::stateChanged, this,
+            [](int state) { store(QStringLiteral("Document/PPT2Flash"), state == Qt::Checked ? 1 : 0); });
+}
+
+void CSystemSettingWindow::logSettings()
+{
+    CLogger::settingLog(QStringLiteral("audioBitrate: ") + QString::number(ui->comboBox_Abitrate->currentData().toInt()));
+    CLogger::settingLog(QStringLiteral("audioSampleRate: ")
+                        + QString::number(ui->comboBox_samplerate->currentData().toInt()));
+    CLogger::settingLog(QStringLiteral("channel: ") + QString::number(ui->comboBox_channel->currentData().toInt()));
+    CLogger::settingLog(QStringLiteral("mic: ") + ui->comboBox_mic->itemText(0));
+    CLogger::settingLog(QStringLiteral("speaker: ") + ui->comboBox_speaker->itemText(0));
+    CLogger::settingLog(QStringLiteral("videoRatio: ")
+                        + (ui->radioButton_4_3->isChecked() ? QStringLiteral("4:3") : QStringLiteral("16:9")));
+    CLogger::settingLog(QStringLiteral("videoBitrate: ") + ui->lineEdit_Vbitrate->text());
+    CLogger::settingLog(QStringLiteral("resolution: ") + ui->comboBox_resolution->currentText());
+    CLogger::settingLog(QStringLiteral("end\n"));
+}
+
+// Slots
+
+void CSystemSettingWindow::on_comboBox_Abitrate_activated(int)
+{
+    const int value = ui->comboBox_Abitrate->currentData().toInt();
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setAudioBitrate(value);
+    store(QStringLiteral("EncodeParam/AudioBitrate"), value);
+}
+
+void CSystemSettingWindow::on_comboBox_samplerate_activated(int)
+{
+    const int value = ui->comboBox_samplerate->currentData().toInt();
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setAudioSampleRate(value);
+    store(QStringLiteral("EncodeParam/AudioSampleRate"), value);
+}
+
+void CSystemSettingWindow::on_comboBox_channel_activated(int)
+{
+    const int value = ui->comboBox_channel->currentData().toInt();
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setAudioChannels(value);
+    store(QStringLiteral("EncodeParam/AudioChannel"), value);
+}
+
+void CSystemSettingWindow::on_comboBox_mic_activated(int index, bool)
+{
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (!engine)
+        return;
+    const QString name = ui->comboBox_mic->itemText(index);
+    const QString id = ui->comboBox_mic->itemData(index).toString();
+    if (index == 0) {
+        store(QStringLiteral("Audio/MicIsEnable"), false);
+        engine->removeSource(kMicSource);
+        GEosNotify("MicDisabled", QVariantList());
+        return;
+    }
+    store(QStringLiteral("Audio/MicIsEnable"), true);
+    engine->setAudioInputDevice(kMicSource, name.toUtf8().constData(), id.toUtf8().constData());
+    GEosNotify("MicEnabled", QVariantList());
+    GEosNotify("MicChanged", QVariantList{name, ui->comboBox_speaker->currentText()});
+}
+
+void CSystemSettingWindow::on_comboBox_speaker_activated(int index, bool)
+{
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (!engine)
+        return;
+    const QString name = ui->comboBox_speaker->itemText(index);
+    const QString id = ui->comboBox_speaker->itemData(index).toString();
+    if (index == 0) {
+        store(QStringLiteral("Audio/SpeakerIsEnable"), false);
+        engine->removeSource(kSpeakerSource);
+        GEosNotify("SpeakerDisabled", QVariantList());
+    } else {
+        store(QStringLiteral("Audio/SpeakerIsEnable"), true);
+        engine->setAudioOutputDevice(kSpeakerSource, name.toUtf8().constData(), id.toUtf8().constData());
+        GEosNotify("SpeakerEnabled", QVariantList());
+        GEosNotify("SpeakerChanged", QVariantList{ui->comboBox_mic->currentText(), name});
+    }
+    // Media sources play to the chosen speaker, the "disabled" entry included.
+    const QByteArray device = name.toUtf8();
+    engine->enumSources([engine, &device](Vela::VelaSourceType kind, const char* source) {
+        if (kind == Vela::SourceMedia)
+            engine->setMediaAudioDevice(source, device.constData());
+        return true;
+    });
+}
+
+void CSystemSettingWindow::on_lineEdit_Vbitrate_textChanged(const QString&)
+{
+}
+
+void CSystemSettingWindow::on_comboBox_resolution_activated(int)
+{
+    const QString text = ui->comboBox_resolution->currentText();
+    const QSize sides = resolutionSides(text);
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setOutputResolution(sides.width(), sides.height());
+    store(QStringLiteral("EncodeParam/Resolution"), text);
+    GEosNotify("setAreaCaptureRect", QVariantList{sides.width(), sides.height()});
+    applyVideoEncodeParam();
+    GEosNotify("changeSettings", QVariantList());
+}
+
+void CSystemSettingWindow::on_buttonGroup_buttonToggled(QAbstractButton* button)
+{
+    if (ui->comboBox_resolution->count() > 0)
+        lastResolutionIndex = ui->comboBox_resolution->currentIndex();
+    QString proportion = QStringLiteral("custom");
+    if (button == ui->radioButton_16_9)
+        proportion = QStringLiteral("169");
+    else if (button == ui->radioButton_4_3)
+        proportion = QStringLiteral("43");
+    store(QStringLiteral("EncodeParam/Proportion"), proportion);
+    const bool custom = proportion == QLatin1String("custom");
+    ui->comboBox_resolution->setVisible(!custom);
+    ui->widget_custom->setVisible(custom);
+
+    selectResolution();
+    const QString current = ui->comboBox_resolution->currentText();
+    if (!current.isEmpty())
+        store(QStringLiteral("EncodeParam/Resolution"), current);
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->applyVideoSettings();
+}
+
+void CSystemSettingWindow::on_lineEdit_path_returnPressed()
+{
+    const QString path = ui->lineEdit_path->text();
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setLocalRecordFolder(path.toUtf8().constData());
+    store(QStringLiteral("Record/Path"), path);
+}
+
+void CSystemSettingWindow::on_pushButton_select_clicked()
+{
+    const QString folder = KivFileDialog::getExistingDirectory(
+        nullptr, tr("Select Save Directory"), QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    // A cancelled picker clears the folder; the field keeps its text for a later close.
+    if (!folder.isEmpty())
+        ui->lineEdit_path->setText(folder);
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setLocalRecordFolder(folder.toUtf8().constData());
+    store(QStringLiteral("Record/Path"), folder);
+}
+
+void CSystemSettingWindow::on_checkBox_isSave_stateChanged(int state)
+{
+    const bool on = state == Qt::Checked;
+    ui->lineEdit_path->setEnabled(on);
+    ui->pushButton_select->setEnabled(on);
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (engine)
+        engine->setLocalRecordEnabled(on);
+    store(QStringLiteral("Record/Use"), on);
+    const QString path = ui->lineEdit_path->text();
+    if (engine)
+        engine->setLocalRecordFolder(path.toUtf8().constData());
+    store(QStringLiteral("Record/Path"), path);
+}
+
+void CSystemSettingWindow::on_audioOffsetBtn_clicked()
+{
+    AudioOffsetWidget offsets(this);
+    offsets.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    offsets.setAttribute(Qt::WA_TranslucentBackground);
+    offsets.exec();
+}
+
+void CSystemSettingWindow::videoDeviceActive()
+{
+    cameraSourceName = tr("camara");
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->showSourceProperties(cameraSourceName.toUtf8().constData());
+}
+
+void CSystemSettingWindow::on_llineEdit_cx_textChanged(const QString&)
+{
+}
+
+void CSystemSettingWindow::on_lineEdit_cy_textChanged(const QString& text)
+{
+    if (text.size() >= 3 && text.toInt() >= 481 && g_settingResizeCallback)
+        g_settingResizeCallback(true);
+}
+
+void CSystemSettingWindow::on_checkBox_optimization_stateChanged(int state)
+{
+    const bool on = state == Qt::Checked;
+    on_buttonGroup_buttonToggled(ui->radioButtonCustom);
+    ui->radioButton_4_3->setEnabled(!on);
+    ui->radioButton_16_9->setEnabled(!on);
+    if (on) {
+        const QSize screenSize = screen() ? screen()->size() : QSize();
+        ui->lineEdit_cx->setText(QString::number(screenSize.width()));
+        ui->lineEdit_cy->setText(QString::number(screenSize.height()));
+        ui->spinBox_frameRate->setValue(5);
+        if (encodeParam) {
+            encodeParam->setQPConstantParam(std::make_shared<VideoEncodeParam::QPConstantParam>(
+                VideoEncodeParam::QPConstantParam{uint8_t(encoderQP()), 0, 50}));
+            encodeParam->setRateControl(3);
+            encodeParam->setKeyframeInterval(10);
+            encodeParam->setPreset("superfast");
+        }
+    } else {
+        const QString customSize = storedCustomResolution();
+        fillCustomFields(customSize);
+        ui->spinBox_frameRate->setValue(15);
+        if (encodeParam) {
+            encodeParam->setRateControl(resolutionSides(customSize).height() > 480 ? 0 : 1);
+            encodeParam->setKeyframeInterval(2);
+            if (CRoomInfo::instance()->openLowDelayMode())
+                encodeParam->setKeyframeInterval(1);
+            encodeParam->setPreset("veryfast");
+        }
+    }
+    store(QStringLiteral("EncodeParam/DesktopOpt"), on);
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->setDesktopOptimization(on);
+}
+
+void CSystemSettingWindow::slotUpdateAudioDevice()
+{
+    fillMicList();
+}
+
+// Events
+
+void CSystemSettingWindow::showEvent(QShowEvent* event)
+{
+    ShadowDialogBase::showEvent(event);
+    CRoomInfo* room = CRoomInfo::instance();
+    setLiveState(room->publishing() && (!room->openHostMode() || room->streamHost()));
+}
+
+bool CSystemSettingWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == ui->lineEdit_cx || watched == ui->lineEdit_cy) && event->type() == QEvent::FocusOut
+        && !(isCustomSide(ui->lineEdit_cx->text()) && isCustomSide(ui->lineEdit_cy->text())))
+        fillCustomFields(storedCustomResolution());
+    return false;
+}
+
+void CSystemSettingWindow::closeEvent(QCloseEvent* event)
+{
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    // A room maximum below 100 admits no bitrate at all; the field is then
+    // not committed rather than keeping the dialog from ever closing.
+    const int roomMaximum = CRoomInfo::instance()->bitrate();
+    if (!CRoomInfo::instance()->isDocumentMode() && roomMaximum >= 100) {
+        bool ok = false;
+        const int bitrate = ui->lineEdit_Vbitrate->text().toInt(&ok);
+        if (ok && bitrate >= 100 && bitrate <= roomMaximum) {
+            if (encodeParam)
+                encodeParam->setVideoBitrate(bitrate);
+            store(QStringLiteral("EncodeParam/VideoBitrate"), bitrate);
+        } else {
+            KivMessageBox::information(ok && bitrate >= 100
+                                           ? tr("Video bitrate cannot be more than ") + QString::number(roomMaximum)
+                                           : tr("Video bitrate cannot be less than 100!"));
+            event->ignore();
+            return;
+        }
+    }
+
+    const QString path = ui->lineEdit_path->text();
+    if (engine)
+        engine->setLocalRecordFolder(path.toUtf8().constData());
+    store(QStringLiteral("Record/Path"), path);
+
+    if (ui->radioButtonCustom->isChecked() && ui->radioButtonCustom->isEnabled()) {
+        const QString text = QStringLiteral("%1x%2").arg(ui->lineEdit_cx->text(), ui->lineEdit_cy->text());
+        if (!isCustomSide(ui->lineEdit_cx->text()) || !isCustomSide(ui->lineEdit_cy->text())) {
+            KivMessageBox::information(text + tr(" is invalid resolution!"));
+            event->ignore();
+            return;
+        }
+        const int width = ui->lineEdit_cx->text().toInt();
+        const int height = ui->lineEdit_cy->text().toInt();
+        store(QStringLiteral("EncodeParam/CustomResolution"), text);
+        if (engine) {
+            int cx = 0;
+            int cy = 0;
+            engine->getOutputResolution(&cx, &cy);
+            if (cx != width || cy != height)
+                engine->setOutputResolution(width, height);
+            engine->getBaseResolution(&cx, &cy);
+            if (cx != width || cy != height)
+                engine->setBaseResolution(width, height);
+            if (CRoomInfo::instance()->isDocumentMode())
+                engine->applyVideoSettings();
+        }
+        GEosNotify("setAreaCaptureRect", QVariantList{width, height});
+        GEosNotify("udpateMaxVideoBitrate", QVariantList());
+    }
+
+    applyVideoEncodeParam();
+    m_closing = true;
+    ShadowDialogBase::closeEvent(event);
+    m_closing = false;
+}
+
+void CSystemSettingWindow::reject()
+{
+    if (m_closing)
+        ShadowDialogBase::reject();
+    else
+        close();
 }

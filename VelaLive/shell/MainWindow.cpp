@@ -86,7 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     if (CRoomInfo::instance()->openLowDelayMode()) {
         if (std::shared_ptr<VideoEncodeParam> param = VideoEncodeParam::create())
-            param->setEncodeMode(1);
+            param->setKeyframeInterval(1);
     }
     CSystemSettingWindow::applyDesktopOptimization();
     CSystemSettingWindow::applyResolution();

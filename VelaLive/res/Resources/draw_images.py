@@ -369,6 +369,15 @@ def vote_button(rgb):
     return c
 
 
+def combo_arrow(up):
+    # 11 x 7: the drop-down chevron of the settings lists, pointing up while open.
+    c = Canvas(11, 7)
+    top, bottom = (5.5, 1.5) if up else (1.5, 5.5)
+    c.shape(line(1.5, top, 5.5, bottom, 1.6), (153, 153, 153))
+    c.shape(line(5.5, bottom, 9.5, top, 1.6), (153, 153, 153))
+    return c
+
+
 def main():
     save("windowShadow.png", window_shadow().png())
     save("kit/closeNormal.png", close_button(None).png())
@@ -380,6 +389,8 @@ def main():
     for side in ("left", "right"):
         save("newMac/%spage_nor.png" % side, page_button(side, False).png())
         save("newMac/%spage_hov.png" % side, page_button(side, True).png())
+    save("newMac/comboDown.png", combo_arrow(False).png())
+    save("newMac/comboUp.png", combo_arrow(True).png())
     save("kit/waitingSpinner.png", spinner_sheet().png())
     save("VelaLive.ico", program_icon().ico())
     save("login/LoginBac.png", login_band(False).png())

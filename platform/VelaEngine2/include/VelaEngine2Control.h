@@ -5,6 +5,7 @@
 #include "IBroadcastEngine.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct Device {
     std::string name;
     std::string id;
 };
+
+// Where the system's current microphone or speaker comes from: the list (its
+// first entry not named "Default" in any case), a given device that need not
+// be listed, or none at all.
+enum class CurrentDevice { FollowList, Given, None };
 
 struct Camera {
     std::string name;
@@ -64,6 +70,11 @@ VELAENGINE2_API void setNodeFigures(IBroadcastEngine* engine, const std::string&
 
 VELAENGINE2_API void setAudioInputDevices(IBroadcastEngine* engine, const std::vector<Device>& devices);
 VELAENGINE2_API void setAudioOutputDevices(IBroadcastEngine* engine, const std::vector<Device>& devices);
+// The current device follows the list until a test gives one or says there is none.
+VELAENGINE2_API void setCurrentAudioInputDevice(IBroadcastEngine* engine, CurrentDevice mode,
+                                                const Device& device = Device());
+VELAENGINE2_API void setCurrentAudioOutputDevice(IBroadcastEngine* engine, CurrentDevice mode,
+                                                 const Device& device = Device());
 VELAENGINE2_API void setCameras(IBroadcastEngine* engine, const std::vector<Camera>& cameras);
 VELAENGINE2_API void setMonitors(IBroadcastEngine* engine, const std::vector<std::string>& monitors);
 VELAENGINE2_API void setWindows(IBroadcastEngine* engine, const std::vector<Window>& windows);
@@ -83,6 +94,11 @@ VELAENGINE2_API bool waitForReport(IBroadcastEngine* engine, const std::string& 
 
 // Lines the engine wrote to its log (refused input, unreadable files, lost connections).
 VELAENGINE2_API std::vector<std::string> logLines(IBroadcastEngine* engine);
+
+// Where each media source's sound goes, by source name: the device name, or
+// empty for no output ("disable", or a name setMediaAudioDevice did not know).
+// A media source never routed plays to the current speaker.
+VELAENGINE2_API std::map<std::string, std::string> mediaAudioDevices(IBroadcastEngine* engine);
 
 VELAENGINE2_API EncoderState encoderState(IBroadcastEngine* engine);
 VELAENGINE2_API bool isPublishing(IBroadcastEngine* engine);

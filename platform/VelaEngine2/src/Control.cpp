@@ -55,6 +55,22 @@ void setAudioOutputDevices(IBroadcastEngine* engine, const std::vector<Device>& 
     of(engine).control([&](Engine& e) { e.m_audioOutputs = devices; });
 }
 
+void setCurrentAudioInputDevice(IBroadcastEngine* engine, CurrentDevice mode, const Device& device)
+{
+    of(engine).control([&](Engine& e) {
+        e.m_currentInputMode = mode;
+        e.m_currentInput = device;
+    });
+}
+
+void setCurrentAudioOutputDevice(IBroadcastEngine* engine, CurrentDevice mode, const Device& device)
+{
+    of(engine).control([&](Engine& e) {
+        e.m_currentOutputMode = mode;
+        e.m_currentOutput = device;
+    });
+}
+
 void setCameras(IBroadcastEngine* engine, const std::vector<Camera>& cameras)
 {
     of(engine).control([&](Engine& e) { e.m_cameras = cameras; });
@@ -107,6 +123,11 @@ bool waitForReport(IBroadcastEngine* engine, const std::string& callback, int co
 std::vector<std::string> logLines(IBroadcastEngine* engine)
 {
     return of(engine).logLines();
+}
+
+std::map<std::string, std::string> mediaAudioDevices(IBroadcastEngine* engine)
+{
+    return of(engine).mediaAudioDevices();
 }
 
 EncoderState encoderState(IBroadcastEngine* engine)

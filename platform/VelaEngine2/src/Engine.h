@@ -198,6 +198,7 @@ public:
     }
     std::vector<VelaEngine2Control::Camera> cameras();
     std::vector<VelaEngine2Control::Device> audioInputs();
+    std::map<std::string, std::string> mediaAudioDevices();
     void record(const std::string& name, std::vector<std::string> args);
 
     // Reached through the control header
@@ -217,6 +218,10 @@ public:
     std::map<std::string, VelaEngine2Control::NodeFigures> m_nodeFigures;
     std::vector<VelaEngine2Control::Device> m_audioInputs;
     std::vector<VelaEngine2Control::Device> m_audioOutputs;
+    VelaEngine2Control::CurrentDevice m_currentInputMode = VelaEngine2Control::CurrentDevice::FollowList;
+    VelaEngine2Control::Device m_currentInput;
+    VelaEngine2Control::CurrentDevice m_currentOutputMode = VelaEngine2Control::CurrentDevice::FollowList;
+    VelaEngine2Control::Device m_currentOutput;
     std::vector<VelaEngine2Control::Camera> m_cameras;
     std::vector<std::string> m_monitors;
     std::vector<VelaEngine2Control::Window> m_windows;
@@ -292,6 +297,8 @@ private:
     std::vector<SceneSource> readScene(const std::string& path);
     void replaceScene(std::vector<SceneSource>& scene, bool inTemplate, std::vector<SceneSource> loaded,
                       const std::function<bool(const SceneSource&)>& part);
+    // The current microphone or speaker; false when there is none. m_mutex held.
+    bool currentDevice(bool input, VelaEngine2Control::Device& out) const;
     void setAudioDevice(const char* sourceName, const char* deviceName, const char* deviceId,
                         Vela::VelaSourceType kind);
     const char* text(std::string value);

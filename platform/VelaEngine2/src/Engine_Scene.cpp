@@ -869,7 +869,39 @@ void Engine::setMediaPicture(const char* name, const char* path)
 void Engine::setMediaAudioDevice(const char* name, const char* deviceName)
 {
     rec("setMediaAudioDevice", name, deviceName);
-    withSource(str(name), [&](SceneSource& s) { s.mediaAudioDevice = str(deviceName); });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(str(name));
+    if (!src)
+        return;
+    // Only a device of the system can play the sound; any other name leaves
+    // the source without output, as "disable" does.
+    std::string device = str(deviceName);
+    VelaEngine2Control::Device current;
+    bool known = currentDevice(false, current) && current.name == device;
+    for (const auto& output : m_audioOutputs)
+        known = known || output.name == device;
+    if (!known && device != "disable") {
+        log("setMediaAudioDevice: no device \"" + device + "\", \"" + src->name + "\" has no output");
+        device = "disable";
+    }
+    src->mediaAudioDevice = device;
+}
+
+std::map<std::string, std::string> Engine::mediaAudioDevices()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    VelaEngine2Control::Device current;
+    const std::string speaker = currentDevice(false, current) ? current.name : std::string();
+    std::map<std::string, std::string> devices;
+    for (auto* scene : {&m_main, &m_template}) {
+        for (const SceneSource& src : *scene) {
+            if (src.kind != Vela::SourceMedia)
+                continue;
+            const std::string& routed = src.mediaAudioDevice;
+            devices[src.name] = routed.empty() ? speaker : routed == "disable" ? std::string() : routed;
+        }
+    }
+    return devices;
 }
 
 // Audio
@@ -893,38 +925,51 @@ void Engine::enumAudioOutputDevices(DeviceCallback callback)
             break;
 }
 
-namespace {
-
-bool reportCurrent(const std::vector<VelaEngine2Control::Device>& devices,
-                   const IBroadcastEngine::CurrentDeviceCallback& callback)
+bool Engine::currentDevice(bool input, VelaEngine2Control::Device& out) const
 {
-    for (const auto& device : devices) {
+    using VelaEngine2Control::CurrentDevice;
+    const CurrentDevice mode = input ? m_currentInputMode : m_currentOutputMode;
+    if (mode == CurrentDevice::None)
+        return false;
+    if (mode == CurrentDevice::Given) {
+        out = input ? m_currentInput : m_currentOutput;
+        return true;
+    }
+    for (const auto& device : input ? m_audioInputs : m_audioOutputs) {
         std::string lower = device.name;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         if (lower == "default")
             continue;
-        if (callback)
-            callback(device.name.c_str(), device.id.c_str());
+        out = device;
         return true;
     }
     return false;
 }
 
-} // namespace
-
 bool Engine::getCurrentAudioInputDevice(CurrentDeviceCallback callback)
 {
-    return reportCurrent(audioInputs(), callback);
+    VelaEngine2Control::Device device;
+    bool present = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        present = currentDevice(true, device);
+    }
+    if (present && callback)
+        callback(device.name.c_str(), device.id.c_str());
+    return present;
 }
 
 bool Engine::getCurrentAudioOutputDevice(CurrentDeviceCallback callback)
 {
-    std::vector<VelaEngine2Control::Device> devices;
+    VelaEngine2Control::Device device;
+    bool present = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        devices = m_audioOutputs;
+        present = currentDevice(false, device);
     }
-    return reportCurrent(devices, callback);
+    if (present && callback)
+        callback(device.name.c_str(), device.id.c_str());
+    return present;
 }
 
 std::vector<VelaEngine2Control::Device> Engine::audioInputs()
