@@ -1,6 +1,7 @@
 // The engine on its own: only its interface headers, the local classroom
 // service over loopback, real TCP ingest nodes and real scene files.
 
+#include <AudioInputSourceProperty.h>
 #include <IBroadcastEngine.h>
 #include <VelaEngine2Control.h>
 
@@ -175,6 +176,10 @@ private slots:
     void lostNodeTimesOut();
     void pushedFramesAreValidatedAndMixed_data();
     void pushedFramesAreValidatedAndMixed();
+    void currentAudioDevices_data();
+    void currentAudioDevices();
+    void mediaAudioRouting_data();
+    void mediaAudioRouting();
     void endToEnd();
 
 private:
@@ -628,6 +633,81 @@ void tst_VelaEngine2::pushedFramesAreValidatedAndMixed()
     // The pushed picture fills the lower right quarter; the rest stays black.
     QCOMPARE(quint8(pixels[10 * 320 + 10]), quint8(16));
     QCOMPARE(quint8(pixels[200 * 320 + 250]), quint8(result == 0 ? 200 : 16));
+}
+
+void tst_VelaEngine2::currentAudioDevices_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("follows the list, past Default") << int(Ctl::CurrentDevice::FollowList) << "Desk Mic/mic-1";
+    QTest::newRow("a device that is not listed") << int(Ctl::CurrentDevice::Given) << "USB Mic/usb-9";
+    QTest::newRow("none") << int(Ctl::CurrentDevice::None) << "";
+}
+
+void tst_VelaEngine2::currentAudioDevices()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, current);
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    const std::vector<Ctl::Device> list{{"DEFAULT", "default"}, {"Desk Mic", "mic-1"}, {"Studio Mic", "mic-2"}};
+    Ctl::setAudioInputDevices(e, list);
+    Ctl::setAudioOutputDevices(e, list);
+    Ctl::setCurrentAudioInputDevice(e, Ctl::CurrentDevice(mode), {"USB Mic", "usb-9"});
+    Ctl::setCurrentAudioOutputDevice(e, Ctl::CurrentDevice(mode), {"USB Mic", "usb-9"});
+
+    for (auto report : {&IBroadcastEngine::getCurrentAudioInputDevice, &IBroadcastEngine::getCurrentAudioOutputDevice}) {
+        QStringList seen;
+        const bool present = (e->*report)([&seen](const char* name, const char* id) {
+            seen << QString::fromUtf8(name) + '/' + QString::fromUtf8(id);
+        });
+        QCOMPARE(present, !current.isEmpty());
+        QCOMPARE(seen, current.isEmpty() ? QStringList() : QStringList{current});
+    }
+    // An unbound microphone source reports the system's current microphone.
+    QString property;
+    AudioInputSourceProperty::create("standard_audio_input_device")->getCurrentDevice(
+        [&property](const char* name, const char* id) {
+            if (*id)
+                property = QString::fromUtf8(name) + '/' + QString::fromUtf8(id);
+        });
+    QCOMPARE(property, current);
+}
+
+void tst_VelaEngine2::mediaAudioRouting_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("never routed") << "" << "Speakers";
+    QTest::newRow("listed device") << "Headphones" << "Headphones";
+    QTest::newRow("the current, unlisted speaker") << "USB Headset" << "USB Headset";
+    QTest::newRow("disable") << "disable" << "";
+    QTest::newRow("unknown name") << "disabled" << "";
+    QTest::newRow("name differing in case") << "headphones" << "";
+}
+
+void tst_VelaEngine2::mediaAudioRouting()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, output);
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    Ctl::setAudioOutputDevices(e, {{"Default", "default"}, {"Speakers", "spk-1"}, {"Headphones", "spk-2"}});
+    e->addSource("clip", Vela::SourceMedia);
+    e->addSource("picture", Vela::SourcePicture);
+    if (device == QLatin1String("USB Headset"))
+        Ctl::setCurrentAudioOutputDevice(e, Ctl::CurrentDevice::Given, {"USB Headset", "usb-3"});
+    if (!device.isEmpty())
+        e->setMediaAudioDevice("clip", device.toUtf8().constData());
+
+    const auto routed = Ctl::mediaAudioDevices(e);
+    QCOMPARE(int(routed.size()), 1);
+    QCOMPARE(QString::fromStdString(routed.at("clip")), output);
+    // A later, known device brings the sound back.
+    e->setMediaAudioDevice("clip", "Speakers");
+    QCOMPARE(QString::fromStdString(Ctl::mediaAudioDevices(e).at("clip")), QStringLiteral("Speakers"));
 }
 
 void tst_VelaEngine2::endToEnd()
