@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>AudioOffsetWidget</name>
+    <message>
+        <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
+        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+37"/>
+        <source>audioOffsetSettings</source>
+        <translation>音频同步设置</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>offset</source>
+        <translation>偏移</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>mic</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>speaker</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+             重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+             重启客户端后，将恢复为默认值0</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>os audio capture</source>
+        <translation>采集系统声音</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>noise suppress</source>
+        <translation>噪声抑制</translation>
+    </message>
+</context>
+<context>
     <name>CModalMessageBox</name>
     <message>
         <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
@@ -86,6 +132,205 @@
         <location line="+23"/>
         <source>人</source>
         <translation>人</translation>
+    </message>
+</context>
+<context>
+    <name>CSystemSettingWindow</name>
+    <message>
+        <location filename="../../../publish/CSystemSettingWindow.ui" line="+26"/>
+        <source>CSystemSettingWindow</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location line="+105"/>
+        <source>audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>audioBitrate</source>
+        <translation>音频码率</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>audioSampleRate</source>
+        <translation>采样率</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>channel</source>
+        <translation>声道</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>mic</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>speaker</source>
+        <translation>扬声器</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>audioOffset</source>
+        <translation>音画同步</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>videoRatio</source>
+        <translation>画面比例</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>4:3</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>16:9</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>videoBitrate</source>
+        <translation>视频码率</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Frame rate</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>desktop optimization</source>
+        <translation>桌面共享优化</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>record</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>isSave</source>
+        <translation>本地录制</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>文档</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>仅对启用后上传的ppt生效</source>
+        <translation>仅对启用后上传的ppt生效</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>启用PPT动画转换</source>
+        <translation>启用PPT动画转换</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+50"/>
+        <source>settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <location line="+103"/>
+        <source>Improve desktop sharing live quality, non desktop sharing live not to enable</source>
+        <translation>提升桌面共享直播的画质，非桌面共享直播请勿开启</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>64</source>
+        <translation>64</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>22.05KHz</source>
+        <translation>22.05KHz</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>44.1KHz</source>
+        <translation>44.1KHz</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>48KHz</source>
+        <translation>48KHz</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Stereo</source>
+        <translation>立体声</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Mono</source>
+        <translation>单声道</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+23"/>
+        <source>disabled</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <location line="+272"/>
+        <source>Select Save Directory</source>
+        <translation>选择保存目录</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>camara</source>
+        <translation>摄像头</translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>Video bitrate cannot be more than </source>
+        <translation>视频码率不能大于</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Video bitrate cannot be less than 100!</source>
+        <translation>视频码率不能小于100！</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source> is invalid resolution!</source>
+        <translation> 不是有效的分辨率！</translation>
     </message>
 </context>
 <context>
@@ -515,251 +760,6 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>AudioOffsetWidget</name>
-    <message>
-        <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
-        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+37"/>
-        <source>audioOffsetSettings</source>
-        <translation>音频同步设置</translation>
-    </message>
-    <message>
-        <location line="+57"/>
-        <source>offset</source>
-        <translation>偏移</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>mic</source>
-        <translation>麦克风</translation>
-    </message>
-    <message>
-        <location line="+64"/>
-        <source>speaker</source>
-        <translation>扬声器</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>other</source>
-        <translation>其他</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>os audio capture</source>
-        <translation>采集系统声音</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>noise suppress</source>
-        <translation>噪声抑制</translation>
-    </message>
-</context>
-<context>
-    <name>CSystemSettingWindow</name>
-    <message>
-        <location filename="../../../publish/CSystemSettingWindow.ui" line="+26"/>
-        <source>CSystemSettingWindow</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <location line="+105"/>
-        <source>audio</source>
-        <translation>音频</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>audioBitrate</source>
-        <translation>音频码率</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>audioSampleRate</source>
-        <translation>采样率</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>channel</source>
-        <translation>声道</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>mic</source>
-        <translation>麦克风</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>speaker</source>
-        <translation>扬声器</translation>
-    </message>
-    <message>
-        <location line="+51"/>
-        <source>audioOffset</source>
-        <translation>音画同步</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>video</source>
-        <translation>视频</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>videoRatio</source>
-        <translation>画面比例</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>4:3</source>
-        <translation>4:3</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>16:9</source>
-        <translation>16:9</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>custom</source>
-        <translation>自定义</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>resolution</source>
-        <translation>分辨率</translation>
-    </message>
-    <message>
-        <location line="+80"/>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <location line="+56"/>
-        <source>videoBitrate</source>
-        <translation>视频码率</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Frame rate</source>
-        <translation>帧率</translation>
-    </message>
-    <message>
-        <location line="+41"/>
-        <source>desktop optimization</source>
-        <translation>桌面共享优化</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>record</source>
-        <translation>录制</translation>
-    </message>
-    <message>
-        <location line="+67"/>
-        <source>select</source>
-        <translation>选择</translation>
-    </message>
-    <message>
-        <location line="+37"/>
-        <source>isSave</source>
-        <translation>本地录制</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>文档</source>
-        <translation>文档</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>仅对启用后上传的ppt生效</source>
-        <translation>仅对启用后上传的ppt生效</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>启用PPT动画转换</source>
-        <translation>启用PPT动画转换</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+50"/>
-        <source>settings</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <location line="+103"/>
-        <source>Improve desktop sharing live quality, non desktop sharing live not to enable</source>
-        <translation>提升桌面共享直播的画质，非桌面共享直播请勿开启</translation>
-    </message>
-    <message>
-        <location line="+52"/>
-        <source>64</source>
-        <translation>64</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>22.05KHz</source>
-        <translation>22.05KHz</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>44.1KHz</source>
-        <translation>44.1KHz</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>48KHz</source>
-        <translation>48KHz</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Stereo</source>
-        <translation>立体声</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Mono</source>
-        <translation>单声道</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+23"/>
-        <source>disabled</source>
-        <translation>禁用</translation>
-    </message>
-    <message>
-        <location line="+272"/>
-        <source>Select Save Directory</source>
-        <translation>选择保存目录</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>camara</source>
-        <translation>摄像头</translation>
-    </message>
-    <message>
-        <location line="+87"/>
-        <source>Video bitrate cannot be more than </source>
-        <translation>视频码率不能大于</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Video bitrate cannot be less than 100!</source>
-        <translation>视频码率不能小于100！</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source> is invalid resolution!</source>
-        <translation> 不是有效的分辨率！</translation>
     </message>
 </context>
 </TS>

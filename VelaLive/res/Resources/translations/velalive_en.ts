@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AudioOffsetWidget</name>
+    <message>
+        <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
+        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+37"/>
+        <source>audioOffsetSettings</source>
+        <translation>Audio sync settings</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>mic</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+             重启客户端后，将恢复为默认值0</source>
+        <translation>       Note: change these only when sound and picture are out of sync.
+             They return to 0 when the client restarts.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>other</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>os audio capture</source>
+        <translation>Capture system sound</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>noise suppress</source>
+        <translation>Noise suppression</translation>
+    </message>
+</context>
+<context>
     <name>CModalMessageBox</name>
     <message>
         <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
@@ -86,6 +132,205 @@
         <location line="+23"/>
         <source>人</source>
         <translation>人</translation>
+    </message>
+</context>
+<context>
+    <name>CSystemSettingWindow</name>
+    <message>
+        <location filename="../../../publish/CSystemSettingWindow.ui" line="+26"/>
+        <source>CSystemSettingWindow</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <location line="+105"/>
+        <source>audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>audioBitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>audioSampleRate</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>channel</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>mic</source>
+        <translation>Mic</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>audioOffset</source>
+        <translation>A/V sync</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>videoRatio</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>4:3</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>16:9</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>resolution</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>videoBitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Frame rate</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>desktop optimization</source>
+        <translation>Desktop sharing</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>select</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>isSave</source>
+        <translation>Record locally</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>文档</source>
+        <translation>Docs</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>仅对启用后上传的ppt生效</source>
+        <translation>Applies to presentations uploaded after it is turned on</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>启用PPT动画转换</source>
+        <translation>Convert presentation animations</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+50"/>
+        <source>settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <location line="+103"/>
+        <source>Improve desktop sharing live quality, non desktop sharing live not to enable</source>
+        <translation>Improves the picture of desktop-sharing broadcasts; leave it off for other broadcasts</translation>
+    </message>
+    <message>
+        <location line="+52"/>
+        <source>64</source>
+        <translation>64</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>22.05KHz</source>
+        <translation>22.05 kHz</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>44.1KHz</source>
+        <translation>44.1 kHz</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>48KHz</source>
+        <translation>48 kHz</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+23"/>
+        <source>disabled</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <location line="+272"/>
+        <source>Select Save Directory</source>
+        <translation>Select Save Directory</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>camara</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>Video bitrate cannot be more than </source>
+        <translation>Video bitrate cannot be more than </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Video bitrate cannot be less than 100!</source>
+        <translation>Video bitrate cannot be less than 100!</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source> is invalid resolution!</source>
+        <translation> is not a valid resolution!</translation>
     </message>
 </context>
 <context>
@@ -515,251 +760,6 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>AudioOffsetWidget</name>
-    <message>
-        <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
-        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+37"/>
-        <source>audioOffsetSettings</source>
-        <translation>Audio sync settings</translation>
-    </message>
-    <message>
-        <location line="+57"/>
-        <source>offset</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>mic</source>
-        <translation>Microphone</translation>
-    </message>
-    <message>
-        <location line="+64"/>
-        <source>speaker</source>
-        <translation>Speaker</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       Only when sound and picture drift apart.
-         A restart resets both to 0.</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>other</source>
-        <translation>Other</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>os audio capture</source>
-        <translation>Capture system sound</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>noise suppress</source>
-        <translation>Noise suppression</translation>
-    </message>
-</context>
-<context>
-    <name>CSystemSettingWindow</name>
-    <message>
-        <location filename="../../../publish/CSystemSettingWindow.ui" line="+26"/>
-        <source>CSystemSettingWindow</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <location line="+105"/>
-        <source>audio</source>
-        <translation>Audio</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>audioBitrate</source>
-        <translation>Bitrate</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>audioSampleRate</source>
-        <translation>Rate</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>channel</source>
-        <translation>Channels</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>mic</source>
-        <translation>Mic</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>speaker</source>
-        <translation>Speaker</translation>
-    </message>
-    <message>
-        <location line="+51"/>
-        <source>audioOffset</source>
-        <translation>A/V sync</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>video</source>
-        <translation>Video</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>videoRatio</source>
-        <translation>Shape</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>4:3</source>
-        <translation>4:3</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>16:9</source>
-        <translation>16:9</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>custom</source>
-        <translation>Custom</translation>
-    </message>
-    <message>
-        <location line="+21"/>
-        <source>resolution</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <location line="+80"/>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <location line="+56"/>
-        <source>videoBitrate</source>
-        <translation>Bitrate</translation>
-    </message>
-    <message>
-        <location line="+26"/>
-        <source>Frame rate</source>
-        <translation>Frame rate</translation>
-    </message>
-    <message>
-        <location line="+41"/>
-        <source>desktop optimization</source>
-        <translation>Desktop sharing</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>record</source>
-        <translation>Record</translation>
-    </message>
-    <message>
-        <location line="+67"/>
-        <source>select</source>
-        <translation>Browse</translation>
-    </message>
-    <message>
-        <location line="+37"/>
-        <source>isSave</source>
-        <translation>Record locally</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>文档</source>
-        <translation>Docs</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>仅对启用后上传的ppt生效</source>
-        <translation>Applies to presentations uploaded after it is turned on</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>启用PPT动画转换</source>
-        <translation>Convert presentation animations</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+50"/>
-        <source>settings</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <location line="+103"/>
-        <source>Improve desktop sharing live quality, non desktop sharing live not to enable</source>
-        <translation>Improves the picture of desktop-sharing broadcasts; leave it off for other broadcasts</translation>
-    </message>
-    <message>
-        <location line="+52"/>
-        <source>64</source>
-        <translation>64</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>22.05KHz</source>
-        <translation>22.05 kHz</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>44.1KHz</source>
-        <translation>44.1 kHz</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>48KHz</source>
-        <translation>48 kHz</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Stereo</source>
-        <translation>Stereo</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Mono</source>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <location line="+23"/>
-        <source>disabled</source>
-        <translation>Disabled</translation>
-    </message>
-    <message>
-        <location line="+272"/>
-        <source>Select Save Directory</source>
-        <translation>Select Save Directory</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>camara</source>
-        <translation>Camera</translation>
-    </message>
-    <message>
-        <location line="+87"/>
-        <source>Video bitrate cannot be more than </source>
-        <translation>Video bitrate cannot be more than </translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Video bitrate cannot be less than 100!</source>
-        <translation>Video bitrate cannot be less than 100!</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source> is invalid resolution!</source>
-        <translation> is not a valid resolution!</translation>
     </message>
 </context>
 </TS>
