@@ -2,10 +2,7 @@
 
 #include "CBroadcastEngine.h"
 #include "CSettings.h"
-#include "KivTitleWidget.h"
 #include "ui_AudioOffsetWidget.h"
-
-#include <QPushButton>
 
 #include <climits>
 
@@ -34,14 +31,7 @@ AudioOffsetWidget::AudioOffsetWidget(QWidget* parent)
 {
     ui->setupUi(this);
 
-    ui->titlebar->setTitle(QStringLiteral("  %1").arg(tr("audioOffsetSettings")));
-    ui->titlebar->button(2)->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image: url(:/close_hover);border: 0px;border-radius: 0px;}"
-        "                           QPushButton:hover{border-image: url(:/close)}"));
-    ui->titlebar->setMinimizeButtonVisible(false);
-    ui->titlebar->setMaximizeButtonVisible(false);
-    ui->titlebar->setStyleSheet(QStringLiteral("background-color:rgb(76,165,241);"));
-    connect(ui->titlebar, &KivTitleWidget::closeWidget, this, &QWidget::close);
+    setUpTitleBar(ui->titlebar, tr("audioOffsetSettings"));
 
     connect(ui->horizontalSlider_mic, &QSlider::valueChanged, ui->spinBox_mic, &QSpinBox::setValue);
     connect(ui->spinBox_mic, QOverload<int>::of(&QSpinBox::valueChanged), ui->horizontalSlider_mic, &QSlider::setValue);

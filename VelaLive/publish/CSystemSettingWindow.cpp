@@ -4,10 +4,10 @@
 #include "CBroadcastEngine.h"
 #include "CLogger.h"
 #include "CRoomInfo.h"
+#include "CSettings.h"
 #include "GEosObserverScheduler.h"
 #include "KivFileDialog.h"
 #include "KivMessageBox.h"
-#include "KivTitleWidget.h"
 #include "ui_CSystemSettingWindow.h"
 
 #include <AudioInputSourceProperty.h>
@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QIntValidator>
-#include <QPushButton>
 #include <QRegExpValidator>
 #include <QScreen>
 
@@ -47,14 +46,7 @@ CSystemSettingWindow::CSystemSettingWindow(QWidget* parent)
     ui->setupUi(this);
     encodeParam = VideoEncodeParam::create();
 
-    ui->titlebar->setTitle(QStringLiteral("  %1").arg(tr("settings")));
-    ui->titlebar->button(2)->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image: url(:/close_hover);border: 0px;border-radius: 0px;}"
-        "                           QPushButton:hover{border-image: url(:/close)}"));
-    ui->titlebar->setMinimizeButtonVisible(false);
-    ui->titlebar->setMaximizeButtonVisible(false);
-    ui->titlebar->setStyleSheet(QStringLiteral("background-color:rgb(76,165,241);"));
-    connect(ui->titlebar, &KivTitleWidget::closeWidget, this, &QWidget::close);
+    setUpTitleBar(ui->titlebar, tr("settings"));
 
     ui->lineEdit_cx->setValidator(new QIntValidator(0, 5000, this));
     ui->lineEdit_cy->setValidator(new QIntValidator(0, 5000, this));
@@ -184,10 +176,18 @@ struct FormatEntry {
     int value;
 };
 
+using FormatSetter = void (IBroadcastEngine::*)(int);
+
+void applyFormat(FormatSetter setter, int value)
+{
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        (engine->*setter)(value);
+}
+
 // Fills one audio format list; the stored value, when listed, becomes current
 // and goes to the engine.
-template <typename Apply>
-void initFormatList(QComboBox* list, std::initializer_list<FormatEntry> entries, const QVariant& stored, Apply apply)
+void initFormatList(QComboBox* list, std::initializer_list<FormatEntry> entries, const QVariant& stored,
+                    FormatSetter setter)
 {
     for (const FormatEntry& entry : entries)
         list->addItem(CSystemSettingWindow::tr(entry.text), entry.value);
@@ -195,7 +195,15 @@ void initFormatList(QComboBox* list, std::initializer_list<FormatEntry> entries,
     if (index < 0)
         return;
     list->setCurrentIndex(index);
-    apply(list->itemData(index).toInt());
+    applyFormat(setter, list->itemData(index).toInt());
+}
+
+// The chosen entry's value goes to the engine, then to the settings.
+void commitFormat(const QComboBox* list, FormatSetter setter, const QString& key)
+{
+    const int value = list->currentData().toInt();
+    applyFormat(setter, value);
+    CSettings::instance()->setValue(key, value);
 }
 
 } // namespace
@@ -203,29 +211,20 @@ void initFormatList(QComboBox* list, std::initializer_list<FormatEntry> entries,
 void CSystemSettingWindow::initAudioBitrate()
 {
     initFormatList(ui->comboBox_Abitrate, {{QT_TR_NOOP("64"), 64}},
-                   setting(QStringLiteral("EncodeParam/AudioBitrate"), 64), [](int value) {
-                       if (IBroadcastEngine* engine = CBroadcastEngine::engine())
-                           engine->setAudioBitrate(value);
-                   });
+                   setting(QStringLiteral("EncodeParam/AudioBitrate"), 64), &IBroadcastEngine::setAudioBitrate);
 }
 
 void CSystemSettingWindow::initSampleRate()
 {
     initFormatList(ui->comboBox_samplerate,
                    {{QT_TR_NOOP("22.05KHz"), 22050}, {QT_TR_NOOP("44.1KHz"), 44100}, {QT_TR_NOOP("48KHz"), 48000}},
-                   setting(QStringLiteral("EncodeParam/AudioSampleRate"), 44100), [](int value) {
-                       if (IBroadcastEngine* engine = CBroadcastEngine::engine())
-                           engine->setAudioSampleRate(value);
-                   });
+                   setting(QStringLiteral("EncodeParam/AudioSampleRate"), 44100), &IBroadcastEngine::setAudioSampleRate);
 }
 
 void CSystemSettingWindow::initAudioChannels()
 {
     initFormatList(ui->comboBox_channel, {{QT_TR_NOOP("Stereo"), 2}, {QT_TR_NOOP("Mono"), 1}},
-                   setting(QStringLiteral("EncodeParam/AudioChannel"), 2), [](int value) {
-                       if (IBroadcastEngine* engine = CBroadcastEngine::engine())
-                           engine->setAudioChannels(value);
-                   });
+                   setting(QStringLiteral("EncodeParam/AudioChannel"), 2), &IBroadcastEngine::setAudioChannels);
 }
 
 void CSystemSettingWindow::fillMicList()
@@ -238,17 +237,8 @@ void CSystemSettingWindow::fillMicList()
         return;
     QString currentId;
     micProperty->getCurrentDevice([&](const char*, const char* id) { currentId = QString::fromUtf8(id); });
-    micProperty->enumDevices([this](const char* name, const char* id) {
-        if (!isDefaultDevice(name))
-            ui->comboBox_mic->addItem(QString::fromUtf8(name), QString::fromUtf8(id));
-        return true;
-    });
-    for (int i = 1; i < ui->comboBox_mic->count(); ++i) {
-        if (ui->comboBox_mic->itemData(i).toString() == currentId) {
-            ui->comboBox_mic->setCurrentIndex(i);
-            break;
-        }
-    }
+    micProperty->enumDevices([this](const char* name, const char* id) { return addDevice(ui->comboBox_mic, name, id); });
+    selectDevice(ui->comboBox_mic, currentId);
 }
 
 void CSystemSettingWindow::fillSpeakerList()
@@ -261,16 +251,26 @@ void CSystemSettingWindow::fillSpeakerList()
     QString currentId;
     engine->getCurrentAudioOutputDevice([&](const char*, const char* id) { currentId = QString::fromUtf8(id); });
     engine->enumAudioOutputDevices([this](const char* name, const char* id) {
-        if (!isDefaultDevice(name))
-            ui->comboBox_speaker->addItem(QString::fromUtf8(name), QString::fromUtf8(id));
-        return true;
+        return addDevice(ui->comboBox_speaker, name, id);
     });
-    if (!setting(QStringLiteral("Audio/SpeakerIsEnable"), true).toBool())
-        return;
-    for (int i = 1; i < ui->comboBox_speaker->count(); ++i) {
-        if (ui->comboBox_speaker->itemData(i).toString() == currentId) {
-            ui->comboBox_speaker->setCurrentIndex(i);
-            break;
+    if (setting(QStringLiteral("Audio/SpeakerIsEnable"), true).toBool())
+        selectDevice(ui->comboBox_speaker, currentId);
+}
+
+bool CSystemSettingWindow::addDevice(QComboBox* list, const char* name, const char* id)
+{
+    if (!isDefaultDevice(name))
+        list->addItem(QString::fromUtf8(name), QString::fromUtf8(id));
+    return true;
+}
+
+void CSystemSettingWindow::selectDevice(QComboBox* list, const QString& id)
+{
+    // Entry 0 is "disabled", which names no device.
+    for (int i = 1; i < list->count(); ++i) {
+        if (list->itemData(i).toString() == id) {
+            list->setCurrentIndex(i);
+            return;
         }
     }
 }
@@ -410,26 +410,18 @@ void CSystemSettingWindow::logSettings()
 
 void CSystemSettingWindow::on_comboBox_Abitrate_activated(int)
 {
-    const int value = ui->comboBox_Abitrate->currentData().toInt();
-    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
-        engine->setAudioBitrate(value);
-    store(QStringLiteral("EncodeParam/AudioBitrate"), value);
+    commitFormat(ui->comboBox_Abitrate, &IBroadcastEngine::setAudioBitrate, QStringLiteral("EncodeParam/AudioBitrate"));
 }
 
 void CSystemSettingWindow::on_comboBox_samplerate_activated(int)
 {
-    const int value = ui->comboBox_samplerate->currentData().toInt();
-    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
-        engine->setAudioSampleRate(value);
-    store(QStringLiteral("EncodeParam/AudioSampleRate"), value);
+    commitFormat(ui->comboBox_samplerate, &IBroadcastEngine::setAudioSampleRate,
+                 QStringLiteral("EncodeParam/AudioSampleRate"));
 }
 
 void CSystemSettingWindow::on_comboBox_channel_activated(int)
 {
-    const int value = ui->comboBox_channel->currentData().toInt();
-    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
-        engine->setAudioChannels(value);
-    store(QStringLiteral("EncodeParam/AudioChannel"), value);
+    commitFormat(ui->comboBox_channel, &IBroadcastEngine::setAudioChannels, QStringLiteral("EncodeParam/AudioChannel"));
 }
 
 void CSystemSettingWindow::on_comboBox_mic_activated(int index, bool)
@@ -586,13 +578,8 @@ void CSystemSettingWindow::on_checkBox_optimization_stateChanged(int state)
         ui->lineEdit_cx->setText(QString::number(screenSize.width()));
         ui->lineEdit_cy->setText(QString::number(screenSize.height()));
         ui->spinBox_frameRate->setValue(5);
-        if (encodeParam) {
-            encodeParam->setQPConstantParam(std::make_shared<VideoEncodeParam::QPConstantParam>(
-                VideoEncodeParam::QPConstantParam{uint8_t(encoderQP()), 0, 50}));
-            encodeParam->setRateControl(3);
-            encodeParam->setKeyframeInterval(10);
-            encodeParam->setPreset("superfast");
-        }
+        if (encodeParam)
+            setDesktopEncoding(*encodeParam);
     } else {
         const QString customSize = storedCustomResolution();
         fillCustomFields(customSize);

@@ -10,6 +10,7 @@
 
 class AudioInputSourceProperty;
 class QAbstractButton;
+class QComboBox;
 class Ui_CSystemSettingWindow;
 class VideoEncodeParam;
 
@@ -89,6 +90,9 @@ private:
     void initAudioChannels();
     void fillMicList();
     void fillSpeakerList();
+    // Lists a device unless it is a "default" entry; the walk goes on.
+    bool addDevice(QComboBox* list, const char* name, const char* id);
+    void selectDevice(QComboBox* list, const QString& id);
     void selectResolution();
     void fillResolutionList();
     void initVideoBitrate();
@@ -111,6 +115,9 @@ private:
     static QSize resolutionSides(const QString& resolution);
     // Entries named "default" in any case are never listed or bound.
     static bool isDefaultDevice(const char* name);
+    // Constant-QP encoding for screen sharing: QP record, rate control 3,
+    // key frames every 10 s, preset "superfast".
+    static void setDesktopEncoding(VideoEncodeParam& param);
 
     Ui_CSystemSettingWindow* ui;
     QString cameraSourceName;

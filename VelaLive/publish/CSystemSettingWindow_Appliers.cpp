@@ -97,14 +97,8 @@ void CSystemSettingWindow::applyDesktopOptimization()
         return;
     const bool optimise = setting(QStringLiteral("EncodeParam/DesktopOpt"), false).toBool();
     if (optimise) {
-        std::shared_ptr<VideoEncodeParam> param = VideoEncodeParam::create();
-        if (param) {
-            param->setQPConstantParam(std::make_shared<VideoEncodeParam::QPConstantParam>(
-                VideoEncodeParam::QPConstantParam{uint8_t(encoderQP()), 0, 50}));
-            param->setRateControl(3);
-            param->setKeyframeInterval(10);
-            param->setPreset("superfast");
-        }
+        if (std::shared_ptr<VideoEncodeParam> param = VideoEncodeParam::create())
+            setDesktopEncoding(*param);
     }
     engine->setDesktopOptimization(optimise);
 }
@@ -198,6 +192,15 @@ void CSystemSettingWindow::applyVideoEncodeParam()
         if (g_settingResizeCallback)
             g_settingResizeCallback(false);
     }
+}
+
+void CSystemSettingWindow::setDesktopEncoding(VideoEncodeParam& param)
+{
+    param.setQPConstantParam(std::make_shared<VideoEncodeParam::QPConstantParam>(
+        VideoEncodeParam::QPConstantParam{uint8_t(encoderQP()), 0, 50}));
+    param.setRateControl(3);
+    param.setKeyframeInterval(10);
+    param.setPreset("superfast");
 }
 
 int CSystemSettingWindow::encoderQP()

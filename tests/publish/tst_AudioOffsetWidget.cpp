@@ -5,6 +5,7 @@
 #include "CBroadcastEngine.h"
 #include "CSettings.h"
 #include "KivTitleWidget.h"
+#include "SettingsTestSupport.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 
@@ -23,35 +24,6 @@ namespace {
 
 const char* const kMic = "standard_audio_input_device";
 const char* const kSpeaker = "standard_audio_output_device";
-
-IBroadcastEngine* engine()
-{
-    return CBroadcastEngine::engine();
-}
-
-QStringList callsOf(const QStringList& names)
-{
-    QStringList out;
-    for (const Ctl::Call& call : Ctl::calls(engine())) {
-        const QString name = QString::fromStdString(call.name);
-        if (!names.contains(name))
-            continue;
-        QStringList args;
-        for (const std::string& arg : call.args)
-            args << QString::fromStdString(arg);
-        out << name + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    return out;
-}
-
-void useSettings(const QVariantMap& values)
-{
-    CSettings* settings = CSettings::instance();
-    settings->clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings->setValue(it.key(), it.value());
-    settings->sync();
-}
 
 const QStringList kEngineCalls{QStringLiteral("setAudioSyncOffset"), QStringLiteral("setNoiseSuppression"),
                                QStringLiteral("setOSAudioCapture")};

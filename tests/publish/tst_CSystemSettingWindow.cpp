@@ -11,6 +11,7 @@
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "MainWindow.h"
+#include "SettingsTestSupport.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 
@@ -33,65 +34,6 @@
 namespace Ctl = VelaEngine2Control;
 
 namespace {
-
-IBroadcastEngine* engine()
-{
-    return CBroadcastEngine::engine();
-}
-
-QStringList callsOf(const QStringList& names)
-{
-    QStringList out;
-    for (const Ctl::Call& call : Ctl::calls(engine())) {
-        const QString name = QString::fromStdString(call.name);
-        if (!names.contains(name))
-            continue;
-        QStringList args;
-        for (const std::string& arg : call.args)
-            args << QString::fromStdString(arg);
-        out << name + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    return out;
-}
-
-void useSettings(const QVariantMap& values)
-{
-    CSettings* settings = CSettings::instance();
-    settings->clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings->setValue(it.key(), it.value());
-    settings->sync();
-}
-
-QVariant stored(const QString& key)
-{
-    return CSettings::instance()->value(key);
-}
-
-void enterRoom(int module, int bitrate, const QString& extra = QString())
-{
-    CRoomInfo::instance()->parseLoginResult(
-        QStringLiteral(R"({"module":%1,"bitrate":%2,"name":"Room","user":{"id":"v1","name":"T"}%3})")
-            .arg(module)
-            .arg(bitrate)
-            .arg(extra));
-}
-
-QSize outputSize()
-{
-    int cx = 0;
-    int cy = 0;
-    engine()->getOutputResolution(&cx, &cy);
-    return QSize(cx, cy);
-}
-
-QSize baseSize()
-{
-    int cx = 0;
-    int cy = 0;
-    engine()->getBaseResolution(&cx, &cy);
-    return QSize(cx, cy);
-}
 
 QStringList items(const QComboBox* list)
 {

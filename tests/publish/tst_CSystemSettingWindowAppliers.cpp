@@ -7,6 +7,7 @@
 #include "CSettings.h"
 #include "CSystemSettingWindow.h"
 #include "GEosObserverScheduler.h"
+#include "SettingsTestSupport.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 
@@ -19,63 +20,9 @@ Q_DECLARE_METATYPE(std::vector<Ctl::Device>)
 
 namespace {
 
-IBroadcastEngine* engine()
-{
-    return CBroadcastEngine::engine();
-}
-
-// The calls of the given names since the last clear, as "name(arg,arg)".
-QStringList callsOf(const QStringList& names)
-{
-    QStringList out;
-    for (const Ctl::Call& call : Ctl::calls(engine())) {
-        const QString name = QString::fromStdString(call.name);
-        if (!names.contains(name))
-            continue;
-        QStringList args;
-        for (const std::string& arg : call.args)
-            args << QString::fromStdString(arg);
-        out << name + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    return out;
-}
-
-void useSettings(const QVariantMap& values)
-{
-    CSettings* settings = CSettings::instance();
-    settings->clear();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings->setValue(it.key(), it.value());
-    settings->sync();
-}
-
-void enterRoom(int module, int bitrate, bool lowDelay = false)
-{
-    CRoomInfo::instance()->parseLoginResult(QStringLiteral(R"({"module":%1,"bitrate":%2,"openLowDelayMode":%3})")
-                                                .arg(module)
-                                                .arg(bitrate)
-                                                .arg(lowDelay ? 1 : 0));
-}
-
 Ctl::Device device(const char* name, const char* id)
 {
     return Ctl::Device{name, id};
-}
-
-QSize outputSize()
-{
-    int cx = 0;
-    int cy = 0;
-    engine()->getOutputResolution(&cx, &cy);
-    return QSize(cx, cy);
-}
-
-QSize baseSize()
-{
-    int cx = 0;
-    int cy = 0;
-    engine()->getBaseResolution(&cx, &cy);
-    return QSize(cx, cy);
 }
 
 const QStringList kAudioCalls{QStringLiteral("setAudioInputDevice"), QStringLiteral("setAudioOutputDevice"),

@@ -1,6 +1,9 @@
 #include "ShadowDialogBase.h"
 
+#include "KivTitleWidget.h"
+
 #include <QPainter>
+#include <QPushButton>
 
 ShadowDialogBase::ShadowDialogBase(QWidget *parent)
     : QDialog(parent)
@@ -32,4 +35,16 @@ void ShadowDialogBase::paintEvent(QPaintEvent *)
 
     painter.setPen(Qt::NoPen);
     painter.fillRect(QRect(l, t, w - l - r, h - t - b), QColor(QStringLiteral("#ffffff")));
+}
+
+void ShadowDialogBase::setUpTitleBar(KivTitleWidget *titleBar, const QString &title)
+{
+    titleBar->setTitle(QStringLiteral("  %1").arg(title));
+    titleBar->button(2)->setStyleSheet(QStringLiteral(
+        "QPushButton{border-image: url(:/close_hover);border: 0px;border-radius: 0px;}"
+        "                           QPushButton:hover{border-image: url(:/close)}"));
+    titleBar->setMinimizeButtonVisible(false);
+    titleBar->setMaximizeButtonVisible(false);
+    titleBar->setStyleSheet(QStringLiteral("background-color:rgb(76,165,241);"));
+    connect(titleBar, &KivTitleWidget::closeWidget, this, &QWidget::close);
 }

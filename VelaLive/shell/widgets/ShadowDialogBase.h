@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPixmap>
 
+class KivTitleWidget;
+
 // A dialog that paints the kit's drop shadow and a white body; subclasses put
 // a title bar and their content over the body through their forms. The
 // creator makes it frameless and translucent.
@@ -15,6 +17,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The blue title bar of the settings dialogs: "  " and the title, only
+    // the close button, which closes this dialog.
+    void setUpTitleBar(KivTitleWidget *titleBar, const QString &title);
 
 private:
     QPixmap m_shadow;
