@@ -5,7 +5,7 @@
     <name>AudioOffsetWidget</name>
     <message>
         <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
-        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+37"/>
+        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+34"/>
         <source>audioOffsetSettings</source>
         <translation>音频同步设置</translation>
     </message>
@@ -262,22 +262,22 @@
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+50"/>
+        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
         <source>settings</source>
         <translation>设置</translation>
     </message>
     <message>
-        <location line="+103"/>
+        <location line="+96"/>
         <source>Improve desktop sharing live quality, non desktop sharing live not to enable</source>
         <translation>提升桌面共享直播的画质，非桌面共享直播请勿开启</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+68"/>
         <source>64</source>
         <translation>64</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>22.05KHz</source>
         <translation>22.05KHz</translation>
     </message>
@@ -292,7 +292,7 @@
         <translation>48KHz</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Stereo</source>
         <translation>立体声</translation>
     </message>
@@ -302,13 +302,13 @@
         <translation>单声道</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location line="+23"/>
+        <location line="+7"/>
+        <location line="+14"/>
         <source>disabled</source>
         <translation>禁用</translation>
     </message>
     <message>
-        <location line="+272"/>
+        <location line="+274"/>
         <source>Select Save Directory</source>
         <translation>选择保存目录</translation>
     </message>
@@ -318,7 +318,7 @@
         <translation>摄像头</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+82"/>
         <source>Video bitrate cannot be more than </source>
         <translation>视频码率不能大于</translation>
     </message>

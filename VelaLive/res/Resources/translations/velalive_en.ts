@@ -5,7 +5,7 @@
     <name>AudioOffsetWidget</name>
     <message>
         <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
-        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+37"/>
+        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+34"/>
         <source>audioOffsetSettings</source>
         <translation>Audio sync settings</translation>
     </message>
@@ -262,22 +262,22 @@
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+50"/>
+        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
         <source>settings</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location line="+103"/>
+        <location line="+96"/>
         <source>Improve desktop sharing live quality, non desktop sharing live not to enable</source>
         <translation>Improves the picture of desktop-sharing broadcasts; leave it off for other broadcasts</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+68"/>
         <source>64</source>
         <translation>64</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+7"/>
         <source>22.05KHz</source>
         <translation>22.05 kHz</translation>
     </message>
@@ -292,7 +292,7 @@
         <translation>48 kHz</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+6"/>
         <source>Stereo</source>
         <translation>Stereo</translation>
     </message>
@@ -302,13 +302,13 @@
         <translation>Mono</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location line="+23"/>
+        <location line="+7"/>
+        <location line="+14"/>
         <source>disabled</source>
         <translation>Disabled</translation>
     </message>
     <message>
-        <location line="+272"/>
+        <location line="+274"/>
         <source>Select Save Directory</source>
         <translation>Select Save Directory</translation>
     </message>
@@ -318,7 +318,7 @@
         <translation>Camera</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+82"/>
         <source>Video bitrate cannot be more than </source>
         <translation>Video bitrate cannot be more than </translation>
     </message>
