@@ -378,6 +378,67 @@ def combo_arrow(up):
     return c
 
 
+# Cursors of the paint overlay over slides. Each is scaled to its size when
+# used, with the hot spot in the middle.
+CURSOR_DARK = (40, 40, 40)
+
+
+def cursor_pen():
+    # 16 x 16, the tip at the lower left, where the stroke's points are laid.
+    c = Canvas(16, 16)
+    c.shape(line(3.5, 12.5, 13, 3, 3.2), WHITE)
+    c.shape(line(3.5, 12.5, 13, 3, 1.8), CURSOR_DARK)
+    c.shape(circle(2.2, 13.8, 1.3), (255, 0, 15))
+    return c
+
+
+def cursor_shape(kind, size):
+    c = Canvas(size, size)
+    m = size / 2
+    c.shape(line(m, 2, m, size - 2, 1.2), CURSOR_DARK)
+    c.shape(line(2, m, size - 2, m, 1.2), CURSOR_DARK)
+    if kind == "circle":
+        c.shape(lambda x, y: 5.5 <= math.hypot(x - m, y - m) <= 7, CURSOR_DARK)
+    else:
+        c.shape(outline(m - 6.5, m - 5, m + 6.5, m + 5, 1.4), CURSOR_DARK)
+    return c
+
+
+def cursor_line():
+    c = Canvas(17, 17)
+    c.shape(line(2.5, 14.5, 14.5, 2.5, 3), WHITE)
+    c.shape(line(2.5, 14.5, 14.5, 2.5, 1.4), CURSOR_DARK)
+    return c
+
+
+def cursor_text():
+    # 7 x 22: an I-beam.
+    c = Canvas(7, 22)
+    c.shape(line(3.5, 2, 3.5, 20, 1.4), CURSOR_DARK)
+    c.shape(line(0.5, 1, 6.5, 1, 1.4), CURSOR_DARK)
+    c.shape(line(0.5, 21, 6.5, 21, 1.4), CURSOR_DARK)
+    return c
+
+
+def cursor_eraser():
+    c = Canvas(16, 16)
+    c.shape(rounded_rect(1, 4, 15, 12, 2), CURSOR_DARK)
+    c.shape(rounded_rect(2.2, 5.2, 8, 10.8, 1), (250, 170, 180))
+    c.shape(rounded_rect(8.6, 5.2, 13.8, 10.8, 1), WHITE)
+    return c
+
+
+def flash_missing():
+    # 60 x 60: a slide with a play mark, and a warning dot at its corner.
+    c = Canvas(60, 60)
+    c.shape(rounded_rect(6, 12, 50, 46, 4), (204, 214, 224))
+    c.shape(lambda x, y: 22 <= x <= 36 and abs(y - 29) <= (36 - x) * 0.55, WHITE)
+    c.shape(circle(48, 44, 9), (241, 127, 27))
+    c.shape(line(48, 39, 48, 45.5, 2.2), WHITE)
+    c.shape(circle(48, 49, 1.3), WHITE)
+    return c
+
+
 def main():
     save("windowShadow.png", window_shadow().png())
     save("kit/closeNormal.png", close_button(None).png())
@@ -427,6 +488,13 @@ def main():
     save("vote/voteBtn_normal.png", vote_button((102, 102, 102)).png())
     save("vote/voteBtn_hover.png", vote_button((36, 144, 235)).png())
     save("vote/voteBtn_disabled.png", vote_button((200, 200, 200)).png())
+    save("runoveladoc/newpen.png", cursor_pen().png())
+    save("runoveladoc/circula.png", cursor_shape("circle", 30).png())
+    save("runoveladoc/rect.png", cursor_shape("rect", 30).png())
+    save("runoveladoc/line_cursor.png", cursor_line().png())
+    save("runoveladoc/text.png", cursor_text().png())
+    save("runoveladoc/bigEraserCursor.png", cursor_eraser().png())
+    save("runoveladoc/loadFlashFailed.png", flash_missing().png())
 
 
 if __name__ == "__main__":
