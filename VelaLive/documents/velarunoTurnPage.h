@@ -1,12 +1,12 @@
 #pragma once
 
+#include "VelaRunoTransparentToolButton.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QVariantList>
 #include <QWidget>
-
-class VelaRunoTransparentToolButton;
 
 // The area over which the page picture or the slide player is shown. It
 // reports its size and place, and carries a page-turn button at each side
