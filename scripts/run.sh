@@ -34,6 +34,7 @@ export VELALIVE_UPDATE_URL="$address"
 export VELALIVE_API_SERVER="$address"
 export VELALIVE_DOC_HOST="$address"
 export VELALIVE_QUESTIONNAIRE_URL="$address"
+export VELALIVE_DOWNLOAD_HOST="$address"
 url="${VELALIVE_LAUNCH_URL:-velalive://teacher01/demo-room/Demo%2520Teacher/demo}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "no display: running VelaLive under xvfb-run -a"

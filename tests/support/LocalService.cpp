@@ -21,6 +21,7 @@ const char *const kAddressVariables[] = {
     "VELALIVE_API_SERVER",
     "VELALIVE_DOC_HOST",
     "VELALIVE_QUESTIONNAIRE_URL",
+    "VELALIVE_DOWNLOAD_HOST",
 };
 const int kRequestTimeoutMs = 10000;
 
