@@ -91,14 +91,14 @@ QString VelaRunoDocObjectPage::pageNumberText() const
 
 QImage VelaRunoDocObjectPage::composeImage(bool plain)
 {
-    if (m_imageBytes.isEmpty()) {
+    if (imageBytes.isEmpty()) {
         QFile file(m_useSDK ? stillOf(m_drawingBoardFile) : m_drawingBoardFile);
         if (file.open(QIODevice::ReadOnly)) {
-            m_imageBytes = file.readAll();
+            imageBytes = file.readAll();
             file.close();
         }
     }
-    QImage image = QImage::fromData(m_imageBytes);
+    QImage image = QImage::fromData(imageBytes);
     qDebug() << "composeImage" << image.size();
     if (plain || image.isNull())
         return image;
@@ -127,10 +127,16 @@ void VelaRunoDocObjectPage::setUrl(const QString &url, const QString &fileName, 
 void VelaRunoDocObjectPage::setState(int state)
 {
     m_state = state;
-    if (m_wantThumbnailSignal)
+    if (wantThumbnailSignal)
         emit sigShowThumbnail(this, m_thumbnailPathByState.value(state));
-    if (m_wantDrawingBoardSignal)
+    if (wantDrawingBoardSignal)
         emit sigShowDrawingBoard(this, m_drawingBoardPathByState.value(state));
+}
+
+void VelaRunoDocObjectPage::slotDownLoadEnd(bool ok)
+{
+    if (m_state == 6)
+        setState(ok ? 5 : 1);
 }
 
 PlotScene *VelaRunoDocObjectPage::plotScene()

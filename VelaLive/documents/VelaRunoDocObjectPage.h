@@ -48,8 +48,8 @@ public:
     PlotScene *plotScene();
     QString pageTitle() const { return m_pageTitle; }
     void setPageTitle(const QString &title) { m_pageTitle = title; }
-    void setWantThumbnailSignal(bool want) { m_wantThumbnailSignal = want; }
-    void setWantDrawingBoardSignal(bool want) { m_wantDrawingBoardSignal = want; }
+    void setWantThumbnailSignal(bool want) { wantThumbnailSignal = want; }
+    void setWantDrawingBoardSignal(bool want) { wantDrawingBoardSignal = want; }
     // The slide's still picture; invalid when it cannot be loaded.
     QSize flashImageSize() const;
 
@@ -98,7 +98,9 @@ public:
     QString drawingBoardPathByState(int state) const { return m_drawingBoardPathByState.value(state); }
     void setDrawingBoardPathByState(int state, const QString &path) { m_drawingBoardPathByState[state] = path; }
     // Emptied after every new download, so the next composed image reads the file.
-    void clearImageBytes() { m_imageBytes.clear(); }
+    void clearImageBytes() { imageBytes.clear(); }
+    int downloadAttempts() const { return m_downloadAttempts; }
+    void setDownloadAttempts(int attempts) { m_downloadAttempts = attempts; }
 
     const QList<VelaRunoPixmap *> &doneRecords() const { return m_doneRecords; }
     const QList<VelaRunoPixmap *> &undoneRecords() const { return m_undoneRecords; }
@@ -113,9 +115,16 @@ public:
     // The engine clock in open-host rooms, else the record clock, in seconds.
     static int messageTime();
 
+public slots:
+    // The end of a download: from state 6 to 5 when it succeeded, else to 1.
+    void slotDownLoadEnd(bool ok);
+
 signals:
     void sigShowThumbnail(VelaRunoDocObjectPage *page, QString path);
     void sigShowDrawingBoard(VelaRunoDocObjectPage *page, QString path);
+    void sigToDownload(VelaRunoDocObjectPage *page);
+    void sigToCancelDownload(VelaRunoDocObjectPage *page);
+    void sigDownloadEnd(bool ok, QString message, VelaRunoDocObjectPage *page);
 
 protected:
     void setFileName(const QString &fileName) { m_fileName = fileName; }
@@ -135,10 +144,11 @@ private:
     int m_pageNumber = 0;
     QString m_fileName;
     QSize m_baseSize;
+    int m_downloadAttempts = 0;
     int m_totalPage = 0;
     QString m_url;
-    bool m_wantThumbnailSignal = false;
-    bool m_wantDrawingBoardSignal = false;
+    bool wantThumbnailSignal = false;
+    bool wantDrawingBoardSignal = false;
     QString m_thumbnailFile;
     QString m_drawingBoardFile;
     QString m_flashMovieFile;
@@ -149,5 +159,5 @@ private:
     QMap<int, QString> m_thumbnailPathByState;
     QMap<int, QString> m_drawingBoardPathByState;
     int m_state = 0;
-    QByteArray m_imageBytes;
+    QByteArray imageBytes;
 };

@@ -47,7 +47,7 @@ void VelaRunoDocWhiteBoard::makeWhiteImage()
     QPixmap picture(1000, 600);
     picture.fill(Qt::white);
     const QString folder = whiteBoardFolder();
-    const QString path = folder.isEmpty() ? QString() : folder + QStringLiteral("/WhiteBoard.jpg");
+    const QString path = folder.isEmpty() ? QString() : QStringLiteral("%1/WhiteBoard.jpg").arg(folder);
     if (!path.isEmpty())
         picture.save(path);
     setDrawingBoardFile(path);

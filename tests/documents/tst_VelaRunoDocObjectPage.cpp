@@ -89,6 +89,8 @@ private slots:
     void pageChangeOfSlide();
     void whiteBoardPage();
     void urlGivesIdentityOnce();
+    void downloadEndMovesOnlyFromDownloading_data();
+    void downloadEndMovesOnlyFromDownloading();
     void slideDrawingsAreKeptAndSent();
     void refusedShapeIsDropped();
     void undoWithoutRecords();
@@ -298,6 +300,35 @@ void tst_VelaRunoDocObjectPage::urlGivesIdentityOnce()
     VelaRunoDocObjectPage unnumbered;
     unnumbered.setUrl(QStringLiteral("http://docs.example/image/r1/abc/cover.jpg"), QString(), 1);
     QCOMPARE(unnumbered.pageNumber(), 0);
+}
+
+void tst_VelaRunoDocObjectPage::downloadEndMovesOnlyFromDownloading_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("after");
+
+    QTest::newRow("downloading, done") << 6 << true << 5;
+    QTest::newRow("downloading, failed") << 6 << false << 1;
+    QTest::newRow("ready") << 5 << false << 5;
+    QTest::newRow("failed for good") << 7 << true << 7;
+}
+
+void tst_VelaRunoDocObjectPage::downloadEndMovesOnlyFromDownloading()
+{
+    QFETCH(int, state);
+    QFETCH(bool, ok);
+    QFETCH(int, after);
+
+    VelaRunoDocObjectPage page;
+    page.setState(state);
+    page.setDrawingBoardPathByState(5, QStringLiteral("/cache/0.jpg"));
+    page.setWantDrawingBoardSignal(true);
+    QSignalSpy shown(&page, &VelaRunoDocObjectPage::sigShowDrawingBoard);
+    page.slotDownLoadEnd(ok);
+    QCOMPARE(page.state(), after);
+    QCOMPARE(shown.size(), state == after ? 0 : 1);
+    QCOMPARE(page.drawingBoardPath(), page.drawingBoardPathByState(after));
 }
 
 void tst_VelaRunoDocObjectPage::slideDrawingsAreKeptAndSent()
