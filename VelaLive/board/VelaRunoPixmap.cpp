@@ -63,22 +63,26 @@ void VelaRunoPixmap::store(const QJsonObject &object)
     m_drawn = true;
 }
 
+void VelaRunoPixmap::storeShape(DrawData::Type type, const QSize &overlaySize, int lineSize, const QColor &color,
+                                const QJsonValue &draw)
+{
+    // The line width is scaled from the overlay to the base size.
+    const int thickness = int(double(lineSize) * m_baseSize.width() / overlaySize.width());
+    store(DrawData::shape(type, m_pageNum, thickness, color, m_docId, makeDrawId(), m_baseSize.width(),
+                          m_baseSize.height(), draw));
+}
+
 bool VelaRunoPixmap::drawLines(const QList<QPoint> &points, const QSize &overlaySize, int lineSize,
                                const QColor &color)
 {
     if (!canBuild(overlaySize))
         return false;
-    const int bw = m_baseSize.width();
-    const int bh = m_baseSize.height();
-    m_item.reset(new VelaRunoLines(points, overlaySize, lineSize, color, bw, bh));
+    m_item.reset(new VelaRunoLines(points, overlaySize, lineSize, color, m_baseSize.width(), m_baseSize.height()));
     QJsonArray draw;
     for (const QPoint &point : points)
         draw.append(QJsonObject{{QStringLiteral("x"), fraction(point.x(), overlaySize.width())},
                                 {QStringLiteral("y"), fraction(point.y(), overlaySize.height())}});
-    const QJsonObject object =
-        DrawData::shape(DrawData::Polyline, m_pageNum, int(double(lineSize) * bw / overlaySize.width()), color,
-                        m_docId, makeDrawId(), bw, bh, draw);
-    store(object);
+    storeShape(DrawData::Polyline, overlaySize, lineSize, color, draw);
     qDebug().noquote() << "VelaRunoPixmap::drawLines end" << QString::fromUtf8(m_drawData);
     return true;
 }
@@ -88,17 +92,15 @@ bool VelaRunoPixmap::drawRect(int x, int y, int width, int height, const QSize &
 {
     if (!canBuild(overlaySize))
         return false;
-    const int bw = m_baseSize.width();
-    const int bh = m_baseSize.height();
     const int ow = overlaySize.width();
     const int oh = overlaySize.height();
-    m_item.reset(new VelaRunoRect(x, y, width, height, ow, oh, lineSize, color, bw, bh));
+    m_item.reset(new VelaRunoRect(x, y, width, height, ow, oh, lineSize, color, m_baseSize.width(),
+                                  m_baseSize.height()));
     const QJsonObject draw{{QStringLiteral("x"), fraction(x, ow)},
                            {QStringLiteral("y"), fraction(y, oh)},
                            {QStringLiteral("width"), fraction(width, ow)},
                            {QStringLiteral("height"), fraction(height, oh)}};
-    store(DrawData::shape(DrawData::Rectangle, m_pageNum, int(double(lineSize) * bw / ow), color, m_docId,
-                          makeDrawId(), bw, bh, draw));
+    storeShape(DrawData::Rectangle, overlaySize, lineSize, color, draw);
     return true;
 }
 
@@ -107,18 +109,16 @@ bool VelaRunoPixmap::drawEllipse(int centerX, int centerY, int radiusX, int radi
 {
     if (!canBuild(overlaySize))
         return false;
-    const int bw = m_baseSize.width();
-    const int bh = m_baseSize.height();
     const int ow = overlaySize.width();
     const int oh = overlaySize.height();
-    m_item.reset(new VelaRunoPIE(centerX, centerY, radiusX, radiusY, ow, oh, lineSize, color, bw, bh));
+    m_item.reset(new VelaRunoPIE(centerX, centerY, radiusX, radiusY, ow, oh, lineSize, color, m_baseSize.width(),
+                                 m_baseSize.height()));
     // Viewers read the lower-right corner of the bounding square, not the centre.
     const QJsonObject draw{{QStringLiteral("x"), fraction(centerX + radiusX, ow)},
                            {QStringLiteral("y"), fraction(centerY + radiusY, oh)},
                            {QStringLiteral("widthRadius"), fraction(radiusX, ow)},
                            {QStringLiteral("heightRadius"), fraction(radiusY, oh)}};
-    store(DrawData::shape(DrawData::Ellipse, m_pageNum, int(double(lineSize) * bw / ow), color, m_docId,
-                          makeDrawId(), bw, bh, draw));
+    storeShape(DrawData::Ellipse, overlaySize, lineSize, color, draw);
     return true;
 }
 

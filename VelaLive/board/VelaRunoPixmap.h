@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DrawData.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -51,6 +53,8 @@ public:
 private:
     bool canBuild(const QSize &overlaySize) const;
     void store(const QJsonObject &object);
+    void storeShape(DrawData::Type type, const QSize &overlaySize, int lineSize, const QColor &color,
+                    const QJsonValue &draw);
 
     QSize m_baseSize;
     // The text builder reads the base size from this copy.
