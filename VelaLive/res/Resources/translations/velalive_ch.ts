@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
+             重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,20 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -272,8 +258,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -345,6 +331,29 @@
         <location line="+14"/>
         <source> is invalid resolution!</source>
         <translation> 不是有效的分辨率！</translation>
+    </message>
+</context>
+<context>
+    <name>LoadFailedHintWidget</name>
+    <message>
+        <location filename="../../../documents/LoadFailedHintWidget.ui" line="+109"/>
+        <source>您还没有安装flash播放器</source>
+        <translation>您还没有安装flash播放器</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>点击这里</source>
+        <translation>点击这里</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>下载安装</source>
+        <translation>下载安装</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>（安装完毕后，请重启客户端）</source>
+        <translation>（安装完毕后，请重启客户端）</translation>
     </message>
 </context>
 <context>
@@ -774,29 +783,6 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>LoadFailedHintWidget</name>
-    <message>
-        <location filename="../../../documents/LoadFailedHintWidget.ui" line="+109"/>
-        <source>您还没有安装flash播放器</source>
-        <translation>您还没有安装flash播放器</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>点击这里</source>
-        <translation>点击这里</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>下载安装</source>
-        <translation>下载安装</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>（安装完毕后，请重启客户端）</source>
-        <translation>（安装完毕后，请重启客户端）</translation>
     </message>
 </context>
 </TS>

@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
+             They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,20 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
-         They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
@@ -272,8 +258,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -345,6 +331,29 @@
         <location line="+14"/>
         <source> is invalid resolution!</source>
         <translation> is not a valid resolution!</translation>
+    </message>
+</context>
+<context>
+    <name>LoadFailedHintWidget</name>
+    <message>
+        <location filename="../../../documents/LoadFailedHintWidget.ui" line="+109"/>
+        <source>您还没有安装flash播放器</source>
+        <translation>The slide player is not installed. </translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>点击这里</source>
+        <translation>Click here</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>下载安装</source>
+        <translation> to download it.</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>（安装完毕后，请重启客户端）</source>
+        <translation>(Restart the client once it is installed.)</translation>
     </message>
 </context>
 <context>
@@ -774,29 +783,6 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>LoadFailedHintWidget</name>
-    <message>
-        <location filename="../../../documents/LoadFailedHintWidget.ui" line="+109"/>
-        <source>您还没有安装flash播放器</source>
-        <translation>The slide player is not installed. </translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>点击这里</source>
-        <translation>Click here</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>下载安装</source>
-        <translation> to download it.</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>（安装完毕后，请重启客户端）</source>
-        <translation>(Restart the client once it is installed.)</translation>
     </message>
 </context>
 </TS>
