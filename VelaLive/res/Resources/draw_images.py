@@ -439,6 +439,32 @@ def flash_missing():
     return c
 
 
+def role_badge(rgb, crown):
+    # 24 x 24: a coloured disc with a white head and shoulders; the host's
+    # badge wears a small crown.
+    c = Canvas(24, 24)
+    c.shape(circle(12, 12, 11.5), rgb)
+    white = (255, 255, 255)
+    c.shape(circle(12, 9.5, 3.8), white)
+    c.shape(lambda x, y: (x - 12) ** 2 / 42 + (y - 21) ** 2 / 36 <= 1 and y <= 19.5, white)
+    if crown:
+        c.shape(lambda x, y: 8 <= x <= 16 and 3 <= y <= 5.2 and (y >= 4.2 or abs((x - 8) % 4 - 2) <= 1.2),
+                (255, 214, 10))
+    return c
+
+
+def many_people():
+    # 60 x 57: three people side by side, the middle one in front.
+    c = Canvas(60, 57)
+    c.shape(rounded_rect(0, 0, 60, 57, 4), (239, 228, 176))
+    for cx, cy, r, rgb in ((17, 20, 7, (176, 190, 204)), (43, 20, 7, (176, 190, 204)),
+                           (30, 24, 8.5, (95, 172, 238))):
+        c.shape(circle(cx, cy, r), rgb)
+        c.shape(lambda x, y, cx=cx, cy=cy, r=r: (x - cx) ** 2 / (r * 1.9) ** 2 + (y - cy - r * 3.6) ** 2
+                / (r * 2.2) ** 2 <= 1 and y <= 52, rgb)
+    return c
+
+
 def main():
     save("windowShadow.png", window_shadow().png())
     save("kit/closeNormal.png", close_button(None).png())
@@ -495,6 +521,11 @@ def main():
     save("runoveladoc/text.png", cursor_text().png())
     save("runoveladoc/bigEraserCursor.png", cursor_eraser().png())
     save("runoveladoc/loadFlashFailed.png", flash_missing().png())
+    save("ico/chatTeacher.png", role_badge((36, 144, 235), False).png())
+    save("ico/chatAdmin.png", role_badge((248, 129, 25), True).png())
+    save("ico/chatAss.png", role_badge((3, 153, 11), False).png())
+    save("ico/chatStudent.png", role_badge((140, 154, 168), False).png())
+    save("images/manypeosron.jpg", many_people().png())
 
 
 if __name__ == "__main__":

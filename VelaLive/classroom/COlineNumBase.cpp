@@ -1,0 +1,46 @@
+#include "COlineNumBase.h"
+
+#include "ui_COlineNumBase.h"
+
+#include "CRoomInfo.h"
+#include "VelaRunoMessage.h"
+
+#include <QIntValidator>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+const int kMaxBaseCount = 100000;
+}
+
+COlineNumBase::COlineNumBase(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::COlineNumBase)
+{
+    ui->setupUi(this);
+    ui->lineEdit->setValidator(new QIntValidator(0, kMaxBaseCount, ui->lineEdit));
+    ui->lineEdit->setText(QString::number(CRoomInfo::instance()->roomBaseUserCount()));
+}
+
+COlineNumBase::~COlineNumBase()
+{
+    delete ui;
+}
+
+void COlineNumBase::on_pushButton_sure_clicked()
+{
+    const QString text = ui->lineEdit->text();
+    if (text.isEmpty())
+        return;
+    const int count = text.toInt(nullptr, 10);
+    CRoomInfo::instance()->setRoomBaseUserCount(count);
+    const QJsonObject message{{QStringLiteral("action"), QStringLiteral("room_base_user_count")},
+                              {QStringLiteral("value"), QJsonObject{{QStringLiteral("baseCount"), count}}}};
+    VelaRunoIoMessageSendBin("room_base_user_count", QJsonDocument(message).toJson(QJsonDocument::Compact));
+    emit closeAllWindow();
+}
+
+void COlineNumBase::on_pushButton_cancel_clicked()
+{
+    emit closeAllWindow();
+}

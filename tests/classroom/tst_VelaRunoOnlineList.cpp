@@ -1,0 +1,268 @@
+// Label: widget
+#include "VelaRunoOnlineList.h"
+
+#include "CRoomInfo.h"
+#include "GEosObserverScheduler.h"
+#include "VelaRunoOnlineListWidget.h"
+#include "VelaRunoOnlineThreadUserList.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+void setSignedInName(const QString& name)
+{
+    const QJsonObject reply{{QStringLiteral("user"), QJsonObject{{QStringLiteral("name"), name}}}};
+    CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
+}
+
+QMap<QString, COnlineTeacherDataS> presenterMap(const QString& entries)
+{
+    QMap<QString, COnlineTeacherDataS> map;
+    for (const QString& entry : entries.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        map.insert(parts.at(0), COnlineTeacherDataS{parts.at(1), parts.at(2).toInt()});
+    }
+    return map;
+}
+
+QMap<QString, QString> studentMap(const QString& entries)
+{
+    QMap<QString, QString> map;
+    for (const QString& entry : entries.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        map.insert(parts.at(0), parts.at(1));
+    }
+    return map;
+}
+
+// The list as a user reads it: one line per row, "<sort key> <name>", and
+// for students the gag button's text.
+QStringList shownRows(VelaRunoOnlineList& list)
+{
+    auto* view = list.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    QStringList rows;
+    for (int i = 0; i < view->count(); ++i) {
+        QListWidgetItem* item = view->item(i);
+        QWidget* row = view->itemWidget(item);
+        const int key = item->data(Qt::DisplayRole).toInt();
+        QString line = QStringLiteral("%1 %2").arg(key).arg(
+            row->findChild<QLabel*>(QStringLiteral("label_name"))->text());
+        if (key == 2)
+            line += QLatin1Char(' ') + row->findChild<QToolButton*>(QStringLiteral("toolButton"))->text();
+        rows << line;
+    }
+    return rows;
+}
+
+QString shownCount(VelaRunoOnlineList& list)
+{
+    return list.findChild<QLabel*>(QStringLiteral("label_qaNumber_show"))->text();
+}
+
+bool noticeShown(VelaRunoOnlineList& list)
+{
+    return !list.findChild<QWidget*>(QStringLiteral("PhotoWidget"))->isHidden();
+}
+
+// One step of a script:
+//   "T id name role"  addTeacher          "S id name"  addStudent
+//   "-T id" / "-S id" deleteTeacher / deleteStudent
+//   "N n"             setUserCount        "A"          onlyShowAdmin
+//   "U presenters|students|white|black"   updateUsers (id:name[:role], comma-separated)
+//   "F"               one pass of the differ
+void run(VelaRunoOnlineList& list, const QString& step)
+{
+    const QString op = step.section(QLatin1Char(' '), 0, 0);
+    const QStringList args = step.section(QLatin1Char(' '), 1).split(QLatin1Char(' '));
+    if (op == QLatin1String("T"))
+        list.addTeacher(args.at(1), args.at(0), args.at(2).toInt());
+    else if (op == QLatin1String("S"))
+        list.addStudent(args.at(1), args.at(0));
+    else if (op == QLatin1String("-T"))
+        list.deleteTeacher(args.at(0));
+    else if (op == QLatin1String("-S"))
+        list.deleteStudent(args.at(0));
+    else if (op == QLatin1String("N"))
+        list.setUserCount(args.at(0).toInt());
+    else if (op == QLatin1String("A"))
+        list.onlyShowAdmin();
+    else if (op == QLatin1String("F"))
+        QVERIFY(QMetaObject::invokeMethod(list.findChild<VelaRunoOnlineThreadUserList*>(), "doFlash"));
+    else if (op == QLatin1String("U")) {
+        const QStringList parts = step.mid(2).split(QLatin1Char('|'));
+        list.updateUsers(presenterMap(parts.at(0)), studentMap(parts.at(1)),
+                         parts.at(2).split(QLatin1Char(','), Qt::SkipEmptyParts),
+                         parts.at(3).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    } else
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+}
+}
+
+class tst_VelaRunoOnlineList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void rows_data();
+    void rows();
+    void placeholder_data();
+    void placeholder();
+    void busDeletions();
+    void headerStyledByApplicationSheet();
+};
+
+void tst_VelaRunoOnlineList::init()
+{
+    setSignedInName(QString());
+}
+
+void tst_VelaRunoOnlineList::rows_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("notice");
+
+    QTest::newRow("presenters by role among students")
+        << QStringList{"S s1 Sam", "S s2 Sue", "T p Paul 0", "T h Hana 2", "T t Tom 1"}
+        << QStringList{"0 Paul", "1 Hana", "1 Tom", "2 Sam Gag", "2 Sue Gag"} << "2" << false;
+    QTest::newRow("second publisher after the first, before the others")
+        << QStringList{"T t Tom 1", "T p Paul 0", "S s1 Sam", "T q Quin 0"}
+        << QStringList{"0 Paul", "0 Quin", "1 Tom", "2 Sam Gag"} << "3" << false;
+    QTest::newRow("repeated student changes nothing, not even the count")
+        << QStringList{"S s1 Sam", "N 57", "S s1 Other"} << QStringList{"2 Sam Gag"} << "57" << false;
+    QTest::newRow("repeated presenter keeps name and role")
+        << QStringList{"T t Tom 1", "T t Other 0"} << QStringList{"1 Tom"} << "0" << false;
+    QTest::newRow("one id as presenter and as student")
+        << QStringList{"T x Xu 1", "S x Xu"} << QStringList{"1 Xu", "2 Xu Gag"} << "2" << false;
+    QTest::newRow("lists: whitelist wins, blacklist gags, new rows take their status")
+        << QStringList{"U |s1:Sam,s2:Sue,s3:Sid|s1|s1,s2", "F"}
+        << QStringList{"2 Sam Gag", "2 Sue No Gag", "2 Sid Gag"} << "3" << false;
+    QTest::newRow("lists change shown rows before any pass")
+        << QStringList{"S s1 Sam", "S s2 Sue", "U |||s1", "U ||s1|s2"}
+        << QStringList{"2 Sam Gag", "2 Sue No Gag"} << "2" << false;
+    QTest::newRow("given count, then a row shows the number of rows")
+        << QStringList{"N 57", "S s1 Sam"} << QStringList{"2 Sam Gag"} << "1" << false;
+    QTest::newRow("empty user name") << QStringList{"S s1 ", "T t  1"} << QStringList{"1 ", "2  Gag"} << "1"
+                                     << false;
+    QTest::newRow("deleting an unknown id shows the number of rows")
+        << QStringList{"S s1 Sam", "N 57", "-S ghost"} << QStringList{"2 Sam Gag"} << "1" << false;
+    QTest::newRow("deleting an unknown presenter shows the number of rows")
+        << QStringList{"T t Tom 1", "N 57", "-T ghost"} << QStringList{"1 Tom"} << "1" << false;
+    QTest::newRow("deletions leave the list at once")
+        << QStringList{"T t Tom 1", "S s1 Sam", "S s2 Sue", "-S s1", "-T t"} << QStringList{"2 Sue Gag"} << "1"
+        << false;
+    QTest::newRow("only publishers stay, the notice shows, the count stays")
+        << QStringList{"U p:Paul:0,h:Hana:2,t:Tom:1|s1:Sam,s2:Sue||", "F", "A"} << QStringList{"0 Paul"} << "5"
+        << true;
+    QTest::newRow("the next pass brings the others back, the notice stays")
+        << QStringList{"U p:Paul:0,h:Hana:2,t:Tom:1|s1:Sam,s2:Sue||", "F", "A", "F"}
+        << QStringList{"0 Paul", "1 Hana", "1 Tom", "2 Sam Gag", "2 Sue Gag"} << "5" << true;
+    QTest::newRow("the next lists with a student hide the notice")
+        << QStringList{"U p:Paul:0,t:Tom:1|s1:Sam||", "F", "A", "F", "U p:Paul:0,t:Tom:1|s1:Sam||"}
+        << QStringList{"0 Paul", "1 Tom", "2 Sam Gag"} << "3" << false;
+    QTest::newRow("lists without students leave the notice")
+        << QStringList{"U p:Paul:0|||", "F", "A", "U p:Paul:0|||"} << QStringList{"0 Paul"} << "0" << true;
+}
+
+void tst_VelaRunoOnlineList::rows()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, count);
+    QFETCH(bool, notice);
+
+    VelaRunoOnlineList list;
+    for (const QString& step : script)
+        run(list, step);
+
+    QCOMPARE(shownRows(list), expected);
+    QCOMPARE(shownCount(list), count);
+    QCOMPARE(noticeShown(list), notice);
+}
+
+void tst_VelaRunoOnlineList::placeholder_data()
+{
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("signed-in name") << "Dee" << QStringList() << QStringList{"0 Dee"};
+    QTest::newRow("no name, no placeholder") << "" << QStringList() << QStringList();
+    QTest::newRow("kept while no presenter is listed")
+        << "Dee" << QStringList{"U |s1:Sam||", "F"} << QStringList{"0 Dee", "2 Sam Gag"};
+    QTest::newRow("gone with the first presenter list")
+        << "Dee" << QStringList{"U teacher01:Tia:0|s1:Sam||", "F"}
+        << QStringList{"0 Tia", "2 Sam Gag"};
+}
+
+void tst_VelaRunoOnlineList::placeholder()
+{
+    QFETCH(QString, userName);
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, expected);
+
+    setSignedInName(userName);
+    VelaRunoOnlineList list;
+    QCOMPARE(shownCount(list), QStringLiteral("0"));
+    for (const QString& step : script)
+        run(list, step);
+    QCOMPARE(shownRows(list), expected);
+}
+
+void tst_VelaRunoOnlineList::busDeletions()
+{
+    VelaRunoOnlineList list;
+    run(list, QStringLiteral("U t:Tom:1|s1:Sam,s2:Sue||"));
+    run(list, QStringLiteral("F"));
+    QCOMPARE(shownRows(list), (QStringList{"1 Tom", "2 Sam Gag", "2 Sue Gag"}));
+
+    GEosNotify("deleteStudent", {QStringLiteral("s1")});
+    GEosNotify("deleteTeacher", {QStringLiteral("t")});
+    GEosNotify("deleteStudent", {});
+    QCOMPARE(shownRows(list), (QStringList{"2 Sue Gag"}));
+    QCOMPARE(shownCount(list), QStringLiteral("1"));
+
+    // They stay away until the room lists them again.
+    run(list, QStringLiteral("F"));
+    QCOMPARE(shownRows(list), (QStringList{"2 Sue Gag"}));
+    run(list, QStringLiteral("U t:Tom:1|s1:Sam,s2:Sue||"));
+    run(list, QStringLiteral("F"));
+    QCOMPARE(shownRows(list), (QStringList{"1 Tom", "2 Sue Gag", "2 Sam Gag"}));
+}
+
+void tst_VelaRunoOnlineList::headerStyledByApplicationSheet()
+{
+    QFile sheet(QStringLiteral(":/res/Resources/velalive.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+
+    VelaRunoOnlineList list;
+    list.setUserCount(7);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    const QList<QLabel*> words = list.findChildren<QLabel*>(QStringLiteral("label_qaNumber"));
+    QCOMPARE(words.size(), 2);
+    QStringList texts;
+    for (QLabel* label : words) {
+        texts << label->text();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(QStringLiteral("#333333")));
+        QCOMPARE(label->font().pixelSize(), 12);
+    }
+    QCOMPARE(texts, (QStringList{QStringLiteral("当前在线 "), QStringLiteral("人")}));
+    QLabel* number = list.findChild<QLabel*>(QStringLiteral("label_qaNumber_show"));
+    QCOMPARE(number->text(), QStringLiteral("7"));
+    QCOMPARE(number->palette().color(QPalette::WindowText), QColor(QStringLiteral("#2490eb")));
+    QCOMPARE(number->font().pixelSize(), 12);
+    qApp->setStyleSheet(QString());
+}
+
+QTEST_MAIN(tst_VelaRunoOnlineList)
+#include "tst_VelaRunoOnlineList.moc"
