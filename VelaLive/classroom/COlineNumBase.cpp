@@ -5,12 +5,14 @@
 #include "CRoomInfo.h"
 #include "VelaRunoMessage.h"
 
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-const int kMaxBaseCount = 100000;
+// Whole numbers from 0 to 100000. An integer validator would still let
+// 100001 to 999999 through as unfinished input, and OK would send them.
+const QString kBaseCountPattern = QStringLiteral("100000|\\d{1,5}");
 }
 
 COlineNumBase::COlineNumBase(QWidget* parent)
@@ -18,7 +20,8 @@ COlineNumBase::COlineNumBase(QWidget* parent)
     , ui(new Ui::COlineNumBase)
 {
     ui->setupUi(this);
-    ui->lineEdit->setValidator(new QIntValidator(0, kMaxBaseCount, ui->lineEdit));
+    ui->lineEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(kBaseCountPattern), ui->lineEdit));
     ui->lineEdit->setText(QString::number(CRoomInfo::instance()->roomBaseUserCount()));
 }
 

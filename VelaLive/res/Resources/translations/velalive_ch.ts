@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</source>
+         重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</translation>
+         重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,6 +45,13 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -258,8 +265,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -783,6 +790,111 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
+    </message>
+</context>
+<context>
+    <name>COlineNumBase</name>
+    <message>
+        <location filename="../../../classroom/COlineNumBase.ui" line="+48"/>
+        <source>Please input num:</source>
+        <translation>请输入人数：</translation>
+    </message>
+    <message>
+        <location line="+89"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoOnlineList</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
+        <source>当前在线 </source>
+        <translation>当前在线 </translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>人</source>
+        <translation>人</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>lineNum</source>
+        <translation>基数设置</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>由于人数过多只显示主讲
+其余不显示</source>
+        <translation>由于人数过多只显示主讲
+其余不显示</translation>
+    </message>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+177"/>
+        <source>onlineNum</source>
+        <translation>在线人数基数</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoOnlineListWidget</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+57"/>
+        <source>[Teacher]</source>
+        <translation>[老师]</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>[host]</source>
+        <translation>[主持人]</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>[Assistant]</source>
+        <translation>[助教]</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>If you sure[</source>
+        <translation>确定要将[</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>]take out this room?</source>
+        <translation>]踢出房间吗？</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoOnlineNameList</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineNameList.ui" line="+81"/>
+        <source>踢出</source>
+        <translation>踢出</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>私聊</source>
+        <translation>私聊</translation>
+    </message>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+27"/>
+        <location line="+26"/>
+        <source>Gag</source>
+        <translation>禁言</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Gaging</source>
+        <translation>禁言中</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No Gag</source>
+        <translation>解除禁言</translation>
     </message>
 </context>
 </TS>

@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</source>
+         重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
-             They return to 0 when the client restarts.</translation>
+         They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,6 +45,13 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</source>
+        <translation>       Note: change these only when sound and picture are out of sync.
+     They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
@@ -258,8 +265,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -783,6 +790,111 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
+    </message>
+</context>
+<context>
+    <name>COlineNumBase</name>
+    <message>
+        <location filename="../../../classroom/COlineNumBase.ui" line="+48"/>
+        <source>Please input num:</source>
+        <translation>Base user count:</translation>
+    </message>
+    <message>
+        <location line="+89"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoOnlineList</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
+        <source>当前在线 </source>
+        <translation>Online now </translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>人</source>
+        <translation>people</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>lineNum</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <source>由于人数过多只显示主讲
+其余不显示</source>
+        <translation>Too many users: only
+presenters are listed</translation>
+    </message>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+177"/>
+        <source>onlineNum</source>
+        <translation>Base user count</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoOnlineListWidget</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+57"/>
+        <source>[Teacher]</source>
+        <translation>[Teacher]</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>[host]</source>
+        <translation>[Host]</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>[Assistant]</source>
+        <translation>[Assistant]</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>If you sure[</source>
+        <translation>Do you really want to take [</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>]take out this room?</source>
+        <translation>] out of this room?</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoOnlineNameList</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineNameList.ui" line="+81"/>
+        <source>踢出</source>
+        <translation>Kick</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>私聊</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+27"/>
+        <location line="+26"/>
+        <source>Gag</source>
+        <translation>Gag</translation>
+    </message>
+    <message>
+        <location line="-4"/>
+        <source>Gaging</source>
+        <translation>Gagged</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No Gag</source>
+        <translation>Ungag</translation>
     </message>
 </context>
 </TS>
