@@ -9,6 +9,12 @@
 //
 // The program's own connection is not one of these people: a person whose
 // id matches the signed-in user only stands for that user in the lists.
+// A person with the id "exceed_max_threshold" in the room is how the room
+// says it has too many users to list.
+//
+// Beside its people each room keeps its whitelist and blacklist: user ids,
+// each with the name the room knew at the time, changed by the presenters'
+// moderation actions (lib/realtime.js).
 
 const fs = require('node:fs');
 
@@ -56,6 +62,7 @@ class People {
   constructor(fixtureRooms) {
     this.seed = new Map(); // roomId -> [fields]
     this.rooms = new Map(); // roomId -> Map(personId -> person), in the order added
+    this.lists = new Map(); // roomId -> { whiteList: {id: name}, blackList: {id: name} }
     for (const room of fixtureRooms) {
       const people = room.people || [];
       for (const fields of people) checkFields(fields, { withId: true });
@@ -89,6 +96,7 @@ class People {
     const seed = this.seed.get(roomId);
     if (!seed) throw new PeopleError(404, `no room ${roomId}`);
     this.rooms.set(roomId, new Map(seed.map((fields) => [fields.id, newPerson(fields)])));
+    this.lists.set(roomId, { whiteList: {}, blackList: {} });
   }
 
   list(roomId) {
@@ -144,10 +152,60 @@ class People {
     for (const person of this.roomOf(roomId).values()) person.received = [];
   }
 
-  // The people part of the room's context: who is in the room, and how many.
+  // A kicked person leaves the room; false when nobody of that id is in it.
+  takeOut(roomId, id) {
+    const person = this.get(roomId, id);
+    if (!person || !person.inRoom) return false;
+    person.inRoom = false;
+    return true;
+  }
+
+  blacklist(roomId, id) {
+    const person = this.get(roomId, id);
+    this.lists.get(roomId).blackList[id] = person ? person.name : '';
+  }
+
+  // Replaces the lists given ({whiteList?, blackList?}, each an array of ids).
+  setLists(roomId, given) {
+    const lists = this.lists.get(roomId);
+    if (!lists) throw new PeopleError(404, `no room ${roomId}`);
+    if (!given || typeof given !== 'object' || Array.isArray(given)) {
+      throw new PeopleError(400, 'the lists are a JSON object');
+    }
+    const unknown = Object.keys(given).filter((k) => k !== 'whiteList' && k !== 'blackList');
+    if (unknown.length) throw new PeopleError(400, `unknown field(s): ${unknown.join(', ')}`);
+    for (const key of ['whiteList', 'blackList']) {
+      if (!(key in given)) continue;
+      const ids = given[key];
+      if (!Array.isArray(ids) || ids.some((id) => typeof id !== 'string' || id === '')) {
+        throw new PeopleError(400, `${key} must be an array of non-empty ids`);
+      }
+      lists[key] = Object.fromEntries(ids.map((id) => {
+        const person = this.get(roomId, id);
+        return [id, person ? person.name : ''];
+      }));
+    }
+    return { whiteList: Object.keys(lists.whiteList), blackList: Object.keys(lists.blackList) };
+  }
+
+  // Off both lists.
+  unlist(roomId, id) {
+    const lists = this.lists.get(roomId);
+    delete lists.whiteList[id];
+    delete lists.blackList[id];
+  }
+
+  // The people part of the room's context: who is in the room, how many,
+  // and the room's two lists.
   context(roomId) {
     const onlineUsers = this.present(roomId).map((p) => ({ id: p.id, name: p.name, role: p.role }));
-    return { userCount: onlineUsers.length, onlineUsers };
+    const lists = this.lists.get(roomId) || { whiteList: {}, blackList: {} };
+    return {
+      userCount: onlineUsers.length,
+      onlineUsers,
+      whiteList: { ...lists.whiteList },
+      blackList: { ...lists.blackList },
+    };
   }
 }
 

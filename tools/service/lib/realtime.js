@@ -34,6 +34,8 @@ function nowText() {
 //   reply(action, payload)           the sender alone
 //   toUser(userId, action, payload)  the clients signed in as that user and
 //                                    the person of that id
+// and disconnectUser(userId), which ends the connections of that user, and
+// context(), the room's context as the room would send it now.
 // Handlers deliver only through these, so that people get what clients get.
 // A person's action without a handler goes to the others as it came.
 const actions = {
@@ -44,7 +46,7 @@ const actions = {
     ctx.socket.data.login = value && typeof value === 'object' ? value : null;
   },
   room_context(ctx) {
-    ctx.reply('room_context', roomContext(ctx.roomId, ctx.room, ctx.people));
+    ctx.reply('room_context', ctx.context());
   },
   chat_message(ctx, payload) {
     ctx.toRoom('chat_message', {
@@ -58,12 +60,64 @@ const actions = {
   change_layout(ctx, payload) {
     ctx.toOthers('change_layout', payload);
   },
+  // Moderation: only a presenter's is taken; each change sends the whole
+  // room a fresh context.
+  kick_out(ctx, payload) {
+    const id = moderatedId(ctx, payload, 'viewerid');
+    if (id === null) return;
+    ctx.toUser(id, 'kick_out', payload);
+    ctx.people.takeOut(ctx.roomId, id);
+    ctx.disconnectUser(id);
+    ctx.toRoom('room_context', ctx.context());
+  },
+  blacklist_user(ctx, payload) {
+    const id = moderatedId(ctx, payload, 'userid');
+    if (id === null) return;
+    ctx.people.blacklist(ctx.roomId, id);
+    ctx.toRoom('room_context', ctx.context());
+  },
+  remove_list(ctx, payload) {
+    const id = moderatedId(ctx, payload, 'userid');
+    if (id === null) return;
+    ctx.people.unlist(ctx.roomId, id);
+    ctx.toRoom('room_context', ctx.context());
+  },
+  // {"action": "room_base_user_count", "value": {"baseCount": n}}; kept as a
+  // string of digits, as the room settings carry it.
+  room_base_user_count(ctx, payload) {
+    if (!isPresenter(ctx.user)) return;
+    const message = parseObject(payload);
+    const value = message && typeof message === 'object' ? message.value : null;
+    const count = value && typeof value === 'object' ? value.baseCount : undefined;
+    if (!Number.isSafeInteger(count) || count < 0) return;
+    ctx.room.roomSettings = { ...ctx.room.roomSettings, room_base_user_count: String(count) };
+    ctx.toRoom('room_context', ctx.context());
+  },
 };
 
-// The room's context: its id, the people in it and its settings.
-function roomContext(roomId, room, people) {
-  const { userCount, onlineUsers } = people.context(roomId);
-  return { roomId, userCount, onlineUsers, roomSettings: room.roomSettings };
+// Presenters sign in with role 1; people are presenters by their role.
+function isPresenter(user) {
+  return user.role === 1 || ['publisher', 'teacher', 'host'].includes(user.role);
+}
+
+// The user id a presenter's moderation action names, or null.
+function moderatedId(ctx, payload, key) {
+  if (!isPresenter(ctx.user)) return null;
+  const message = parseObject(payload);
+  const id = message && typeof message === 'object' ? message[key] : undefined;
+  return typeof id === 'string' && id !== '' ? id : null;
+}
+
+// The room's context: its id, who is in it (its people, and a signed-in
+// presenter who is none of them as the publisher), its lists and settings.
+function roomContext(roomId, room, people, presenters = []) {
+  const { onlineUsers, whiteList, blackList } = people.context(roomId);
+  for (const user of presenters) {
+    if (!onlineUsers.some((u) => u.id === user.userId)) {
+      onlineUsers.push({ id: user.userId, name: user.userName, role: 'publisher' });
+    }
+  }
+  return { roomId, userCount: onlineUsers.length, onlineUsers, whiteList, blackList, roomSettings: room.roomSettings };
 }
 
 function attach(service, httpServer) {
@@ -107,6 +161,8 @@ function attach(service, httpServer) {
     return clients;
   }
 
+  const connectedPresenters = (roomId) => socketsOf(roomId).map((socket) => socket.data.user).filter(isPresenter);
+
   // One action sent to the room by a client (socket) or a person.
   function handle(roomId, sender, action, payload) {
     const isSender = (to) => (sender.socket ? to.socket === sender.socket : to.person && to.person.id === sender.person.id);
@@ -123,6 +179,12 @@ function attach(service, httpServer) {
       reply: (a, p) => deliver(roomId, a, p, isSender),
       toUser: (userId, a, p) => deliver(roomId, a, p,
         (to) => (to.socket ? to.socket.data.user.userId === userId : to.person.id === userId)),
+      disconnectUser: (userId) => {
+        for (const socket of socketsOf(roomId)) {
+          if (socket.data.user.userId === userId) socket.disconnect(true);
+        }
+      },
+      context: () => roomContext(roomId, service.state.room(roomId), service.people, connectedPresenters(roomId)),
     };
     const handler = actions[action];
     if (handler) handler(ctx, payload);

@@ -12,6 +12,8 @@
 //                                    action to the room; {ok, handled}
 //   GET  .../people/<id>/received    [{action, payload}] the room delivered to
 //                                    the person while in the room, in order
+//   POST .../people/lists            {whiteList?: [ids], blackList?: [ids]} replaces
+//                                    the room's lists given; {ok, whiteList, blackList}
 // Refusals answer {ok: false, error}: 400 a bad request, 404 an unknown room
 // or person, 409 an id already taken or a send by someone not in the room.
 
@@ -40,6 +42,7 @@ module.exports = function register(service) {
 
   r.get(roomOnly(''), answer(([roomId]) => people.list(roomId)));
   r.post(roomOnly(''), answer(([roomId], body) => ({ ok: true, person: people.add(roomId, body) })));
+  r.post(roomOnly('/lists'), answer(([roomId], body) => ({ ok: true, ...people.setLists(roomId, body) })));
   r.post(roomOnly('/reset'), answer(([roomId]) => {
     people.reset(roomId);
     return { ok: true, people: people.list(roomId) };
