@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</translation>
+             重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -46,20 +46,6 @@
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
     </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
-    </message>
 </context>
 <context>
     <name>CModalMessageBox</name>
@@ -67,6 +53,24 @@
         <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
         <source>CModalMessageBox</source>
         <translation>CModalMessageBox</translation>
+    </message>
+</context>
+<context>
+    <name>COlineNumBase</name>
+    <message>
+        <location filename="../../../classroom/COlineNumBase.ui" line="+48"/>
+        <source>Please input num:</source>
+        <translation>请输入人数：</translation>
+    </message>
+    <message>
+        <location line="+89"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -272,8 +276,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -743,81 +747,6 @@
     </message>
 </context>
 <context>
-    <name>Widget</name>
-    <message>
-        <location filename="../../../shell/LoginWidget.ui" line="+26"/>
-        <source>VelaLive</source>
-        <translation>VelaLive</translation>
-    </message>
-    <message>
-        <location line="+58"/>
-        <source>版本号</source>
-        <translation>版本号</translation>
-    </message>
-    <message>
-        <location line="+209"/>
-        <location line="+87"/>
-        <source> / </source>
-        <translation> / </translation>
-    </message>
-    <message>
-        <location line="+62"/>
-        <source>登录</source>
-        <translation>登录</translation>
-    </message>
-    <message>
-        <location line="+94"/>
-        <source>正在登录</source>
-        <translation>正在登录</translation>
-    </message>
-</context>
-<context>
-    <name>updateWidget</name>
-    <message>
-        <location filename="../../../shell/updateWidget.ui" line="+26"/>
-        <source>更新检测</source>
-        <translation>更新检测</translation>
-    </message>
-    <message>
-        <location line="+108"/>
-        <source>正在准备中...</source>
-        <translation>正在准备中...</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source> 总体进度：</source>
-        <translation> 总体进度：</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>退出</source>
-        <translation>退出</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>正在下载：</source>
-        <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>COlineNumBase</name>
-    <message>
-        <location filename="../../../classroom/COlineNumBase.ui" line="+48"/>
-        <source>Please input num:</source>
-        <translation>请输入人数：</translation>
-    </message>
-    <message>
-        <location line="+89"/>
-        <source>确定</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-</context>
-<context>
     <name>VelaRunoOnlineList</name>
     <message>
         <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
@@ -902,6 +831,63 @@
         <location line="+1"/>
         <source>No Gag</source>
         <translation>解除禁言</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <location filename="../../../shell/LoginWidget.ui" line="+26"/>
+        <source>VelaLive</source>
+        <translation>VelaLive</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>版本号</source>
+        <translation>版本号</translation>
+    </message>
+    <message>
+        <location line="+209"/>
+        <location line="+87"/>
+        <source> / </source>
+        <translation> / </translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>正在登录</source>
+        <translation>正在登录</translation>
+    </message>
+</context>
+<context>
+    <name>updateWidget</name>
+    <message>
+        <location filename="../../../shell/updateWidget.ui" line="+26"/>
+        <source>更新检测</source>
+        <translation>更新检测</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>正在准备中...</source>
+        <translation>正在准备中...</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source> 总体进度：</source>
+        <translation> 总体进度：</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>正在下载：</source>
+        <translation>正在下载：</translation>
     </message>
 </context>
 </TS>
