@@ -5,6 +5,7 @@ but the standard library, so they can be remade anywhere without a network.
 Run from this folder: python3 draw_images.py
 """
 import math
+import os
 import struct
 import zlib
 
@@ -465,7 +466,73 @@ def many_people():
     return c
 
 
+def qs_glyph_button(rgb, plus):
+    # 12 x 12: a plus (add) or a minus (delete) for the questionnaire buttons.
+    c = Canvas(12, 12)
+    c.shape(line(2, 6, 10, 6, 1.8), rgb)
+    if plus:
+        c.shape(line(6, 2, 6, 10, 1.8), rgb)
+    return c
+
+
+def qs_close(hovered):
+    # 15 x 15: the cross that deletes a question block.
+    c = Canvas(15, 15)
+    c.shape(circle(7.5, 7.5, 7), (232, 80, 64) if hovered else (190, 190, 190))
+    c.shape(line(5, 5, 10, 10, 1.5), WHITE)
+    c.shape(line(10, 5, 5, 10, 1.5), WHITE)
+    return c
+
+
+def qs_mark(round_mark, checked):
+    # 14 x 14: the correct-answer marks, a ring (single) or a box (multiple).
+    c = Canvas(14, 14)
+    blue = (95, 172, 238)
+    if round_mark:
+        c.shape(circle(7, 7, 6.5), blue if checked else (170, 170, 170))
+        c.shape(circle(7, 7, 5.3), WHITE)
+        if checked:
+            c.shape(circle(7, 7, 3.2), blue)
+    else:
+        c.shape(rounded_rect(0.5, 0.5, 13.5, 13.5, 2), blue if checked else (170, 170, 170))
+        if not checked:
+            c.shape(rounded_rect(1.7, 1.7, 12.3, 12.3, 1), WHITE)
+        else:
+            c.shape(line(3.5, 7, 6, 9.8, 1.6), WHITE)
+            c.shape(line(6, 9.8, 10.8, 4.2, 1.6), WHITE)
+    return c
+
+
+def qs_loading(step):
+    # 22 x 22: frame step (0-8) of the waiting animation, nine dots with a
+    # bright head running round.
+    c = Canvas(22, 22)
+    for dot in range(9):
+        angle = 2 * math.pi * dot / 9 - math.pi / 2
+        age = (step - dot) % 9
+        grey = 255 - age * 22
+        c.shape(circle(11 + 8 * math.cos(angle), 11 + 8 * math.sin(angle), 2.2), (grey, grey, grey))
+    return c
+
+
+def questionnaire_images():
+    os.makedirs("questionnaire_survey/loading", exist_ok=True)
+    for name, rgb in (("nor", (102, 102, 102)), ("hov", (36, 144, 235)), ("disabled", (200, 200, 200))):
+        save("questionnaire_survey/add_%s.png" % name, qs_glyph_button(rgb, True).png())
+    for name, rgb in (("nor", (102, 102, 102)), ("hov", (36, 144, 235)), ("ban", (200, 200, 200))):
+        save("questionnaire_survey/delete_%s.png" % name, qs_glyph_button(rgb, False).png())
+    save("questionnaire_survey/close_nor.png", qs_close(False).png())
+    save("questionnaire_survey/close_hov.png", qs_close(True).png())
+    save("questionnaire_survey/radio_nor.png", qs_mark(True, False).png())
+    save("questionnaire_survey/radio_checked.png", qs_mark(True, True).png())
+    save("questionnaire_survey/multi_nor.png", qs_mark(False, False).png())
+    save("questionnaire_survey/multi_checked.png", qs_mark(False, True).png())
+    for step in range(9):
+        save("questionnaire_survey/loading/loading_%d.png" % (step + 1), qs_loading(step).png())
+
+
 def main():
+    questionnaire_images()
     save("windowShadow.png", window_shadow().png())
     save("kit/closeNormal.png", close_button(None).png())
     save("kit/closeHovered.png", close_button((232, 17, 35)).png())
