@@ -505,8 +505,10 @@ def qs_mark(round_mark, checked):
 
 def qs_loading(step):
     # 22 x 22: frame step (0-8) of the waiting animation, nine dots with a
-    # bright head running round.
+    # bright head running round, on the overlay's own grey so that each frame
+    # covers the label's background picture.
     c = Canvas(22, 22)
+    c.shape(lambda x, y: True, (76, 76, 76))
     for dot in range(9):
         angle = 2 * math.pi * dot / 9 - math.pi / 2
         age = (step - dot) % 9
