@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolTip>
 #include <QUuid>
 
 namespace {
@@ -180,11 +179,8 @@ bool CQSCreatedWiget::checkInput()
 {
     const QString title = m_ui->titleLineEdit->text();
     if (title.isEmpty() || isBlankText(title)) {
-        m_ui->titleLineEdit->setFocus();
-        GEosNotify("ResetLineEditBorder", {});
-        m_ui->titleLineEdit->setStyleSheet(errorFieldStyle(kTitleWidth));
-        QToolTip::showText(m_ui->titleLineEdit->mapToGlobal(QPoint(0, 0)),
-                           title.isEmpty() ? tr("问卷标题不能为空") : tr("问卷标题不能全为空白字符"));
+        markBadField(m_ui->titleLineEdit, nullptr, kTitleWidth);
+        showFieldTip(m_ui->titleLineEdit, tr("问卷标题不能为空"), tr("问卷标题不能全为空白字符"));
         return false;
     }
     for (CQSOneQuestionItem *item : qAsConst(m_items)) {

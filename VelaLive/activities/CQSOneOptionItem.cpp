@@ -1,13 +1,11 @@
 #include "CQSOneOptionItem.h"
 
 #include "CQSOneQuestionItem.h"
-#include "GEosObserverScheduler.h"
 #include "QSEditorFields.h"
 #include "ui_CQSOneOptionItem.h"
 
 #include <QButtonGroup>
 #include <QTimer>
-#include <QToolTip>
 
 namespace {
 const int kTextLimit = 300;
@@ -16,15 +14,8 @@ const int kTipDelayMs = 20;
 }
 
 CQSOneOptionItem::CQSOneOptionItem(int index, int type, QWidget *parent)
-    : QWidget(parent)
-    , m_ui(new Ui::Form)
-    , m_type(type)
-    , m_block(qobject_cast<CQSOneQuestionItem *>(parent))
-    , m_index(index)
+    : CQSOneOptionItem(index, nullptr, type, parent)
 {
-    m_ui->setupUi(this);
-    initUi();
-    initConnect();
 }
 
 CQSOneOptionItem::CQSOneOptionItem(int index, QSharedPointer<QS::Option> option, int type, QWidget *parent)
@@ -91,22 +82,14 @@ bool CQSOneOptionItem::checkInput()
     if (!text.isEmpty() && !isBlankText(text))
         return true;
 
-    m_ui->lineEdit->setFocus();
-    GEosNotify("EnsureWidgetVisable", {QVariant::fromValue<QWidget *>(this)});
-    GEosNotify("ResetLineEditBorder", {});
-    m_ui->lineEdit->setStyleSheet(errorFieldStyle(kFieldWidth));
+    markBadField(m_ui->lineEdit, this, kFieldWidth);
     QTimer::singleShot(kTipDelayMs, this, &CQSOneOptionItem::delayShowTips);
     return false;
 }
 
 void CQSOneOptionItem::delayShowTips()
 {
-    const QString text = m_ui->lineEdit->text();
-    const QPoint corner = m_ui->lineEdit->mapToGlobal(QPoint(0, 0));
-    if (text.isEmpty())
-        QToolTip::showText(corner, tr("选项内容不能为空"));
-    else if (isBlankText(text))
-        QToolTip::showText(corner, tr("选项内容不能全为空白字符"));
+    showFieldTip(m_ui->lineEdit, tr("选项内容不能为空"), tr("选项内容不能全为空白字符"));
 }
 
 QSharedPointer<QS::Option> CQSOneOptionItem::toOption() const

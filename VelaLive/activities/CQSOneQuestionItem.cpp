@@ -11,7 +11,6 @@
 #include <QButtonGroup>
 #include <QIcon>
 #include <QTimer>
-#include <QToolTip>
 
 namespace {
 const int kTextLimit = 300;
@@ -68,18 +67,14 @@ void CQSOneQuestionItem::hideOptions()
     m_ui->verticalLayout = nullptr;
 }
 
-void CQSOneQuestionItem::initQuestion()
+void CQSOneQuestionItem::initType()
 {
     switch (m_type) {
     case 0:
         m_buttonGroup = new QButtonGroup(this);
-        for (int i = 0; i < kNewChoiceOptions; ++i)
-            addOptionItem(0);
         m_ui->questionType->setText(tr("单选"));
         break;
     case 1:
-        for (int i = 0; i < kNewChoiceOptions; ++i)
-            addOptionItem(1);
         m_ui->questionType->setText(tr("多选"));
         break;
     case 2:
@@ -91,26 +86,21 @@ void CQSOneQuestionItem::initQuestion()
     }
 }
 
+void CQSOneQuestionItem::initQuestion()
+{
+    initType();
+    if (m_type != 0 && m_type != 1)
+        return;
+    for (int i = 0; i < kNewChoiceOptions; ++i)
+        addOptionItem(m_type);
+}
+
 void CQSOneQuestionItem::initData(const QSharedPointer<QS::Question> &question)
 {
     if (!question)
         return;
     m_ui->lineEdit->setText(question->content());
-    switch (m_type) {
-    case 0:
-        m_buttonGroup = new QButtonGroup(this);
-        m_ui->questionType->setText(tr("单选"));
-        break;
-    case 1:
-        m_ui->questionType->setText(tr("多选"));
-        break;
-    case 2:
-        hideOptions();
-        m_ui->questionType->setText(tr("问答"));
-        break;
-    default:
-        break;
-    }
+    initType();
     if (m_type != 0 && m_type != 1)
         return;
     for (int i = 0; i < question->optionCount(); ++i) {
@@ -213,22 +203,14 @@ bool CQSOneQuestionItem::checkInput()
         return true;
     }
 
-    m_ui->lineEdit->setFocus();
-    GEosNotify("EnsureWidgetVisable", {QVariant::fromValue<QWidget *>(m_ui->lineEdit)});
-    GEosNotify("ResetLineEditBorder", {});
-    m_ui->lineEdit->setStyleSheet(errorFieldStyle(kFieldWidth));
+    markBadField(m_ui->lineEdit, m_ui->lineEdit, kFieldWidth);
     QTimer::singleShot(kTipDelayMs, this, &CQSOneQuestionItem::slotDelayShowTips);
     return false;
 }
 
 void CQSOneQuestionItem::slotDelayShowTips()
 {
-    const QString text = m_ui->lineEdit->text();
-    const QPoint corner = m_ui->lineEdit->mapToGlobal(QPoint(0, 0));
-    if (text.isEmpty())
-        QToolTip::showText(corner, tr("题目不能为空"));
-    else if (isBlankText(text))
-        QToolTip::showText(corner, tr("题目不能全为空白字符"));
+    showFieldTip(m_ui->lineEdit, tr("题目不能为空"), tr("题目不能全为空白字符"));
 }
 
 QSharedPointer<QS::Question> CQSOneQuestionItem::toQuestion() const

@@ -51,6 +51,7 @@ private slots:
 
 private:
     void initRemoveBtnIcon();
+    void initType();
     void initQuestion();
     void initData(const QSharedPointer<QS::Question> &question);
     void initConnect();

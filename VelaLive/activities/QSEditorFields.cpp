@@ -1,5 +1,10 @@
 #include "QSEditorFields.h"
 
+#include "GEosObserverScheduler.h"
+
+#include <QLineEdit>
+#include <QToolTip>
+
 bool isBlankText(const QString &text)
 {
     if (text.isEmpty())
@@ -33,4 +38,24 @@ QString cutText(const QString &text, int limit)
     if (length > 0 && text.at(length - 1).isHighSurrogate())
         --length;
     return text.left(length);
+}
+
+void markBadField(QLineEdit *field, QWidget *scrollTarget, int width)
+{
+    field->setFocus();
+    if (scrollTarget)
+        GEosNotify("EnsureWidgetVisable", {QVariant::fromValue<QWidget *>(scrollTarget)});
+    // Delivered before it returns, so the error style below stays.
+    GEosNotify("ResetLineEditBorder", {});
+    field->setStyleSheet(errorFieldStyle(width));
+}
+
+void showFieldTip(QLineEdit *field, const QString &emptyTip, const QString &blankTip)
+{
+    const QString text = field->text();
+    const QPoint corner = field->mapToGlobal(QPoint(0, 0));
+    if (text.isEmpty())
+        QToolTip::showText(corner, emptyTip);
+    else if (isBlankText(text))
+        QToolTip::showText(corner, blankTip);
 }

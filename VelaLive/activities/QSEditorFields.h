@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QLineEdit;
+class QWidget;
+
 // What the questionnaire editor and its rows share about their text fields.
 
 // True for a text of nothing but spaces, tabs and line feeds; false for an
@@ -15,3 +18,11 @@ QString errorFieldStyle(int width);
 // The first limit characters of the text, one fewer when the limit would
 // split a surrogate pair.
 QString cutText(const QString &text, int limit);
+
+// Marks a field whose check failed: it takes the focus, the editor is asked
+// to scroll to scrollTarget (none when null) and to reset every field, and
+// the field gets the error style.
+void markBadField(QLineEdit *field, QWidget *scrollTarget, int width);
+
+// Tells at the field's corner why its text fails; nothing once it is valid.
+void showFieldTip(QLineEdit *field, const QString &emptyTip, const QString &blankTip);
