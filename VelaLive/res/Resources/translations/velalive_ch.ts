@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
+             重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,27 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -127,6 +106,130 @@
         <location line="+2"/>
         <source>StopStream</source>
         <translation>结束直播</translation>
+    </message>
+</context>
+<context>
+    <name>CQSCreatedWiget</name>
+    <message>
+        <location filename="../../../activities/CQSCreatedWiget.cpp" line="+122"/>
+        <source>问卷(%1/%2)</source>
+        <translation>问卷(%1/%2)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>最多支持20个题目</source>
+        <translation>最多支持20个题目</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>问卷标题不能为空</source>
+        <translation>问卷标题不能为空</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>问卷标题不能全为空白字符</source>
+        <translation>问卷标题不能全为空白字符</translation>
+    </message>
+    <message>
+        <location line="+55"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>有未保存的更改，您确定要关闭吗？</source>
+        <translation>有未保存的更改，您确定要关闭吗？</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>您尚未保存问卷，确定要返回吗？</source>
+        <translation>您尚未保存问卷，确定要返回吗？</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>CQSOneOptionItem</name>
+    <message>
+        <location filename="../../../activities/CQSOneOptionItem.cpp" line="+92"/>
+        <source>选项内容不能为空</source>
+        <translation>选项内容不能为空</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>选项内容不能全为空白字符</source>
+        <translation>选项内容不能全为空白字符</translation>
+    </message>
+</context>
+<context>
+    <name>CQSOneQuestionItem</name>
+    <message>
+        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+75"/>
+        <source>单选</source>
+        <translation>单选</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>多选</source>
+        <translation>多选</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>问答</source>
+        <translation>问答</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>最少保留2个选项</source>
+        <translation>最少保留2个选项</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>最多支持10个选项</source>
+        <translation>最多支持10个选项</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>您确定要删除此题目吗？</source>
+        <translation>您确定要删除此题目吗？</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>题目不能为空</source>
+        <translation>题目不能为空</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>题目不能全为空白字符</source>
+        <translation>题目不能全为空白字符</translation>
     </message>
 </context>
 <context>
@@ -297,8 +400,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -370,6 +473,39 @@
         <location line="+14"/>
         <source> is invalid resolution!</source>
         <translation> 不是有效的分辨率！</translation>
+    </message>
+</context>
+<context>
+    <name>CreatedForm</name>
+    <message>
+        <location filename="../../../activities/CQSCreatedWiget.ui" line="+73"/>
+        <source>问卷标题：</source>
+        <translation>问卷标题：</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>单选题</source>
+        <translation>单选题</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>多选题</source>
+        <translation>多选题</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>问答题</source>
+        <translation>问答题</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>返回</source>
+        <translation>返回</translation>
     </message>
 </context>
 <context>
@@ -690,6 +826,34 @@
     </message>
 </context>
 <context>
+    <name>QuestionItem</name>
+    <message>
+        <location filename="../../../activities/CQSOneQuestionItem.ui" line="+74"/>
+        <source>单选</source>
+        <translation>单选</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>题目：</source>
+        <translation>题目：</translation>
+    </message>
+    <message>
+        <location line="+114"/>
+        <source>增加选项</source>
+        <translation>增加选项</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>删除选项</source>
+        <translation>删除选项</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>正确答案</source>
+        <translation>正确答案</translation>
+    </message>
+</context>
+<context>
     <name>Template1</name>
     <message>
         <location filename="../../../shell/templates/Template1.ui" line="+9"/>
@@ -909,194 +1073,6 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>CQSCreatedWiget</name>
-    <message>
-        <location filename="../../../activities/CQSCreatedWiget.cpp" line="+123"/>
-        <source>问卷(%1/%2)</source>
-        <translation>问卷(%1/%2)</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>最多支持20个题目</source>
-        <translation>最多支持20个题目</translation>
-    </message>
-    <message>
-        <location line="+53"/>
-        <source>问卷标题不能为空</source>
-        <translation>问卷标题不能为空</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>问卷标题不能全为空白字符</source>
-        <translation>问卷标题不能全为空白字符</translation>
-    </message>
-    <message>
-        <location line="+55"/>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>确定</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>有未保存的更改，您确定要关闭吗？</source>
-        <translation>有未保存的更改，您确定要关闭吗？</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>关闭</source>
-        <translation>关闭</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>您尚未保存问卷，确定要返回吗？</source>
-        <translation>您尚未保存问卷，确定要返回吗？</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-</context>
-<context>
-    <name>CQSOneOptionItem</name>
-    <message>
-        <location filename="../../../activities/CQSOneOptionItem.cpp" line="+107"/>
-        <source>选项内容不能为空</source>
-        <translation>选项内容不能为空</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>选项内容不能全为空白字符</source>
-        <translation>选项内容不能全为空白字符</translation>
-    </message>
-</context>
-<context>
-    <name>CQSOneQuestionItem</name>
-    <message>
-        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+78"/>
-        <location line="+24"/>
-        <source>单选</source>
-        <translation>单选</translation>
-    </message>
-    <message>
-        <location line="-19"/>
-        <location line="+22"/>
-        <source>多选</source>
-        <translation>多选</translation>
-    </message>
-    <message>
-        <location line="-18"/>
-        <location line="+22"/>
-        <source>问答</source>
-        <translation>问答</translation>
-    </message>
-    <message>
-        <location line="+58"/>
-        <source>最少保留2个选项</source>
-        <translation>最少保留2个选项</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>最多支持10个选项</source>
-        <translation>最多支持10个选项</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>您确定要删除此题目吗？</source>
-        <translation>您确定要删除此题目吗？</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>确定</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <location line="+36"/>
-        <source>题目不能为空</source>
-        <translation>题目不能为空</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>题目不能全为空白字符</source>
-        <translation>题目不能全为空白字符</translation>
-    </message>
-</context>
-<context>
-    <name>CreatedForm</name>
-    <message>
-        <location filename="../../../activities/CQSCreatedWiget.ui" line="+73"/>
-        <source>问卷标题：</source>
-        <translation>问卷标题：</translation>
-    </message>
-    <message>
-        <location line="+51"/>
-        <source>单选题</source>
-        <translation>单选题</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>多选题</source>
-        <translation>多选题</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>问答题</source>
-        <translation>问答题</translation>
-    </message>
-    <message>
-        <location line="+20"/>
-        <source>保存</source>
-        <translation>保存</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>返回</source>
-        <translation>返回</translation>
-    </message>
-</context>
-<context>
-    <name>QuestionItem</name>
-    <message>
-        <location filename="../../../activities/CQSOneQuestionItem.ui" line="+74"/>
-        <source>单选</source>
-        <translation>单选</translation>
-    </message>
-    <message>
-        <location line="+15"/>
-        <source>题目：</source>
-        <translation>题目：</translation>
-    </message>
-    <message>
-        <location line="+110"/>
-        <source>增加选项</source>
-        <translation>增加选项</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>删除选项</source>
-        <translation>删除选项</translation>
-    </message>
-    <message>
-        <location line="+20"/>
-        <source>正确答案</source>
-        <translation>正确答案</translation>
     </message>
 </context>
 </TS>
