@@ -464,6 +464,103 @@ def many_people():
         c.shape(lambda x, y, cx=cx, cy=cy, r=r: (x - cx) ** 2 / (r * 1.9) ** 2 + (y - cy - r * 3.6) ** 2
                 / (r * 2.2) ** 2 <= 1 and y <= 52, rgb)
     return c
+def emoji_button(rgb):
+    # 18 x 18: the outline of a smiling face.
+    c = Canvas(18, 18)
+    c.shape(lambda x, y: 7.0 <= math.hypot(x - 9, y - 9) <= 8.4, rgb)
+    c.shape(circle(6.4, 7.2, 1.2), rgb)
+    c.shape(circle(11.6, 7.2, 1.2), rgb)
+    c.shape(lambda x, y: 3.6 <= math.hypot(x - 9, y - 9.2) <= 4.8 and y > 10.2, rgb)
+    return c
+
+
+def chat_filter(rgb, single):
+    # 19 x 18: one speech bubble (the current conversation) or two (all chat).
+    c = Canvas(19, 18)
+    def bubble(x0, y0, x1, y1):
+        body = rounded_rect(x0, y0, x1, y1, 2.5)
+        tail = lambda x, y: y1 <= y <= y1 + 3 and x0 + 3 <= x <= x0 + 3 + (y1 + 3 - y)
+        return lambda x, y: body(x, y) or tail(x, y)
+    if single:
+        c.shape(bubble(2, 3, 17, 12), rgb)
+        c.shape(line(5, 7.5, 14, 7.5, 1.4), WHITE)
+    else:
+        c.shape(bubble(6, 1, 18, 9), rgb, 0.55)
+        c.shape(bubble(1, 6, 13, 14), rgb)
+    return c
+
+
+def new_message_tip():
+    # 72 x 28: a blue tag with an arrow pointing down to the newest messages.
+    c = Canvas(72, 28)
+    c.shape(rounded_rect(0.5, 0.5, 71.5, 27.5, 13), (36, 144, 235))
+    c.shape(line(20, 8, 20, 19, 2), WHITE)
+    c.shape(line(15.5, 14.5, 20, 19, 2), WHITE)
+    c.shape(line(24.5, 14.5, 20, 19, 2), WHITE)
+    for k in range(3):
+        c.shape(circle(36 + 8 * k, 14, 2.2), WHITE)
+    return c
+
+
+def emoticon(kind):
+    # 22 x 22 faces, named after their codes "[em1_<n>]".
+    c = Canvas(22, 22)
+    skin = (232, 72, 60) if kind == "angry" else (255, 204, 51)
+    ink = (90, 60, 20)
+    c.shape(circle(11, 11, 10), skin)
+    c.shape(lambda x, y: 9.4 <= math.hypot(x - 11, y - 11) <= 10.2, (214, 150, 20) if kind != "angry" else (180, 40, 30))
+    def eyes(shape):
+        for cx in (7.5, 14.5):
+            c.shape(shape(cx), ink)
+    smile = lambda x, y: 4.2 <= math.hypot(x - 11, y - 11.5) <= 5.4 and y > 12.5
+    frown = lambda x, y: 3.6 <= math.hypot(x - 11, y - 18.5) <= 4.8 and y < 16.4
+    if kind == "smile":
+        eyes(lambda cx: circle(cx, 8.5, 1.3))
+        c.shape(smile, ink)
+    elif kind == "grin":
+        eyes(lambda cx: circle(cx, 8.5, 1.3))
+        c.shape(lambda x, y: math.hypot(x - 11, y - 12) <= 5.2 and y > 12.6, ink)
+        c.shape(lambda x, y: math.hypot(x - 11, y - 12) <= 4.4 and 13.0 < y < 14.6, WHITE)
+    elif kind == "sad":
+        eyes(lambda cx: circle(cx, 9, 1.3))
+        c.shape(frown, ink)
+    elif kind == "surprised":
+        eyes(lambda cx: circle(cx, 8.5, 1.5))
+        c.shape(lambda x, y: (x - 11) ** 2 / 5.0 + (y - 15) ** 2 / 7.0 <= 1, ink)
+    elif kind == "wink":
+        c.shape(circle(7.5, 8.5, 1.3), ink)
+        c.shape(line(12.6, 8.8, 16.4, 8.8, 1.3), ink)
+        c.shape(smile, ink)
+    elif kind == "laugh":
+        c.shape(line(5.8, 9.6, 7.5, 7.6, 1.3), ink)
+        c.shape(line(7.5, 7.6, 9.2, 9.6, 1.3), ink)
+        c.shape(line(12.8, 9.6, 14.5, 7.6, 1.3), ink)
+        c.shape(line(14.5, 7.6, 16.2, 9.6, 1.3), ink)
+        c.shape(lambda x, y: math.hypot(x - 11, y - 12) <= 5.4 and y > 12.4, ink)
+        c.shape(lambda x, y: math.hypot(x - 11, y - 17.5) <= 2.6 and math.hypot(x - 11, y - 12) <= 4.6, (232, 72, 60))
+    elif kind == "love":
+        for cx in (7.5, 14.5):
+            c.shape(lambda x, y, cx=cx: math.hypot(x - (cx - 1.1), y - 8) <= 1.4 or math.hypot(x - (cx + 1.1), y - 8) <= 1.4
+                    or (y >= 8 and abs(x - cx) <= (11.2 - y) * 0.9), (220, 30, 60))
+        c.shape(smile, ink)
+    elif kind == "cool":
+        c.shape(rounded_rect(4, 6.5, 10, 10.5, 1.5), (30, 30, 30))
+        c.shape(rounded_rect(12, 6.5, 18, 10.5, 1.5), (30, 30, 30))
+        c.shape(line(9, 7.5, 13, 7.5, 1.2), (30, 30, 30))
+        c.shape(smile, ink)
+    elif kind == "angry":
+        c.shape(line(5.5, 6.5, 9, 8.2, 1.3), ink)
+        c.shape(line(16.5, 6.5, 13, 8.2, 1.3), ink)
+        eyes(lambda cx: circle(cx, 10, 1.2))
+        c.shape(frown, ink)
+    elif kind == "sleepy":
+        c.shape(line(5.8, 9, 9.2, 9, 1.3), ink)
+        c.shape(line(12.8, 9, 16.2, 9, 1.3), ink)
+        c.shape(circle(11, 15, 1.6), ink)
+    return c
+
+
+EMOTICONS = ("smile", "grin", "sad", "surprised", "wink", "laugh", "love", "cool", "angry", "sleepy")
 
 
 def qs_glyph_button(rgb, plus):
@@ -595,6 +692,16 @@ def main():
     save("ico/chatAss.png", role_badge((3, 153, 11), False).png())
     save("ico/chatStudent.png", role_badge((140, 154, 168), False).png())
     save("images/manypeosron.jpg", many_people().png())
+    save("njj/njjemoji.png", emoji_button((150, 150, 150)).png())
+    save("njj/njjemoji_hover.png", emoji_button((36, 144, 235)).png())
+    save("newMac/showCurChat.png", chat_filter((36, 144, 235), True).png())
+    save("newMac/showCurChat_hover.png", chat_filter((25, 131, 220), True).png())
+    save("newMac/showAllChat.png", chat_filter((150, 150, 150), False).png())
+    save("newMac/showAllChat_hover.png", chat_filter((90, 90, 90), False).png())
+    save("tt/notice.png", new_message_tip().png())
+    # The program folder's emoticon pictures (the build copies the folder).
+    for number, kind in enumerate(EMOTICONS, 1):
+        save("expression/[em1_%d].png" % number, emoticon(kind).png())
 
 
 if __name__ == "__main__":
