@@ -18,10 +18,25 @@ function parseObject(payload) {
   try { return JSON.parse(payload); } catch { return null; }
 }
 
+// The time of day of a chat line, as the classroom stamps it.
 function nowText() {
   const d = new Date();
   const p = (n) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())} ${p(d.getHours())}:${p(d.getMinutes())}:${p(d.getSeconds())}`;
+  return `${p(d.getHours())}:${p(d.getMinutes())}:${p(d.getSeconds())}`;
+}
+
+// A chat sender's role: a person's own, or for a signed-in client
+// "publisher" when it is the room's presenter (sign-in role 1).
+function roleName(user) {
+  if (typeof user.role === 'string') return user.role;
+  return user.role === 1 ? 'publisher' : 'student';
+}
+
+// A presenter allows or forbids the room's chat; the whole room is told.
+function setAllowChat(ctx, allowed) {
+  if (!isPresenter(ctx.user)) return;
+  ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_chat: allowed };
+  ctx.toRoom('room_context', ctx.context());
 }
 
 // What the classroom does with an action, by name. Each handler receives
@@ -54,8 +69,24 @@ const actions = {
       username: ctx.user.userName,
       msg: typeof payload === 'string' ? payload : JSON.stringify(payload),
       time: nowText(),
-      userrole: String(ctx.user.role),
+      userrole: roleName(ctx.user),
     });
+  },
+  // To the named user and back to the sender, the value as it came.
+  private_chat(ctx, payload) {
+    const message = parseObject(payload);
+    const to = message && typeof message === 'object' ? String(message.touserid || '') : '';
+    if (to) ctx.toUser(to, 'private_chat', payload);
+    ctx.reply('private_chat_self', payload);
+  },
+  broadcast_msg(ctx, payload) {
+    ctx.toRoom('broadcast_msg', payload);
+  },
+  silence_room_chat(ctx) {
+    setAllowChat(ctx, 'false');
+  },
+  recover_silence_room_chat(ctx) {
+    setAllowChat(ctx, 'true');
   },
   change_layout(ctx, payload) {
     ctx.toOthers('change_layout', payload);

@@ -87,8 +87,8 @@ test('realtime rooms', async (t) => {
         assert.strictEqual(msg.msg, text);
         assert.strictEqual(msg.userid, 'teacher01');
         assert.strictEqual(msg.username, 'Demo Teacher');
-        assert.strictEqual(msg.userrole, '1');
-        assert.match(msg.time, /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
+        assert.strictEqual(msg.userrole, 'publisher');
+        assert.match(msg.time, /^\d\d:\d\d:\d\d$/);
       }
     }
 

@@ -75,7 +75,7 @@ test('service', async (t) => {
     const msg = await got;
     assert.strictEqual(msg.msg, text);
     assert.strictEqual(msg.userid, 'teacher01');
-    assert.strictEqual(msg.userrole, '1');
+    assert.strictEqual(msg.userrole, 'publisher');
     const ctx = once(s, 'room_context');
     s.emit('room_context', '');
     assert.strictEqual((await ctx).userCount, 12);

@@ -1,0 +1,49 @@
+// Chat page figures: public messages with an address and emoticons appended
+// to the public view, as the hub delivers them.
+//   bench_chat [messages]
+
+#include "CChatWidgetNew.h"
+#include "CRoomInfo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextBrowser>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QApplication app(argc, argv);
+    // The emoticon pictures lie in the program folder.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    const QStringList args = app.arguments();
+    const int count = args.size() > 1 ? args.at(1).toInt() : 2000;
+
+    CRoomInfo::instance()->parseLoginResult(QStringLiteral(R"({"user":{"id":"teacher01","name":"Teacher"}})"));
+    CChatWidgetNew panel;
+    panel.resize(401, 588);
+    panel.show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        panel.appendMsg(QStringLiteral("s%1").arg(i % 50), QStringLiteral("Student %1").arg(i % 50),
+                        QStringLiteral("message %1 see [uri_http://example.com/page/%1] [em1_%2] and [em1_%3]")
+                            .arg(i)
+                            .arg(i % 10 + 1)
+                            .arg((i + 3) % 10 + 1),
+                        QStringLiteral("student"), QStringLiteral("10:00:00"));
+    }
+    // Until the view has laid out and painted the end of the conversation.
+    auto *view = panel.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    view->grab();
+    const qint64 ms = timer.elapsed();
+    std::printf("appended %d public messages with an address and two emoticons in %lld ms: %.0f messages/s\n", count,
+                static_cast<long long>(ms), ms > 0 ? count * 1000.0 / ms : 0.0);
+    return 0;
+}

@@ -1,0 +1,126 @@
+'use strict';
+// The chat relays of the classroom: private chat, broadcast messages and
+// silencing the room's chat, between a signed-in client and the room's people.
+const test = require('node:test');
+const assert = require('node:assert');
+const { io } = require('socket.io-client');
+const { startService } = require('../server');
+
+const room = '/_test/rooms/demo-room';
+
+async function call(base, method, p, body) {
+  const init = { method, headers: { 'Content-Type': 'application/json' } };
+  if (body !== undefined) init.body = JSON.stringify(body);
+  const res = await fetch(base + p, init);
+  return res.json();
+}
+
+async function signedInClient(service, userid) {
+  const res = await fetch(`${service.address}/api/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: new URLSearchParams({ roomid: 'demo-room', userid, password: 'demo' }).toString(),
+  });
+  const sessionId = (await res.json()).user.sessionId;
+  const s = io(`ws://127.0.0.1:${service.port}/demo-room`, {
+    transports: ['websocket'], auth: { sessionId }, reconnection: false, forceNew: true,
+  });
+  await new Promise((resolve) => s.once('authorized', resolve));
+  return s;
+}
+
+const once = (socket, event) => new Promise((resolve) => socket.once(event, (...args) => resolve(args)));
+
+test('chat relays', async (t) => {
+  const service = await startService({ port: 0 });
+  const base = service.address;
+  t.after(() => service.close());
+  const post = (p, body) => call(base, 'POST', p, body);
+  const received = (id) => call(base, 'GET', `${room}/people/${id}/received`);
+  const actionsOf = async (id) => (await received(id)).map((e) => e.action);
+  const fresh = async () => {
+    await post(`${room}/people/reset`);
+    await post(`${room}/reset`);
+  };
+
+  await t.test('private chat reaches the named user and comes back to the sender unchanged', async () => {
+    await fresh();
+    const teacher = await signedInClient(service, 'teacher01');
+    const text = '{"fromuserid":"teacher01","fromusername":"Demo Teacher","fromuserrole":"publisher",'
+      + '"touserid":"student03","tousername":"陈晨","msg":"see [uri_http://a.b] \\"q\\"","time":"09:05:00"}';
+    const self = once(teacher, 'private_chat_self');
+    let direct = false;
+    teacher.on('private_chat', () => { direct = true; });
+    teacher.emit('private_chat', text);
+    assert.deepStrictEqual(await self, [text]);
+    assert.deepStrictEqual(await received('student03'), [{ action: 'private_chat', payload: text }]);
+    assert.deepStrictEqual(await actionsOf('student04'), []);
+    assert.strictEqual(direct, false);
+
+    // A person writes to the presenter: the presenter's client gets it as sent.
+    const value = { fromuserid: 'student04', fromusername: 'Dana', fromuserrole: 'student',
+      touserid: 'teacher01', tousername: 'Demo Teacher', msg: 'a question', time: '9:06:00' };
+    const toTeacher = once(teacher, 'private_chat');
+    assert.deepStrictEqual(await post(`${room}/people/student04/send`, { action: 'private_chat', payload: value }),
+      { ok: true, handled: true });
+    assert.deepStrictEqual(await toTeacher, [value]);
+    assert.deepStrictEqual(await received('student04'), [{ action: 'private_chat_self', payload: value }]);
+    assert.deepStrictEqual(await actionsOf('student05'), []);
+    teacher.close();
+  });
+
+  await t.test('a broadcast message reaches the whole room, sender included', async () => {
+    await fresh();
+    const teacher = await signedInClient(service, 'teacher01');
+    const student = await signedInClient(service, 'student02');
+    const text = '{"action":"broadcast_msg","value":{"content":"下课"}}';
+    const got = [once(teacher, 'broadcast_msg'), once(student, 'broadcast_msg')];
+    teacher.emit('broadcast_msg', text);
+    assert.deepStrictEqual(await Promise.all(got), [[text], [text]]);
+    assert.deepStrictEqual(await received('student09'), [{ action: 'broadcast_msg', payload: text }]);
+    assert.deepStrictEqual(await received('student11'), []); // not in the room
+    teacher.close();
+    student.close();
+  });
+
+  await t.test('silencing the chat sets the room setting and sends the room its context', async () => {
+    await fresh();
+    const teacher = await signedInClient(service, 'teacher01');
+    const student = await signedInClient(service, 'student02');
+    for (const [action, allowed] of [['silence_room_chat', 'false'], ['recover_silence_room_chat', 'true']]) {
+      const contexts = [once(teacher, 'room_context'), once(student, 'room_context')];
+      teacher.emit(action);
+      for (const [ctx] of await Promise.all(contexts)) {
+        assert.strictEqual(ctx.roomId, 'demo-room');
+        assert.strictEqual(ctx.roomSettings.allow_chat, allowed);
+        assert.strictEqual(ctx.roomSettings.allow_speak_interaction, 'true');
+      }
+      const last = (await received('student05')).at(-1);
+      assert.deepStrictEqual([last.action, last.payload.roomSettings.allow_chat], ['room_context', allowed]);
+      // The next context request reports it too.
+      const answer = once(student, 'room_context');
+      student.emit('room_context', '');
+      assert.strictEqual((await answer)[0].roomSettings.allow_chat, allowed);
+    }
+    // A viewer cannot silence the room.
+    const before = (await received('student05')).length;
+    await post(`${room}/people/student06/send`, { action: 'silence_room_chat' });
+    assert.strictEqual((await received('student05')).length, before);
+    const answer = once(student, 'room_context');
+    student.emit('room_context', '');
+    assert.strictEqual((await answer)[0].roomSettings.allow_chat, 'true');
+    teacher.close();
+    student.close();
+  });
+
+  await t.test('chat lines carry the sender\'s role and the time of day', async () => {
+    await fresh();
+    const teacher = await signedInClient(service, 'teacher01');
+    const line = once(teacher, 'chat_message');
+    await post(`${room}/people/assistant01/send`, { action: 'chat_message', payload: 'hello' });
+    const [msg] = await line;
+    assert.deepStrictEqual([msg.userid, msg.username, msg.userrole, msg.msg], ['assistant01', '助教小林', 'teacher', 'hello']);
+    assert.match(msg.time, /^\d\d:\d\d:\d\d$/);
+    teacher.close();
+  });
+});
