@@ -258,9 +258,8 @@ void tst_VelaRunoMessage::chatTravelsExactlyBothWays()
     QCOMPARE(args.at(0).toString(), QStringLiteral("teacher01"));
     QCOMPARE(args.at(1).toString(), QStringLiteral("Demo Teacher"));
     QCOMPARE(args.at(2).toString(), text);
-    QCOMPARE(args.at(3).toString(), QStringLiteral("1"));
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
-                .match(args.at(4).toString()).hasMatch());
+    QCOMPARE(args.at(3).toString(), QStringLiteral("publisher"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(args.at(4).toString()).hasMatch());
 }
 
 void tst_VelaRunoMessage::receivedActions_data()

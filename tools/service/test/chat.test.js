@@ -3,40 +3,17 @@
 // silencing the room's chat, between a signed-in client and the room's people.
 const test = require('node:test');
 const assert = require('node:assert');
-const { io } = require('socket.io-client');
 const { startService } = require('../server');
+const { call, signedInClient, once } = require('./clients');
 
 const room = '/_test/rooms/demo-room';
-
-async function call(base, method, p, body) {
-  const init = { method, headers: { 'Content-Type': 'application/json' } };
-  if (body !== undefined) init.body = JSON.stringify(body);
-  const res = await fetch(base + p, init);
-  return res.json();
-}
-
-async function signedInClient(service, userid) {
-  const res = await fetch(`${service.address}/api/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
-    body: new URLSearchParams({ roomid: 'demo-room', userid, password: 'demo' }).toString(),
-  });
-  const sessionId = (await res.json()).user.sessionId;
-  const s = io(`ws://127.0.0.1:${service.port}/demo-room`, {
-    transports: ['websocket'], auth: { sessionId }, reconnection: false, forceNew: true,
-  });
-  await new Promise((resolve) => s.once('authorized', resolve));
-  return s;
-}
-
-const once = (socket, event) => new Promise((resolve) => socket.once(event, (...args) => resolve(args)));
 
 test('chat relays', async (t) => {
   const service = await startService({ port: 0 });
   const base = service.address;
   t.after(() => service.close());
-  const post = (p, body) => call(base, 'POST', p, body);
-  const received = (id) => call(base, 'GET', `${room}/people/${id}/received`);
+  const post = async (p, body) => (await call(base, 'POST', p, body)).json;
+  const received = async (id) => (await call(base, 'GET', `${room}/people/${id}/received`)).json;
   const actionsOf = async (id) => (await received(id)).map((e) => e.action);
   const fresh = async () => {
     await post(`${room}/people/reset`);

@@ -1,36 +1,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { io } = require('socket.io-client');
 const { startService } = require('../server');
+const { call, signedInClient, once } = require('./clients');
 
 const room = '/_test/rooms/demo-room';
-
-async function call(base, method, p, body) {
-  const init = { method, headers: { 'Content-Type': 'application/json' } };
-  if (body !== undefined) init.body = typeof body === 'string' ? body : JSON.stringify(body);
-  const res = await fetch(base + p, init);
-  return { status: res.status, json: await res.json() };
-}
-
-// name: the display name of the sign-in, when given.
-async function signedInClient(service, userid, name) {
-  const fields = { roomid: 'demo-room', userid, password: 'demo' };
-  if (name) fields.name = name;
-  const res = await fetch(`${service.address}/api/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
-    body: new URLSearchParams(fields).toString(),
-  });
-  const sessionId = (await res.json()).user.sessionId;
-  const s = io(`ws://127.0.0.1:${service.port}/demo-room`, {
-    transports: ['websocket'], auth: { sessionId }, reconnection: false, forceNew: true,
-  });
-  await new Promise((resolve) => s.once('authorized', resolve));
-  return s;
-}
-
-const once = (socket, event) => new Promise((resolve) => socket.once(event, (...args) => resolve(args)));
 
 test('people of the rooms', async (t) => {
   const service = await startService({ port: 0 });
