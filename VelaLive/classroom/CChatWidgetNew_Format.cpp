@@ -2,6 +2,7 @@
 // and the templates of public, private and filed private messages.
 #include "CChatWidgetNew.h"
 
+#include "CRightSideWidget.h"
 #include "CRoomInfo.h"
 
 #include <QByteArray>
@@ -313,7 +314,7 @@ QString CChatWidgetNew::formatPrivateRecord(const CPriChatDataS &record) const
 
 QString CChatWidgetNew::userRoleOf(const QString &id, const QString &defaultRole) const
 {
-    Q_UNUSED(id)
-    Q_UNUSED(findParentWidget())
+    if (auto *panel = qobject_cast<CRightSideWidget *>(findParentWidget()))
+        return panel->roleToString(id, defaultRole);
     return defaultRole;
 }

@@ -46,3 +46,28 @@ void CRightSideWidget::removeOnlineUserTab()
     ui->onlineUsersBtn->hide();
     ui->stackedWidget->removeWidget(ui->onlineUserListWidget);
 }
+
+QString CRightSideWidget::roleToString(const QString& userId, const QString& defaultRole) const
+{
+    QString role;
+    const auto teacher = m_teachers.constFind(userId);
+    if (teacher != m_teachers.constEnd()) {
+        switch (teacher->role) {
+        case 0:
+            role = QStringLiteral("publisher");
+            break;
+        case 1:
+            role = QStringLiteral("teacher");
+            break;
+        case 2:
+            role = QStringLiteral("host");
+            break;
+        default:
+            role = defaultRole;
+            break;
+        }
+    }
+    if (m_students.contains(userId))
+        role = QStringLiteral("student");
+    return role.isEmpty() ? defaultRole : role;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "COnlineTeacherDataS.h"
+
+#include <QMap>
 #include <QWidget>
 
 namespace Ui {
@@ -21,6 +24,14 @@ public:
     void removeChatTab();
     void removeOnlineUserTab();
 
+    // The role of a user of the room's last online list, as the chat colours
+    // names: "publisher", "teacher" or "host" for a presenter, "student" for
+    // a student (a student entry wins), otherwise defaultRole.
+    QString roleToString(const QString& userId, const QString& defaultRole) const;
+
 private:
     Ui::CRightSideWidget* ui;
+    // Presenters and students (id to name) of the room's last online list.
+    QMap<QString, COnlineTeacherDataS> m_teachers;
+    QMap<QString, QString> m_students;
 };
