@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
+             重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -46,40 +46,114 @@
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
     </message>
+</context>
+<context>
+    <name>CBoardCast</name>
     <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
+        <location filename="../../../classroom/CBoardCast.ui" line="+9"/>
+        <source>CBoardCast</source>
+        <translation>广播消息</translation>
     </message>
     <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
+        <location line="+85"/>
+        <location filename="../../../classroom/CBoardCast.cpp" line="+31"/>
+        <source>input boardcast content</source>
+        <translation>输入广播内容</translation>
     </message>
     <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
+        <location line="+109"/>
+        <source>确定</source>
+        <translation>确定</translation>
     </message>
     <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</translation>
+        <location line="+19"/>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
     <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
+        <location filename="../../../classroom/CBoardCast.cpp" line="+17"/>
+        <source>Maximum 100 characters</source>
+        <translation>最多100个字</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>boardcast not allow empty</source>
+        <translation>广播内容不能为空</translation>
+    </message>
+</context>
+<context>
+    <name>CChatWidgetNew</name>
+    <message>
+        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+58"/>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+149"/>
+        <source>show all chat</source>
+        <translation>显示全部聊天</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>在此发言</source>
+        <translation>在此发言</translation>
+    </message>
+    <message>
+        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+200"/>
+        <source>systemMsg</source>
+        <translation>系统消息</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>                           </source>
+        <translation>                           </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>to</source>
+        <translation>对</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>say:</source>
+        <translation>说:</translation>
+    </message>
+    <message>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-103"/>
+        <source>Max 300 words</source>
+        <translation>最多300个字</translation>
+    </message>
+    <message>
+        <location line="+98"/>
+        <source>show cur chat</source>
+        <translation>只看当前私聊</translation>
+    </message>
+    <message>
+        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+26"/>
+        <location line="+37"/>
+        <source>Gag</source>
+        <translation>禁言</translation>
+    </message>
+    <message>
+        <location line="-36"/>
+        <source>kickout</source>
+        <translation>踢出</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>priMsg</source>
+        <translation>私聊</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>No Gag</source>
+        <translation>取消禁言</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>If you sure[</source>
+        <translation>确定要把[</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>]take out this room?</source>
+        <translation>]请出本房间吗？</translation>
     </message>
 </context>
 <context>
@@ -435,8 +509,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -967,6 +1041,57 @@
     </message>
 </context>
 <context>
+    <name>VelaRunoChatWidgetNew</name>
+    <message>
+        <location filename="../../../classroom/CChatWidgetNew.ui" line="+15"/>
+        <source>Form</source>
+        <translation>聊天</translation>
+    </message>
+    <message>
+        <location line="+237"/>
+        <source>对</source>
+        <translation>对</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>所有人</source>
+        <translation>所有人</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>说:</source>
+        <translation>说:</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>在此发言</source>
+        <translation>在此发言</translation>
+    </message>
+    <message>
+        <location line="+85"/>
+        <source>禁止聊天</source>
+        <translation>禁止聊天</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source> 发送 </source>
+        <translation> 发送 </translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoExpression</name>
+    <message>
+        <location filename="../../../classroom/CExpression.ui" line="+15"/>
+        <source>Form</source>
+        <translation>表情</translation>
+    </message>
+</context>
+<context>
     <name>VelaRunoOnlineList</name>
     <message>
         <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
@@ -1108,166 +1233,6 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>CBoardCast</name>
-    <message>
-        <location filename="../../../classroom/CBoardCast.ui" line="+9"/>
-        <source>CBoardCast</source>
-        <translation>广播消息</translation>
-    </message>
-    <message>
-        <location line="+85"/>
-        <location filename="../../../classroom/CBoardCast.cpp" line="+31"/>
-        <source>input boardcast content</source>
-        <translation>输入广播内容</translation>
-    </message>
-    <message>
-        <location line="+109"/>
-        <source>确定</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <location filename="../../../classroom/CBoardCast.cpp" line="+17"/>
-        <source>Maximum 100 characters</source>
-        <translation>最多100个字</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>boardcast not allow empty</source>
-        <translation>广播内容不能为空</translation>
-    </message>
-</context>
-<context>
-    <name>CChatWidgetNew</name>
-    <message>
-        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+58"/>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+149"/>
-        <source>show all chat</source>
-        <translation>显示全部聊天</translation>
-    </message>
-    <message>
-        <location line="+33"/>
-        <source>在此发言</source>
-        <translation>在此发言</translation>
-    </message>
-    <message>
-        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+199"/>
-        <source>systemMsg</source>
-        <translation>系统消息</translation>
-    </message>
-    <message>
-        <location line="+58"/>
-        <source>                           </source>
-        <translation>                           </translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>to</source>
-        <translation>对</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>say:</source>
-        <translation>说:</translation>
-    </message>
-    <message>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-103"/>
-        <source>Max 300 words</source>
-        <translation>最多300个字</translation>
-    </message>
-    <message>
-        <location line="+98"/>
-        <source>show cur chat</source>
-        <translation>只看当前私聊</translation>
-    </message>
-    <message>
-        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+26"/>
-        <location line="+37"/>
-        <source>Gag</source>
-        <translation>禁言</translation>
-    </message>
-    <message>
-        <location line="-36"/>
-        <source>kickout</source>
-        <translation>踢出</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>priMsg</source>
-        <translation>私聊</translation>
-    </message>
-    <message>
-        <location line="+34"/>
-        <source>No Gag</source>
-        <translation>取消禁言</translation>
-    </message>
-    <message>
-        <location line="+19"/>
-        <source>If you sure[</source>
-        <translation>确定要把[</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>]take out this room?</source>
-        <translation>]请出本房间吗？</translation>
-    </message>
-</context>
-<context>
-    <name>VelaRunoChatWidgetNew</name>
-    <message>
-        <location filename="../../../classroom/CChatWidgetNew.ui" line="+15"/>
-        <source>Form</source>
-        <translation>聊天</translation>
-    </message>
-    <message>
-        <location line="+237"/>
-        <source>对</source>
-        <translation>对</translation>
-    </message>
-    <message>
-        <location line="+27"/>
-        <source>所有人</source>
-        <translation>所有人</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>说:</source>
-        <translation>说:</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>在此发言</source>
-        <translation>在此发言</translation>
-    </message>
-    <message>
-        <location line="+85"/>
-        <source>禁止聊天</source>
-        <translation>禁止聊天</translation>
-    </message>
-    <message>
-        <location line="+29"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source> 发送 </source>
-        <translation> 发送 </translation>
-    </message>
-</context>
-<context>
-    <name>VelaRunoExpression</name>
-    <message>
-        <location filename="../../../classroom/CExpression.ui" line="+15"/>
-        <source>Form</source>
-        <translation>表情</translation>
     </message>
 </context>
 </TS>
