@@ -180,6 +180,8 @@ private slots:
     void currentAudioDevices();
     void mediaAudioRouting_data();
     void mediaAudioRouting();
+    void heldMediaClock();
+    void playlistAndKeyColourKeptAsGiven();
     void endToEnd();
 
 private:
@@ -708,6 +710,60 @@ void tst_VelaEngine2::mediaAudioRouting()
     // A later, known device brings the sound back.
     e->setMediaAudioDevice("clip", "Speakers");
     QCOMPARE(QString::fromStdString(Ctl::mediaAudioDevices(e).at("clip")), QStringLiteral("Speakers"));
+}
+
+void tst_VelaEngine2::heldMediaClock()
+{
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    Ctl::setMediaDuration(e, "/v/a.mp4", 200000);
+    e->addSource("clips", Vela::SourceMedia);
+    Ctl::holdMediaClock(e, true);
+    e->setMediaFile("clips", "/v/a.mp4");
+
+    // Held, the clock moves only when told.
+    QTest::qWait(1200);
+    QCOMPARE(e->getMediaPosition("clips"), 0);
+    Ctl::setMediaPosition(e, "clips", 50500);
+    QCOMPARE(e->getMediaPosition("clips"), 50);
+    e->seekMedia("clips", 66.5);
+    QCOMPARE(e->getMediaPosition("clips"), 66);
+    Ctl::setMediaPosition(e, "clips", 999999);
+    QCOMPARE(e->getMediaPosition("clips"), 200);
+    QCOMPARE(e->getMediaDuration("clips"), int64_t(200000));
+
+    // The pause flag outlives a new file; the file starts from its beginning.
+    e->setMediaPlayState("clips", true);
+    e->setMediaFile("clips", "disable");
+    e->setMediaFile("clips", "/v/a.mp4");
+    QVERIFY(e->getMediaPlayState("clips"));
+    QCOMPARE(e->getMediaPosition("clips"), 0);
+
+    // Released, it follows real time again from where it stood.
+    Ctl::setMediaPosition(e, "clips", 10000);
+    e->setMediaPlayState("clips", false);
+    Ctl::holdMediaClock(e, false);
+    QTRY_COMPARE_WITH_TIMEOUT(e->getMediaPosition("clips"), 11, kWaitMs);
+}
+
+void tst_VelaEngine2::playlistAndKeyColourKeptAsGiven()
+{
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    e->addSource("clips", Vela::SourceMedia);
+    for (const char* list : {"/v/a.mp4??/v/b.mp4", "/v/a.mp4", "?", ""}) {
+        e->setMediaPlaylist("clips", list);
+        QCOMPARE(QByteArray(e->getMediaPlaylist("clips")), QByteArray(list));
+    }
+    e->addSource("camera", Vela::SourceCamera);
+    e->addSourceFilter("camera", "filter");
+    QCOMPARE(QByteArray(e->getColorKeyColor("camera", "filter")), QByteArray("green"));
+    for (const char* color : {"blue", "Green", ""}) {
+        e->setColorKeyColor("camera", "filter", color);
+        QCOMPARE(QByteArray(e->getColorKeyColor("camera", "filter")), QByteArray(color));
+    }
 }
 
 void tst_VelaEngine2::endToEnd()

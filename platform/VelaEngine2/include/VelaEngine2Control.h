@@ -80,6 +80,12 @@ VELAENGINE2_API void setMonitors(IBroadcastEngine* engine, const std::vector<std
 VELAENGINE2_API void setWindows(IBroadcastEngine* engine, const std::vector<Window>& windows);
 // Length the media clock gives a file (files without one play 60 s).
 VELAENGINE2_API void setMediaDuration(IBroadcastEngine* engine, const std::string& file, int64_t milliseconds);
+// Held, the media clocks stand still and move only through seeks and
+// setMediaPosition; released, they follow real time again from where they are.
+VELAENGINE2_API void holdMediaClock(IBroadcastEngine* engine, bool hold);
+// Puts a media source's clock at that many milliseconds into its file, clamped
+// to the file's length: the length itself is the end of the file.
+VELAENGINE2_API void setMediaPosition(IBroadcastEngine* engine, const std::string& source, int64_t milliseconds);
 
 // Every interface call made so far, in order, with its arguments as text.
 VELAENGINE2_API std::vector<Call> calls(IBroadcastEngine* engine);

@@ -91,6 +91,16 @@ void setMediaDuration(IBroadcastEngine* engine, const std::string& file, int64_t
     of(engine).control([&](Engine& e) { e.m_mediaDurations[file] = milliseconds; });
 }
 
+void holdMediaClock(IBroadcastEngine* engine, bool hold)
+{
+    of(engine).holdMediaClock(hold);
+}
+
+void setMediaPosition(IBroadcastEngine* engine, const std::string& source, int64_t milliseconds)
+{
+    of(engine).setMediaPositionMs(source, milliseconds);
+}
+
 std::vector<Call> calls(IBroadcastEngine* engine)
 {
     return of(engine).calls();

@@ -226,6 +226,8 @@ public:
     std::vector<std::string> m_monitors;
     std::vector<VelaEngine2Control::Window> m_windows;
     std::map<std::string, int64_t> m_mediaDurations;
+    void holdMediaClock(bool hold);
+    void setMediaPositionMs(const std::string& name, int64_t milliseconds);
     VelaEngine2Control::EncoderState m_encoder{};
     std::vector<VelaEngine2Control::Call> calls();
     void clearCalls();
@@ -328,6 +330,7 @@ private:
     std::mutex m_mutex;
     std::vector<SceneSource> m_main;
     std::vector<SceneSource> m_template;
+    bool m_mediaClockHeld = false;
     int m_baseWidth = 1280;
     int m_baseHeight = 720;
     int m_outputWidth = 1280;

@@ -655,10 +655,6 @@ const char* Engine::getColorKeyColor(const char* name, const char* filter)
 void Engine::setColorKeyColor(const char* name, const char* filter, const char* color)
 {
     rec("setColorKeyColor", name, filter, color);
-    if (str(color) != "green" && str(color) != "blue") {
-        log("setColorKeyColor: unknown colour \"" + str(color) + "\"");
-        return;
-    }
     withSource(str(name), [&](SceneSource& s) {
         auto it = s.filters.find(str(filter));
         if (it != s.filters.end())
@@ -703,7 +699,7 @@ int64_t Engine::mediaPositionMs(SceneSource& src)
     if (duration <= 0)
         return 0;
     int64_t position = src.positionMs;
-    if (!src.paused)
+    if (!src.paused && !m_mediaClockHeld)
         position += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                           src.clockStart)
                         .count();
@@ -718,6 +714,29 @@ void Engine::restartMedia(SceneSource& src)
     src.clockStart = std::chrono::steady_clock::now();
 }
 
+void Engine::holdMediaClock(bool hold)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Each clock keeps the position it has reached and counts on from now.
+    for (auto* scene : {&m_main, &m_template}) {
+        for (SceneSource& src : *scene) {
+            src.positionMs = mediaPositionMs(src);
+            src.clockStart = std::chrono::steady_clock::now();
+        }
+    }
+    m_mediaClockHeld = hold;
+}
+
+void Engine::setMediaPositionMs(const std::string& name, int64_t milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SceneSource* src = find(name);
+    if (!src)
+        return;
+    src->positionMs = std::clamp<int64_t>(milliseconds, 0, mediaDurationOf(src->mediaFile));
+    src->clockStart = std::chrono::steady_clock::now();
+}
+
 const char* Engine::getMediaFile(const char* name)
 {
     return text(sourceValue(str(name), &SceneSource::mediaFile));
@@ -729,8 +748,8 @@ void Engine::setMediaFile(const char* name, const char* file)
     withSource(str(name), [&](SceneSource& s) {
         if (s.mediaFile == str(file))
             return;
+        // A new file starts from its beginning; the pause flag stays as it was set.
         s.mediaFile = str(file);
-        s.paused = false;
         restartMedia(s);
     });
 }
@@ -739,8 +758,8 @@ const char* Engine::getMediaPlaylist(const char* name)
 {
     std::string joined;
     readSource(str(name), [&](const SceneSource& s) {
-        for (const std::string& file : s.playlist)
-            joined += (joined.empty() ? "" : "?") + file;
+        for (size_t i = 0; i < s.playlist.size(); ++i)
+            joined += (i ? "?" : "") + s.playlist[i];
     });
     return text(joined);
 }
@@ -748,15 +767,14 @@ const char* Engine::getMediaPlaylist(const char* name)
 void Engine::setMediaPlaylist(const char* name, const char* joined)
 {
     rec("setMediaPlaylist", name, joined);
+    // Kept entry for entry, empty ones too, so the list reads back as it was given.
     std::vector<std::string> files;
     const std::string all = str(joined);
-    size_t start = 0;
-    while (start < all.size()) {
+    for (size_t start = 0; !all.empty() && start <= all.size();) {
         size_t end = all.find('?', start);
         if (end == std::string::npos)
             end = all.size();
-        if (end > start)
-            files.push_back(all.substr(start, end - start));
+        files.push_back(all.substr(start, end - start));
         start = end + 1;
     }
     withSource(str(name), [&](SceneSource& s) { s.playlist = files; });
