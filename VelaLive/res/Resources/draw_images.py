@@ -630,6 +630,107 @@ def questionnaire_images():
         save("questionnaire_survey/loading/loading_%d.png" % (step + 1), qs_loading(step).png())
 
 
+# Media play list: small row and tool-strip glyphs, and the player bar's
+# 22 x 22 buttons drawn light on its dark bar.
+LIST_GREY = (102, 102, 102)
+LIST_BLUE = (76, 165, 241)
+
+
+def plus_glyph(size, rgb):
+    c = Canvas(size, size)
+    m = size / 2
+    c.shape(lambda x, y: math.hypot(x - m, y - m) <= m - 0.3, rgb)
+    c.shape(line(m, size * 0.25, m, size * 0.75, 1.4), WHITE)
+    c.shape(line(size * 0.25, m, size * 0.75, m, 1.4), WHITE)
+    return c
+
+
+def bin_glyph(rgb):
+    c = Canvas(14, 14)
+    c.shape(line(2, 3.5, 12, 3.5, 1.4), rgb)
+    c.shape(line(5.5, 1.5, 8.5, 1.5, 1.4), rgb)
+    c.shape(outline(3.5, 4.5, 10.5, 12.5, 1.3), rgb)
+    c.shape(line(6, 6.5, 6, 10.5, 1.1), rgb)
+    c.shape(line(8, 6.5, 8, 10.5, 1.1), rgb)
+    return c
+
+
+def picture_glyph(rgb):
+    c = Canvas(14, 14)
+    c.shape(outline(1.5, 2.5, 12.5, 11.5, 1.2), rgb)
+    c.shape(circle(5, 5.8, 1.3), rgb)
+    c.shape(lambda x, y: y <= 11 and y >= 11 - (x - 3) * 1.1 and x <= 8 and x >= 3, rgb)
+    c.shape(lambda x, y: y <= 11 and y >= 7 + abs(x - 9) * 0.9 and 6 <= x <= 12, rgb)
+    return c
+
+
+def triangle(x0, y0, x1, y1):
+    """A right-pointing triangle in the box (x0, y0)-(x1, y1)."""
+    mid = (y0 + y1) / 2
+    half = (y1 - y0) / 2
+    return lambda x, y: x0 <= x <= x1 and abs(y - mid) <= half * (x1 - x) / (x1 - x0)
+
+
+def small_play_glyph(rgb):
+    c = Canvas(14, 14)
+    c.shape(triangle(3.5, 2, 12, 12), rgb)
+    return c
+
+
+def small_cross_glyph(rgb):
+    c = Canvas(14, 14)
+    c.shape(line(3, 3, 11, 11, 1.6), rgb)
+    c.shape(line(11, 3, 3, 11, 1.6), rgb)
+    return c
+
+
+def loop_arrow(cx, cy, r):
+    """A circle of arrows: an open ring with an arrow head at its gap."""
+    def ring(x, y):
+        d = math.hypot(x - cx, y - cy)
+        angle = math.atan2(y - cy, x - cx)
+        return abs(d - r) <= 0.8 and not (-0.9 < angle < -0.2)
+    head = lambda x, y: (cx + r - 2.6 <= x <= cx + r + 2.6 and cy - 3.8 <= y <= cy - 0.5
+                         and y >= cy - 3.8 + abs(x - (cx + r)) * 1.2)
+    return [ring, head]
+
+
+def player_glyph(word):
+    if word == "media_play":
+        return [triangle(8, 6, 16, 16)]
+    if word == "media_stop":
+        return [rounded_rect(7, 6, 10, 16, 0.6), rounded_rect(12, 6, 15, 16, 0.6)]
+    if word == "single":
+        return [line(5, 11, 14, 11, 1.5), triangle(13, 7.5, 17.5, 14.5), line(17.5, 6.5, 17.5, 15.5, 1.4)]
+    if word == "single_recycle":
+        return loop_arrow(11, 11, 6) + [line(11, 8.5, 11, 13.5, 1.4), line(9.8, 9.5, 11, 8.5, 1.2)]
+    return loop_arrow(11, 11, 6) + [loop_arrow(11, 11, 3)[0]]
+
+
+def player_button(word, look):
+    rgb = {"nor": (220, 220, 220), "hov": (111, 182, 242), "disabled": (110, 110, 110)}[look]
+    c = Canvas(22, 22)
+    for part in player_glyph(word):
+        c.shape(part, rgb)
+    return c
+
+
+def media_list_images():
+    save("settings/append_nor.png", plus_glyph(12, LIST_GREY).png())
+    save("settings/append_hov.png", plus_glyph(12, LIST_BLUE).png())
+    save("settings/list_del_nor.png", bin_glyph(LIST_GREY).png())
+    save("settings/list_del_hov.png", bin_glyph(LIST_BLUE).png())
+    save("settings/add_picture_nor.png", picture_glyph(LIST_GREY).png())
+    save("settings/add_picture_hov.png", picture_glyph(LIST_BLUE).png())
+    save("settings/list_play_nor.png", small_play_glyph(LIST_GREY).png())
+    save("settings/list_play_hov.png", small_play_glyph(LIST_BLUE).png())
+    save("settings/item_del_nor.png", small_cross_glyph(LIST_GREY).png())
+    save("settings/item_del_hov.png", small_cross_glyph(LIST_BLUE).png())
+    for word in ("media_play", "media_stop", "single", "single_recycle", "media_recycle"):
+        for look in ("nor", "hov", "disabled"):
+            save("settings/%s_%s.png" % (word, look), player_button(word, look).png())
+
+
 def main():
     questionnaire_images()
     save("windowShadow.png", window_shadow().png())
@@ -702,6 +803,7 @@ def main():
     # The program folder's emoticon pictures (the build copies the folder).
     for number, kind in enumerate(EMOTICONS, 1):
         save("expression/[em1_%d].png" % number, emoticon(kind).png())
+    media_list_images()
 
 
 if __name__ == "__main__":

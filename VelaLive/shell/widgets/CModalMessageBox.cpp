@@ -27,9 +27,10 @@ bool CModalMessageBox::setDialog(QDialog *dialog)
     m_dialog = dialog;
     if (!dialog)
         return false;
-    // A child of the overlay, so the row's layout places it in the middle.
+    // A child of the overlay, so the row's layout places it in the middle,
+    // at its own size even when it may grow.
     dialog->setParent(this, dialog->windowFlags() & ~Qt::WindowType_Mask);
-    m_ui->layout->addWidget(dialog);
+    m_ui->layout->addWidget(dialog, 0, Qt::AlignCenter);
     return true;
 }
 

@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</source>
+         重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</translation>
+         重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,6 +45,27 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -509,8 +530,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -933,6 +954,191 @@
         <source>网络异常</source>
         <translation>网络异常</translation>
     </message>
+    <message>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+49"/>
+        <source>所有媒体文件</source>
+        <translation>所有媒体文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>视频文件</source>
+        <translation>视频文件</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>音频文件</source>
+        <translation>音频文件</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>所有文件</source>
+        <translation>所有文件</translation>
+    </message>
+    <message>
+        <location line="+79"/>
+        <location filename="../../../scene/CSourceSettingWindow.cpp" line="+74"/>
+        <source>Properties</source>
+        <translation>属性</translation>
+    </message>
+    <message>
+        <location line="+167"/>
+        <location line="+223"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="+288"/>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <location line="-213"/>
+        <source>These files cannot be added because their names contain "?":
+%1</source>
+        <translation>以下文件的名称含有“?”，无法添加：
+%1</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <location line="+192"/>
+        <location line="+36"/>
+        <source>meida</source>
+        <translation>多媒体</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="-232"/>
+        <source>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</source>
+        <translation>所有格式 (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP 文件 (*.bmp);;Targa 文件 (*.tga);;PNG 文件 (*.png);;JPEG 文件 (*.jpeg *.jpg);;GIF 文件 (*.gif)</translation>
+    </message>
+    <message>
+        <location line="+123"/>
+        <source>active</source>
+        <translation>激活</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>cannel active</source>
+        <translation>取消激活</translation>
+    </message>
+    <message>
+        <location line="+102"/>
+        <source>ImageInput</source>
+        <translation>图片</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Input: </source>
+        <translation>输入：</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>MonitorCapture</source>
+        <translation>显示器</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+14"/>
+        <source>CaptureCursor</source>
+        <translation>捕获鼠标</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <location line="+14"/>
+        <location line="+10"/>
+        <source>Compatibility</source>
+        <translation>兼容模式</translation>
+    </message>
+    <message>
+        <location line="-17"/>
+        <source>WindowCapture</source>
+        <translation>窗口</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>    </source>
+        <translation>    </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>capture</source>
+        <translation>捕获鼠标</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="-140"/>
+        <source>VideoCaptureDevice</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Conf</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>video_filter</source>
+        <translation>色度键</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>key color</source>
+        <translation>键颜色</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Similarity</source>
+        <translation>相似度</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>UseCustomAudioDevice</source>
+        <translation>音频设备</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>UseCustomAudioOutput</source>
+        <translation>音频输出</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>OutputToDirectSound</source>
+        <translation>输出到声音设备</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>OutputToWave</source>
+        <translation>输出到波形音频</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>CustomAudioDevice</source>
+        <translation>使用独立音频设备</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/mediaPlayWidget.cpp" line="+70"/>
+        <source>file not exists</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>invalid file</source>
+        <translation>无效文件</translation>
+    </message>
 </context>
 <context>
     <name>QuestionItem</name>
@@ -1233,6 +1439,89 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
+    </message>
+</context>
+<context>
+    <name>CMediaSettingWindow</name>
+    <message>
+        <location filename="../../../scene/CMediaSettingWindow.ui" line="+26"/>
+        <source>CMediaSettingWindow</source>
+        <translation>多媒体列表</translation>
+    </message>
+    <message>
+        <location line="+370"/>
+        <location line="+187"/>
+        <source>添加</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <location line="-165"/>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>启用侦听</source>
+        <translation>启用侦听</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>暂无视频</source>
+        <translation>暂无视频</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>快去</source>
+        <translation>快去</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>吧</source>
+        <translation>吧</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CSourceSettingController</name>
+    <message>
+        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="+180"/>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+</context>
+<context>
+    <name>CSourceSettingWindow</name>
+    <message>
+        <location filename="../../../scene/CSourceSettingWindow.ui" line="+32"/>
+        <source>CSourceSettingWindow</source>
+        <translation>属性</translation>
+    </message>
+    <message>
+        <location line="+235"/>
+        <source>ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>mediaPlayWidget</name>
+    <message>
+        <location filename="../../../scene/mediaPlayWidget.ui" line="+114"/>
+        <source>文件不存在</source>
+        <translation>文件不存在</translation>
     </message>
 </context>
 </TS>

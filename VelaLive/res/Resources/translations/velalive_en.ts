@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</source>
+         重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
-             They return to 0 when the client restarts.</translation>
+         They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,6 +45,27 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</source>
+        <translation>       Note: change these only when sound and picture are out of sync.
+     They return to 0 when the client restarts.</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</source>
+        <translation>       Note: change these only when sound and picture are out of sync.
+ They return to 0 when the client restarts.</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</source>
+        <translation>       Note: change these only when sound and picture are out of sync.
+ They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
@@ -509,8 +530,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -933,6 +954,191 @@
         <source>网络异常</source>
         <translation>Network error</translation>
     </message>
+    <message>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+49"/>
+        <source>所有媒体文件</source>
+        <translation>All media files</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>视频文件</source>
+        <translation>Video files</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>音频文件</source>
+        <translation>Audio files</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>所有文件</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <location line="+79"/>
+        <location filename="../../../scene/CSourceSettingWindow.cpp" line="+74"/>
+        <source>Properties</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <location line="+167"/>
+        <location line="+223"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="+288"/>
+        <source>Open File</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <location line="-213"/>
+        <source>These files cannot be added because their names contain "?":
+%1</source>
+        <translation>These files cannot be added because their names contain "?":
+%1</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <location line="+192"/>
+        <location line="+36"/>
+        <source>meida</source>
+        <translation>Media</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="-232"/>
+        <source>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</source>
+        <translation>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</translation>
+    </message>
+    <message>
+        <location line="+123"/>
+        <source>active</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>cannel active</source>
+        <translation>Deactivate</translation>
+    </message>
+    <message>
+        <location line="+102"/>
+        <source>ImageInput</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Input: </source>
+        <translation>URL: </translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>MonitorCapture</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+14"/>
+        <source>CaptureCursor</source>
+        <translation>Capture cursor</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <location line="+14"/>
+        <location line="+10"/>
+        <source>Compatibility</source>
+        <translation>Compatibility</translation>
+    </message>
+    <message>
+        <location line="-17"/>
+        <source>WindowCapture</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>    </source>
+        <translation>    </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>capture</source>
+        <translation>Capture cursor</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="-140"/>
+        <source>VideoCaptureDevice</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Conf</source>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>video_filter</source>
+        <translation>Colour key</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>key color</source>
+        <translation>Key colour</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Similarity</source>
+        <translation>Similarity</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>UseCustomAudioDevice</source>
+        <translation>Audio in</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>UseCustomAudioOutput</source>
+        <translation>Audio out</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>OutputToDirectSound</source>
+        <translation>To sound device</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>OutputToWave</source>
+        <translation>To wave output</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>CustomAudioDevice</source>
+        <translation>Own audio device</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/mediaPlayWidget.cpp" line="+70"/>
+        <source>file not exists</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>invalid file</source>
+        <translation>Cannot play</translation>
+    </message>
 </context>
 <context>
     <name>QuestionItem</name>
@@ -1233,6 +1439,89 @@ presenters are listed</translation>
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
+    </message>
+</context>
+<context>
+    <name>CMediaSettingWindow</name>
+    <message>
+        <location filename="../../../scene/CMediaSettingWindow.ui" line="+26"/>
+        <source>CMediaSettingWindow</source>
+        <translation>Media list</translation>
+    </message>
+    <message>
+        <location line="+370"/>
+        <location line="+187"/>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <location line="-165"/>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>启用侦听</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>暂无视频</source>
+        <translation>No media yet</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>快去</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>吧</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CSourceSettingController</name>
+    <message>
+        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="+180"/>
+        <source>default</source>
+        <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>CSourceSettingWindow</name>
+    <message>
+        <location filename="../../../scene/CSourceSettingWindow.ui" line="+32"/>
+        <source>CSourceSettingWindow</source>
+        <translation>Source properties</translation>
+    </message>
+    <message>
+        <location line="+235"/>
+        <source>ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>mediaPlayWidget</name>
+    <message>
+        <location filename="../../../scene/mediaPlayWidget.ui" line="+114"/>
+        <source>文件不存在</source>
+        <translation>File not found</translation>
     </message>
 </context>
 </TS>
