@@ -565,18 +565,25 @@ void tst_CMediaSettingWindow::picturesLoad()
 void tst_CMediaSettingWindow::destruction_data()
 {
     QTest::addColumn<bool>("documentMode");
-    QTest::addColumn<bool>("acceptedFirst");
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QList<int>>("results");
+    QTest::addColumn<bool>("keptWhileOpen");
     QTest::addColumn<bool>("kept");
 
-    QTest::newRow("never accepted, close button") << false << false << false;
-    QTest::newRow("accepted, then closed") << false << true << true;
-    QTest::newRow("document layout, close button") << true << false << true;
+    QTest::newRow("close button") << false << QStringList{"closeBtn"} << QList<int>{0} << true << false;
+    QTest::newRow("ok, then close button") << false << QStringList{"pushButton_ok", "closeBtn"} << QList<int>{1, 0}
+                                           << true << true;
+    QTest::newRow("cancel") << false << QStringList{"pushButton_cancel"} << QList<int>{0} << false << false;
+    QTest::newRow("document layout, close button") << true << QStringList{"closeBtn"} << QList<int>{0} << true
+                                                   << true;
 }
 
 void tst_CMediaSettingWindow::destruction()
 {
     QFETCH(bool, documentMode);
-    QFETCH(bool, acceptedFirst);
+    QFETCH(QStringList, presses);
+    QFETCH(QList<int>, results);
+    QFETCH(bool, keptWhileOpen);
     QFETCH(bool, kept);
 
     setDocumentMode(documentMode);
@@ -589,14 +596,14 @@ void tst_CMediaSettingWindow::destruction()
     window->showSourceProperties(2, QString::fromUtf8(kSource));
     QVERIFY(engine()->hasSource(kSource));
 
-    if (acceptedFirst) {
-        QTimer::singleShot(0, window, [&] { window->findChild<QPushButton *>("pushButton_ok")->click(); });
-        QCOMPARE(overlay->exec(), 1);
+    for (int i = 0; i < presses.size(); ++i) {
+        const QString button = presses.at(i);
+        QTimer::singleShot(0, window, [&] { window->findChild<QPushButton *>(button)->click(); });
+        QCOMPARE(overlay->exec(), results.at(i));
     }
-    QTimer::singleShot(0, window, [&] { window->findChild<QPushButton *>("closeBtn")->click(); });
-    QCOMPARE(overlay->exec(), 0);
-    QVERIFY(engine()->hasSource(kSource));
+    QCOMPARE(engine()->hasSource(kSource), keptWhileOpen);
 
+    // Only a window never accepted takes its new source with it.
     delete overlay;
     QVERIFY(window.isNull());
     QCOMPARE(engine()->hasSource(kSource), kept);
