@@ -753,7 +753,7 @@ void tst_VelaEngine2::playlistAndKeyColourKeptAsGiven()
     EnginePtr engine(IBroadcastEngine::create(&observer));
     IBroadcastEngine* e = engine.get();
     e->addSource("clips", Vela::SourceMedia);
-    for (const char* list : {"/v/a.mp4??/v/b.mp4", "/v/a.mp4", "?", ""}) {
+    for (const char* list : {"a.mp4??b.mp4", "/v/a.mp4", "?", ""}) {
         e->setMediaPlaylist("clips", list);
         QCOMPARE(QByteArray(e->getMediaPlaylist("clips")), QByteArray(list));
     }
