@@ -11,13 +11,11 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QListWidgetItem>
 #include <QThread>
 #include <QTimer>
 
-#include <string>
 
 namespace {
 
@@ -53,14 +51,6 @@ const QString &mediaFileFilter()
     return filter;
 }
 
-QString applicationStyleSheet()
-{
-    QFile file(QStringLiteral(":/res/Resources/velalive.qss"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 CMediaSettingWindow::CMediaSettingWindow(QWidget *parent, const QString &name)
@@ -77,7 +67,7 @@ CMediaSettingWindow::CMediaSettingWindow(QWidget *parent, const QString &name)
     connect(ui->addForEmptyBtn, &QPushButton::clicked, this, &CMediaSettingWindow::on_toolButton_add_clicked);
     refreshTimer = new QTimer(this);
     connect(refreshTimer, &QTimer::timeout, this, &CMediaSettingWindow::refresh);
-    setStyleSheet(applicationStyleSheet());
+    setStyleSheet(CSourceSettingController::windowStyleSheet());
     setObjectName(QStringLiteral("setting"));
     ui->listWidget->hide();
     ui->label_2->show();
@@ -158,15 +148,7 @@ bool CMediaSettingWindow::showSourceProperties(int kind, const QString &sourceNa
     IBroadcastEngine *e = engine();
     const QByteArray source = name();
     ui->checkBox_isSave->setChecked(e->getMediaSaveFlag(source.constData()));
-    // Every media source of the scene plays to the system's current output device.
-    e->getCurrentAudioOutputDevice([e](const char *deviceName, const char *) {
-        const std::string device = deviceName ? deviceName : "";
-        e->enumSources([e, &device](Vela::VelaSourceType sourceKindFound, const char *found) {
-            if (sourceKindFound == Vela::SourceMedia)
-                e->setMediaAudioDevice(found, device.c_str());
-            return true;
-        });
-    });
+    CSourceSettingController::bindMediaToOutputDevice();
     e->setSourceVisible(source.constData(), e->isSourceVisible(source.constData()));
     return !widgets.isEmpty();
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,27 @@ QString CSourceSettingController::pictureFileFilter()
 {
     return QObject::tr("All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files "
                        "(*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)");
+}
+
+QString CSourceSettingController::windowStyleSheet()
+{
+    QFile file(QStringLiteral(":/res/Resources/velalive.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void CSourceSettingController::bindMediaToOutputDevice()
+{
+    IBroadcastEngine *e = engine();
+    e->getCurrentAudioOutputDevice([e](const char *deviceName, const char *) {
+        const std::string device = deviceName ? deviceName : "";
+        e->enumSources([e, &device](Vela::VelaSourceType kind, const char *source) {
+            if (kind == Vela::SourceMedia)
+                e->setMediaAudioDevice(source, device.c_str());
+            return true;
+        });
+    });
 }
 
 IBroadcastEngine *CSourceSettingController::engine()
@@ -298,16 +320,8 @@ void CSourceSettingController::buildPictureEditor()
 
 void CSourceSettingController::buildMediaEditor()
 {
+    bindMediaToOutputDevice();
     IBroadcastEngine *e = engine();
-    // Every media source of the scene plays to the system's current output device.
-    e->getCurrentAudioOutputDevice([e](const char *deviceName, const char *) {
-        const std::string device = deviceName ? deviceName : "";
-        e->enumSources([e, &device](Vela::VelaSourceType kind, const char *source) {
-            if (kind == Vela::SourceMedia)
-                e->setMediaAudioDevice(source, device.c_str());
-            return true;
-        });
-    });
     const QByteArray name = sourceName();
     e->setMediaSaveFlag(name.constData(), e->getMediaSaveFlag(name.constData()));
     e->setSourceVisible(name.constData(), e->isSourceVisible(name.constData()));

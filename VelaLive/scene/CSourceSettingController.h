@@ -48,6 +48,11 @@ public:
     void removeSourcePreview();
     // The picture files' filter of the open dialogs.
     static QString pictureFileFilter();
+    // The application style sheet, which the property windows make their
+    // own; empty when it cannot be read.
+    static QString windowStyleSheet();
+    // Routes every media source of the scene to the system's current output device.
+    static void bindMediaToOutputDevice();
 
 signals:
     void signalUpdateProperties();

@@ -9,20 +9,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
 namespace {
-
-QString applicationStyleSheet()
-{
-    QFile file(QStringLiteral(":/res/Resources/velalive.qss"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 // Sizes a grid widget by its class; the first matching class wins.
 void sizeRowWidget(QWidget *widget)
@@ -56,7 +47,7 @@ CSourceSettingWindow::CSourceSettingWindow(QWidget *parent)
             [this] { refreshProperties(); });
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     connect(m_ui->closeBtn, &QPushButton::clicked, this, &QWidget::close);
-    setStyleSheet(applicationStyleSheet());
+    setStyleSheet(CSourceSettingController::windowStyleSheet());
     setObjectName(QStringLiteral("setting"));
 }
 
