@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
+             They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,34 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
-         They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
@@ -182,6 +154,55 @@
         <location line="+0"/>
         <source>]take out this room?</source>
         <translation>] from this room?</translation>
+    </message>
+</context>
+<context>
+    <name>CMediaSettingWindow</name>
+    <message>
+        <location filename="../../../scene/CMediaSettingWindow.ui" line="+26"/>
+        <source>CMediaSettingWindow</source>
+        <translation>Media list</translation>
+    </message>
+    <message>
+        <location line="+370"/>
+        <location line="+187"/>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <location line="-165"/>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>启用侦听</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <location line="+57"/>
+        <source>暂无视频</source>
+        <translation>No media yet</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>快去</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>吧</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -396,6 +417,32 @@
     </message>
 </context>
 <context>
+    <name>CSourceSettingController</name>
+    <message>
+        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="+180"/>
+        <source>default</source>
+        <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>CSourceSettingWindow</name>
+    <message>
+        <location filename="../../../scene/CSourceSettingWindow.ui" line="+32"/>
+        <source>CSourceSettingWindow</source>
+        <translation>Source properties</translation>
+    </message>
+    <message>
+        <location line="+235"/>
+        <source>ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>CStatusBar</name>
     <message>
         <location filename="../../../shell/CStatusBar.ui" line="+9"/>
@@ -537,8 +584,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -962,7 +1009,7 @@
         <translation>Network error</translation>
     </message>
     <message>
-        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+49"/>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+47"/>
         <source>所有媒体文件</source>
         <translation>All media files</translation>
     </message>
@@ -982,23 +1029,23 @@
         <translation>All files</translation>
     </message>
     <message>
-        <location line="+79"/>
-        <location filename="../../../scene/CSourceSettingWindow.cpp" line="+74"/>
+        <location line="+71"/>
+        <location filename="../../../scene/CSourceSettingWindow.cpp" line="+65"/>
         <source>Properties</source>
         <translation>Properties</translation>
     </message>
     <message>
-        <location line="+167"/>
+        <location line="+159"/>
         <location line="+223"/>
-        <location filename="../../../scene/CSourceSettingController.cpp" line="+288"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="+310"/>
         <source>Open File</source>
         <translation>Open File</translation>
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain "?":
+        <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
-        <translation>These files cannot be added because their names contain "?":
+        <translation>These files cannot be added because their names contain &quot;?&quot;:
 %1</translation>
     </message>
     <message>
@@ -1009,12 +1056,12 @@
         <translation>Media</translation>
     </message>
     <message>
-        <location filename="../../../scene/CSourceSettingController.cpp" line="-232"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="-253"/>
         <source>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</source>
         <translation>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</translation>
     </message>
     <message>
-        <location line="+123"/>
+        <location line="+144"/>
         <source>active</source>
         <translation>Activate</translation>
     </message>
@@ -1034,7 +1081,7 @@
         <translation>File</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+25"/>
         <source>Input: </source>
         <translation>URL: </translation>
     </message>
@@ -1421,6 +1468,14 @@ presenters are listed</translation>
     </message>
 </context>
 <context>
+    <name>mediaPlayWidget</name>
+    <message>
+        <location filename="../../../scene/mediaPlayWidget.ui" line="+114"/>
+        <source>文件不存在</source>
+        <translation>File not found</translation>
+    </message>
+</context>
+<context>
     <name>updateWidget</name>
     <message>
         <location filename="../../../shell/updateWidget.ui" line="+26"/>
@@ -1446,89 +1501,6 @@ presenters are listed</translation>
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>CMediaSettingWindow</name>
-    <message>
-        <location filename="../../../scene/CMediaSettingWindow.ui" line="+26"/>
-        <source>CMediaSettingWindow</source>
-        <translation>Media list</translation>
-    </message>
-    <message>
-        <location line="+370"/>
-        <location line="+187"/>
-        <source>添加</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <location line="-165"/>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <location line="+47"/>
-        <source>启用侦听</source>
-        <translation>Listen</translation>
-    </message>
-    <message>
-        <location line="+57"/>
-        <source>暂无视频</source>
-        <translation>No media yet</translation>
-    </message>
-    <message>
-        <location line="+41"/>
-        <source>快去</source>
-        <translation>Go</translation>
-    </message>
-    <message>
-        <location line="+37"/>
-        <source>吧</source>
-        <translation>!</translation>
-    </message>
-    <message>
-        <location line="+94"/>
-        <source>ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>cancel</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>CSourceSettingController</name>
-    <message>
-        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="+180"/>
-        <source>default</source>
-        <translation>Default</translation>
-    </message>
-</context>
-<context>
-    <name>CSourceSettingWindow</name>
-    <message>
-        <location filename="../../../scene/CSourceSettingWindow.ui" line="+32"/>
-        <source>CSourceSettingWindow</source>
-        <translation>Source properties</translation>
-    </message>
-    <message>
-        <location line="+235"/>
-        <source>ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <location line="+7"/>
-        <source>cancel</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>mediaPlayWidget</name>
-    <message>
-        <location filename="../../../scene/mediaPlayWidget.ui" line="+114"/>
-        <source>文件不存在</source>
-        <translation>File not found</translation>
     </message>
 </context>
 </TS>
