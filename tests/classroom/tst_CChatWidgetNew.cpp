@@ -10,10 +10,10 @@
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
 #include "SendRecorder.h"
+#include "UrlRecorder.h"
 #include "VelaRunoMessage.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -116,16 +116,6 @@ QStringList rightClick(QTextBrowser *view, const QPoint &point, int choose)
     probe.stop();
     return entries;
 }
-
-// Receives the addresses the panel hands to the desktop.
-class UrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 } // namespace
 
@@ -652,10 +642,8 @@ void tst_CChatWidgetNew::addressLinks()
 {
     QFETCH(QString, address);
     QFETCH(QString, opened);
-    UrlSink sink;
-    const QStringList schemes{"http", "https", "ftp", "sftp", "mms", "file", "velalive", "velauser", "mailto"};
-    for (const QString &scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &sink, "open");
+    auto desktop = std::make_unique<UrlRecorder>(
+        QStringList{"http", "https", "ftp", "sftp", "mms", "file", "velalive", "velauser", "mailto"});
 
     studentWhispers(QStringLiteral("s1"), QStringLiteral("Li"), QStringLiteral("hi"));
     chooseRecipient(1);
@@ -666,12 +654,12 @@ void tst_CChatWidgetNew::addressLinks()
     QCOMPARE(link.text, address);
     QTest::mouseClick(publicView()->viewport(), Qt::LeftButton, Qt::NoModifier, link.point);
 
-    for (const QString &scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
+    const QList<QUrl> handed = desktop->opened;
+    desktop.reset();
     if (opened.isEmpty())
-        QVERIFY(sink.opened.isEmpty());
+        QVERIFY(handed.isEmpty());
     else
-        QCOMPARE(sink.opened, QList<QUrl>{QUrl(opened)});
+        QCOMPARE(handed, QList<QUrl>{QUrl(opened)});
     // The click changed nobody: the next private message still goes to the chosen user.
     QCOMPARE(recipients()->count(), 2);
     QCOMPARE(sendPrivately(QStringLiteral("still to Li")).value("touserid").toString(), QStringLiteral("s1"));

@@ -7,11 +7,11 @@
 #include "LocalService.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
+#include "UrlRecorder.h"
 #include "VelaRunoDocObjectPage.h"
 #include "flashViewWidget.h"
 
 #include <QAxWidget.h>
-#include <QDesktopServices>
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
@@ -64,16 +64,6 @@ QAxWidget *newestControl()
     const QList<QAxWidget *> controls = FlashControl::controls();
     return controls.isEmpty() ? nullptr : controls.last();
 }
-
-// Opens the URLs the desktop would hand to its browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 } // namespace
 
@@ -349,8 +339,7 @@ void tst_flashViewWidget::missingControlShowsTheHint()
     LocalService service;
     QVERIFY(service.start());
     service.exportAddresses();
-    UrlCatcher browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+    auto browser = std::make_unique<UrlRecorder>(QStringList{QStringLiteral("http")});
     FlashControl::setInstalled(false);
 
     flashViewWidget view;
@@ -370,9 +359,10 @@ void tst_flashViewWidget::missingControlShowsTheHint()
     QVERIFY(!view.page());
 
     link->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    const QList<QUrl> opened = browser->opened;
+    browser.reset();
     const QUrl installer = service.url(QStringLiteral("/live/tools/install_flash_player_ax.exe"));
-    QCOMPARE(browser.opened, QList<QUrl>{installer});
+    QCOMPARE(opened, QList<QUrl>{installer});
     QNetworkAccessManager network;
     std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(installer)));
     QTRY_VERIFY(reply->isFinished());
