@@ -615,6 +615,11 @@ void tst_VelaRunoMessage::timedContextRequestIsNotObserved()
 
 QStringList tst_VelaRunoMessage::sendsBetweenMarkers(const std::function<void()> &send)
 {
+    // Sends still travelling from an earlier test (a timed context request
+    // already handed to the page) arrive before this flush, in channel order.
+    VelaRunoMessageIoSendOnlyAction("flush");
+    if (!waitUntil([this] { return countSent(m_service, QStringLiteral("flush")) >= 1; }))
+        return {QStringLiteral("flush never arrived")};
     m_service.resetRoom(kRoom);
     send();
     VelaRunoMessageIoSendOnlyAction("marker");
