@@ -167,15 +167,21 @@ void tst_KivFileDialog::realDialogWithoutAnswer()
     QWidget parent;
     std::optional<QString> title;
     std::optional<QString> shownDir;
+    int attempts = 0;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        poll.stop();
-        title = dialog->windowTitle();
-        shownDir = dialog->directory().absolutePath();
-        if (!accept) {
+        // Keep answering until the dialog closes: on a busy machine the
+        // dialog's file model may not know the file yet and refuse the first
+        // accept. A dialog that never takes the answer is cancelled, so the
+        // comparison below fails instead of the run hanging.
+        if (!title) {
+            title = dialog->windowTitle();
+            shownDir = dialog->directory().absolutePath();
+        }
+        if (!accept || ++attempts > 1000) {
             dialog->reject();
             return;
         }
