@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -8,11 +9,17 @@ void setWindowFlag(QWidget* window, Qt::WindowType flag, bool on)
 {
     if (!window || window->windowFlags().testFlag(flag) == on)
         return;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(flag, on);
-    // Changing window flags hides a window; bring it back as it was.
-    if (visible)
-        window->show();
+    const Qt::WindowFlags flags = on ? window->windowFlags() | flag : window->windowFlags() & ~flag;
+    // QWidget::setWindowFlags re-creates a created window with all its native
+    // children, and the old native handles (the preview's among them) are then
+    // drawn into after they are gone. The native window takes the new hints
+    // in place, as the system's window placement call does.
+    if (QWindow* handle = window->windowHandle()) {
+        window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
+    window->setWindowFlags(flags);
 }
 
 } // namespace

@@ -13,13 +13,18 @@
 
 #include <QtTest>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
+
+const char kMiniSwitchChild[] = "--mini-switch-child";
 
 QStringList callArgs(const char* name)
 {
@@ -205,6 +210,32 @@ private slots:
         QCOMPARE(window->width(), 1200);
     }
 
+    // Under a real X server the switch into the mini client and back leaves
+    // the native windows in place and makes the server report no error.
+    void miniSwitchIsSilentOnX11()
+    {
+        const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfbRun.isEmpty())
+            QSKIP("xvfb-run is not installed");
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24"),
+                              QCoreApplication::applicationFilePath(), QLatin1String(kMiniSwitchChild)});
+        QVERIFY(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QStringList errors;
+        for (const QString& line : output.split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("XCB error")) || line.contains(QLatin1String("X Error")))
+                errors << line;
+        }
+        QVERIFY2(errors.isEmpty(), qPrintable(QStringLiteral("%1 X errors, first: %2").arg(errors.size()).arg(errors.value(0))));
+        QVERIFY2(child.exitCode() == 0 && output.contains(QLatin1String("switched 4 times")),
+                 qPrintable(QStringLiteral("exit code %1: %2").arg(child.exitCode()).arg(output.right(3000))));
+    }
+
     void canvasProportion_data()
     {
         QTest::addColumn<QString>("proportion");
@@ -269,5 +300,46 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MainWindow)
+// The X11 child: a shown main window goes into the mini client and back,
+// from normal and from maximised size; its native window must survive.
+static int miniSwitchChild(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    TestDataDir data;
+    CBroadcastEngine::instance();
+    CRoomInfo::instance()->parseLoginResult(
+        QStringLiteral(R"({"module":2,"name":"Demo Room","user":{"id":"v1","name":"Teacher"}})"));
+    MainWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    const WId handle = window.winId();
+    auto* mini = window.findChild<QToolButton*>(QStringLiteral("miniClientBtn"));
+    auto* maximise = window.findChild<QToolButton*>(QStringLiteral("toolButtonMaxSize"));
+    int switches = 0;
+    for (bool maximised : {false, true}) {
+        if (maximised)
+            maximise->click();
+        for (int i = 0; i < 2; ++i) {
+            mini->click();
+            QTest::qWait(300);
+            ++switches;
+        }
+    }
+    if (window.winId() != handle || window.sizeState() != 2)
+        return 3;
+    std::printf("switched %d times\n", switches);
+    std::fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], kMiniSwitchChild) == 0)
+        return miniSwitchChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_MainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_MainWindow.moc"
