@@ -225,6 +225,15 @@ void KivMessageBox::adoptParent(QWidget *parent, bool asTool)
     setParent(parent, (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
 }
 
+KivMessageBox *KivMessageBox::create(const QString &text, QWidget *parent, int type, bool asTool)
+{
+    auto *box = new KivMessageBox(parent);
+    box->adoptParent(parent, asTool);
+    box->setText(text);
+    box->setMessageType(type);
+    return box;
+}
+
 int KivMessageBox::run(KivMessageBox *box)
 {
     // The parent may go away during the modal loop and take the box with it.
@@ -283,40 +292,26 @@ int KivMessageBox::questionWithButtons(const QString &text, const QString &okTex
 
 int KivMessageBox::questionWithDetail(const QString &text, const QString &detailText, QWidget *parent)
 {
-    auto *box = new KivMessageBox(parent);
+    KivMessageBox *box = create(text, parent, Question);
     box->setFixedSize(302, 222);
-    box->adoptParent(parent);
-    box->setText(text);
-    box->setMessageType(Question);
     box->setDetailText(detailText);
     return run(box);
 }
 
 int KivMessageBox::notice(const QString &text, QWidget *parent)
 {
-    auto *box = new KivMessageBox(parent);
+    KivMessageBox *box = create(text, parent, Notice);
     box->setFixedSize(302, 222);
-    box->adoptParent(parent);
-    box->setText(text);
-    box->setMessageType(Notice);
     box->setTextPixelSize(12);
     return run(box);
 }
 
 int KivMessageBox::warning(const QString &text, QWidget *parent)
 {
-    auto *box = new KivMessageBox(parent);
-    box->adoptParent(parent);
-    box->setText(text);
-    box->setMessageType(Warning);
-    return run(box);
+    return run(create(text, parent, Warning));
 }
 
 int KivMessageBox::critical(const QString &text, QWidget *parent)
 {
-    auto *box = new KivMessageBox(parent);
-    box->adoptParent(parent, false);
-    box->setText(text);
-    box->setMessageType(Critical);
-    return run(box);
+    return run(create(text, parent, Critical, false));
 }

@@ -60,6 +60,8 @@ protected:
 private:
     void press(int button);
     void adoptParent(QWidget *parent, bool asTool = true);
+    // A heap box with the parent adopted, the text and the type set.
+    static KivMessageBox *create(const QString &text, QWidget *parent, int type, bool asTool = true);
     static int run(KivMessageBox *box);
 
     QLabel *m_textLabel = nullptr;
