@@ -1,5 +1,7 @@
 #include "CCustomComboBox.h"
 
+#include "PlainToolTip.h"
+
 #include <QCursor>
 #include <QListView>
 #include <QToolTip>
@@ -15,5 +17,5 @@ CCustomComboBox::CCustomComboBox(QWidget *parent)
 
 void CCustomComboBox::slotEntered(const QModelIndex &index)
 {
-    QToolTip::showText(QCursor::pos() + QPoint(10, 0), index.data(Qt::DisplayRole).toString());
+    QToolTip::showText(QCursor::pos() + QPoint(10, 0), plainToolTip(index.data(Qt::DisplayRole).toString()));
 }
