@@ -43,7 +43,9 @@ int main(int argc, char *argv[])
     const int width = 2 * screen.width() / 3;
     window.resize(width, width * 9 / 16);
     window.move((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
-    login->finish(&window);
+    // The main window shows first and the login window closes at once:
+    // waiting for the main window to be exposed would only delay both.
     window.show();
+    login->close();
     return app.exec();
 }

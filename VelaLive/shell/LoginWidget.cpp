@@ -145,6 +145,7 @@ void LoginWidget::loginResult(int result, QString strLoginData)
     room->setUserId(userIdPart);
     CLogger::rtmpUrlLog(QStringLiteral("Login get bestNodeIP: ") + address + QStringLiteral(" bestNodeID: ")
                         + QString::number(nodeId));
+    signedIn = true;
     emit signalLoginResult(true);
 }
 
@@ -239,6 +240,10 @@ void LoginWidget::closeEvent(QCloseEvent *event)
 {
     qDebug() << "LoginWidget::closeEvent";
     QSplashScreen::closeEvent(event);
+    // Only hidden, the window would leave the start-up waiting for a sign-in
+    // that nobody can make any more.
+    if (!signedIn)
+        emit signalLoginResult(false);
 }
 
 void LoginWidget::showSigningIn()

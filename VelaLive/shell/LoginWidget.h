@@ -15,8 +15,10 @@ class Widget;
 
 // The login window: takes the launch URL, initialises the broadcast engine
 // once and signs into the room, either at once (URL with name and password)
-// or from the form. Emits signalLoginResult(true) after a successful sign-in
-// only; a failed one shows its reason and keeps the form usable.
+// or from the form. Emits signalLoginResult(true) after a successful sign-in;
+// a failed one shows its reason and keeps the form usable. Closed by the
+// window manager before signing in, it emits signalLoginResult(false): the
+// presenter gave up.
 class LoginWidget : public QSplashScreen
 {
     Q_OBJECT
@@ -69,4 +71,5 @@ private:
     QMutex initMutex;
     QWaitCondition initCondition;
     bool parked = true;
+    bool signedIn = false;
 };

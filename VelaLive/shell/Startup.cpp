@@ -123,8 +123,18 @@ LoginWidget *Startup::runLoginPhase(const QSize &screen) const
         return nullptr;
     }
     QEventLoop loop;
-    QObject::connect(login, &LoginWidget::signalLoginResult, &loop, &QEventLoop::quit);
+    bool signedIn = false;
+    QObject::connect(login, &LoginWidget::signalLoginResult, &loop, [&loop, &signedIn](bool ok) {
+        signedIn = ok;
+        loop.quit();
+    });
     login->show();
     loop.exec();
+    if (!signedIn) {
+        // Closed before signing in: start-up ends as for a launch URL it
+        // cannot use.
+        delete login;
+        return nullptr;
+    }
     return login;
 }

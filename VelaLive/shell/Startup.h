@@ -54,7 +54,7 @@ public:
     [[noreturn]] void handOverToInstaller() const;
 
     // Shows the login window and waits for a successful sign-in. Null when
-    // the launch URL is not one.
+    // the launch URL is not one, or when the window was closed first.
     LoginWidget *runLoginPhase(const QSize &screen) const;
 
 private:

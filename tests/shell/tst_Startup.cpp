@@ -1,4 +1,5 @@
 // Label: widget
+#include "CBroadcastEngine.h"
 #include "CSettings.h"
 #include "HttpTestServer.h"
 #include "KivMessageBox.h"
@@ -7,8 +8,11 @@
 #include "Startup.h"
 #include "StartupSettings.h"
 #include "TestDataDir.h"
+#include "VelaEngine2Control.h"
 
 #include <QLabel>
+#include <QTimer>
+#include <QWindow>
 #include <QSettings>
 #include <QTranslator>
 #include <QtTest>
@@ -39,6 +43,9 @@ private slots:
     void dataFolderAndDumpPath();
     void translationFileByExactPath_data();
     void translationFileByExactPath();
+    void closingTheLoginWindowEndsStartup_data();
+    void closingTheLoginWindowEndsStartup();
+    void closingAfterSignInEndsNothing();
 
 private:
     TestDataDir m_data;
@@ -63,6 +70,7 @@ void tst_Startup::cleanup()
 {
     qunsetenv("VELALIVE_DEV_URL");
     qunsetenv("VELALIVE_UPDATE_URL");
+    qunsetenv("VELAENGINE_SERVICE");
     QFile::remove(CSettings::dataPath() + QStringLiteral("/system.ini"));
     m_warnings.clear();
 }
@@ -240,6 +248,80 @@ void tst_Startup::translationFileByExactPath()
     QCoreApplication::removeTranslator(&program);
     QCoreApplication::removeTranslator(&toolkit);
     QCOMPARE(!program.isEmpty(), loaded);
+}
+
+namespace {
+// Closes the shown login window the way the window manager does (what
+// Alt+F4 sends), once it is there.
+void closeLoginWindowWhenShown()
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (qobject_cast<LoginWidget *>(window) && window->isVisible() && window->windowHandle()) {
+                poll->deleteLater();
+                window->windowHandle()->close();
+                return;
+            }
+        }
+    });
+    poll->start(20);
+}
+}
+
+void tst_Startup::closingTheLoginWindowEndsStartup_data()
+{
+    QTest::addColumn<QByteArray>("launchUrl");
+    QTest::newRow("form shown") << QByteArray("velalive://teacher01/demo-room");
+    QTest::newRow("signing in") << QByteArray("velalive://teacher01/demo-room/Demo%2520Teacher/demo");
+}
+
+void tst_Startup::closingTheLoginWindowEndsStartup()
+{
+    QFETCH(QByteArray, launchUrl);
+
+    HttpTestServer service;
+    QVERIFY(service.start());
+    service.setReply("/packages/update.json", 200, R"({"updateList":[]})");
+    HttpTestServer::Reply silent;
+    silent.noReply = true;
+    service.setReply("/api/login", silent);
+    qputenv("VELALIVE_UPDATE_URL", service.url().toString().toUtf8());
+    qputenv("VELAENGINE_SERVICE", service.url().toString().toUtf8());
+    CBroadcastEngine::instance();
+
+    const Startup startup(commandLine({launchUrl}), QStringLiteral("/tmp/VelaLive"));
+    closeLoginWindowWhenShown();
+    int code = 42;
+    QCOMPARE(startup.signIn(&code), static_cast<LoginWidget *>(nullptr));
+    QCOMPARE(code, 0);
+    QVERIFY(m_warnings.isEmpty());
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<LoginWidget *>(window) || !window->isVisible());
+}
+
+void tst_Startup::closingAfterSignInEndsNothing()
+{
+    HttpTestServer updates;
+    QVERIFY(updates.start());
+    updates.setReply("/packages/update.json", 200, R"({"updateList":[]})");
+    qputenv("VELALIVE_UPDATE_URL", updates.url().toString().toUtf8());
+    CBroadcastEngine::instance();
+    VelaEngine2Control::setLoginResult(CBroadcastEngine::engine(), 0,
+                                       R"({"name":"Room","user":{"id":"v1","name":"T","sessionId":"s"}})");
+
+    const Startup startup(commandLine({"velalive://teacher01/demo-room/Demo%2520Teacher/demo"}),
+                          QStringLiteral("/tmp/VelaLive"));
+    int code = 42;
+    LoginWidget *login = startup.signIn(&code);
+    QVERIFY(login);
+    QSignalSpy results(login, &LoginWidget::signalLoginResult);
+    // What the entry point does once the main window shows.
+    login->close();
+    QVERIFY(!login->isVisible());
+    QCOMPARE(results.count(), 0);
+    delete login;
 }
 
 QTEST_MAIN(tst_Startup)
