@@ -49,6 +49,8 @@ private slots:
     void signInAgainstTheService();
     void versionText_data();
     void versionText();
+    void versionLineKeepsClearOfTheLogo_data();
+    void versionLineKeepsClearOfTheLogo();
 
 private:
     static QLabel *message(LoginWidget &w) { return w.findChild<QLabel *>(QStringLiteral("label")); }
@@ -209,3 +211,38 @@ void tst_LoginWidget::versionText()
 
 QTEST_MAIN(tst_LoginWidget)
 #include "tst_LoginWidget.moc"
+
+void tst_LoginWidget::versionLineKeepsClearOfTheLogo_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::newRow("Chinese system") << ":/longin/LoginBac";
+    QTest::newRow("other systems") << ":/longinResources/login/background-en.png";
+}
+
+void tst_LoginWidget::versionLineKeepsClearOfTheLogo()
+{
+    QFETCH(QString, band);
+
+    LoginWidget w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The band is painted from the top-left corner of "widget_2", which
+    // also holds the version line.
+    const QImage picture(band);
+    QVERIFY(!picture.isNull());
+    const QRect line = w.findChild<QLabel *>(QStringLiteral("versionLabel"))->geometry();
+    int logo = 0;
+    int underLine = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+                ++logo;
+                if (line.contains(x, y))
+                    ++underLine;
+            }
+        }
+    }
+    QVERIFY(logo > 0);
+    QCOMPARE(underLine, 0);
+}

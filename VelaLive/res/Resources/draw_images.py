@@ -216,15 +216,12 @@ def gradient(width, height, top, bottom):
     return c
 
 
-def login_band(english):
-    # The login window's top band, 395 x 80, in the kit's blue.
+def login_band():
+    # The login window's top band, 395 x 80, in the kit's blue. The version
+    # line takes the band's top 25 pixels on the left, so the logo sits below it.
     c = gradient(395, 80, (76, 165, 241), (45, 120, 200))
-    c.shape(circle(40, 40, 22), (255, 255, 255), 0.9)
-    c.shape(lambda x, y: 34 <= x <= 51 and abs(y - 40) <= (51 - x) * 0.6, (76, 165, 241))
-    if english:
-        c.shape(rounded_rect(80, 34, 220, 46, 6), (255, 255, 255), 0.35)
-    else:
-        c.shape(rounded_rect(80, 34, 170, 46, 6), (255, 255, 255), 0.35)
+    c.shape(circle(40, 52, 17), (255, 255, 255), 0.9)
+    c.shape(lambda x, y: 34 <= x <= 49 and abs(y - 52) <= (49 - x) * 0.6, (76, 165, 241))
     return c
 
 
@@ -747,8 +744,8 @@ def main():
     save("newMac/comboUp.png", combo_arrow(True).png())
     save("kit/waitingSpinner.png", spinner_sheet().png())
     save("VelaLive.ico", program_icon().ico())
-    save("login/LoginBac.png", login_band(False).png())
-    save("login/background-en.png", login_band(True).png())
+    save("login/LoginBac.png", login_band().png())
+    save("login/background-en.png", login_band().png())
     save("login/closeBtn.png", small_close(False).png())
     save("login/closeBnt_hover.png", small_close(True).png())
     save("login/loading.gif", gif(loading_frames(), 8))
