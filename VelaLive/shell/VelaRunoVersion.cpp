@@ -17,6 +17,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -103,6 +104,11 @@ bool VelaRunoVersion::isSafeRelativePath(const QString &path)
 QString VelaRunoVersion::stagingFolderName()
 {
     return QStringLiteral(".update-staging");
+}
+
+QString VelaRunoVersion::replacedFolderName()
+{
+    return QStringLiteral(".update-replaced");
 }
 
 bool VelaRunoVersion::getEnd(bool ok, QByteArray body)
@@ -229,6 +235,8 @@ bool VelaRunoVersion::fetchStep(QNetworkAccessManager &manager)
             m_state = State::DownloadingFiles;
         }
         m_files = m_fileSet.values();
+        // One order for the download and the install, the same on every run.
+        m_files.sort();
         m_position = 0;
         // A fresh staging folder: nothing of an earlier attempt is installed.
         QDir(stagingFolder()).removeRecursively();
@@ -320,26 +328,113 @@ bool VelaRunoVersion::get(QNetworkAccessManager &manager, const QString &url, QB
     return true;
 }
 
-bool VelaRunoVersion::installStagedFiles()
+namespace {
+
+// One change made to the program folder while installing, so that it can be
+// taken back.
+struct InstallStep {
+    enum Kind { MadeFolder, MovedAside, Installed } kind;
+    QString target;
+    QString aside;
+};
+
+bool moveFile(const QString &from, const QString &to)
 {
-    const QString staging = stagingFolder();
-    bool ok = true;
-    for (const QString &path : qAsConst(m_files)) {
-        const QString target = m_programFolder + QLatin1Char('/') + path;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-            qWarning() << "update: cannot create the folder of" << target;
-            ok = false;
+    // rename() replaces the old file in one step, also while it is in use: a
+    // running program keeps its open copy, never a half-written one.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void undo(const QList<InstallStep> &steps)
+{
+    for (auto step = steps.crbegin(); step != steps.crend(); ++step) {
+        switch (step->kind) {
+        case InstallStep::Installed:
+            QFile::remove(step->target);
             break;
-        }
-        // rename() replaces the old file in one step, also while it is in
-        // use: a running program keeps its open copy, never a half-written one.
-        const QByteArray from = QFile::encodeName(staging + QLatin1Char('/') + path);
-        if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0) {
-            qWarning() << "update: cannot move" << path << "into place";
-            ok = false;
+        case InstallStep::MovedAside:
+            if (!moveFile(step->aside, step->target))
+                qWarning() << "update: cannot put back" << step->target;
+            break;
+        case InstallStep::MadeFolder:
+            QDir().rmdir(step->target);
             break;
         }
     }
+}
+
+} // namespace
+
+bool VelaRunoVersion::checkInstallTarget(const QString &path) const
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.first() == stagingFolderName() || parts.first() == replacedFolderName()) {
+        qWarning() << "update: a listed file lies in the update's own folders:" << path;
+        return false;
+    }
+    QString folder = m_programFolder;
+    for (int i = 0; i < parts.size() - 1; ++i) {
+        folder += QLatin1Char('/') + parts.at(i);
+        const QFileInfo info(folder);
+        if (!info.exists())
+            return true;
+        if (!info.isDir()) {
+            qWarning() << "update: the folder" << folder << "cannot be made, a file is in its place";
+            return false;
+        }
+    }
+    const QFileInfo target(m_programFolder + QLatin1Char('/') + path);
+    if (target.exists() && !target.isFile()) {
+        qWarning() << "update: the target" << target.filePath() << "is not a file";
+        return false;
+    }
+    return true;
+}
+
+bool VelaRunoVersion::installStagedFiles()
+{
+    const QString staging = stagingFolder();
+    const QString replaced = m_programFolder + QLatin1Char('/') + replacedFolderName();
+    QDir(replaced).removeRecursively();
+
+    bool ok = std::all_of(m_files.cbegin(), m_files.cend(), [this](const QString &path) { return checkInstallTarget(path); });
+    QList<InstallStep> steps;
+    for (int i = 0; ok && i < m_files.size(); ++i) {
+        const QString &path = m_files.at(i);
+        const QString target = m_programFolder + QLatin1Char('/') + path;
+        QString folder = m_programFolder;
+        const QStringList folders = path.split(QLatin1Char('/')).mid(0, path.count(QLatin1Char('/')));
+        for (const QString &part : folders) {
+            folder += QLatin1Char('/') + part;
+            if (QFileInfo(folder).isDir())
+                continue;
+            if (!QDir().mkdir(folder)) {
+                qWarning() << "update: cannot create the folder" << folder;
+                ok = false;
+                break;
+            }
+            steps.append({InstallStep::MadeFolder, folder, QString()});
+        }
+        if (ok && QFileInfo::exists(target)) {
+            // The replaced file stays aside until every new file is in place.
+            const QString aside = replaced + QLatin1Char('/') + path;
+            ok = QDir().mkpath(QFileInfo(aside).absolutePath()) && moveFile(target, aside);
+            if (ok)
+                steps.append({InstallStep::MovedAside, target, aside});
+            else
+                qWarning() << "update: cannot move" << path << "aside";
+        }
+        if (ok) {
+            ok = moveFile(staging + QLatin1Char('/') + path, target);
+            if (ok)
+                steps.append({InstallStep::Installed, target, QString()});
+            else
+                qWarning() << "update: cannot move" << path << "into place";
+        }
+    }
+    if (!ok)
+        undo(steps);
+    QDir(replaced).removeRecursively();
     QDir(staging).removeRecursively();
     return ok;
 }

@@ -16,7 +16,9 @@ class QNetworkAccessManager;
 // the update server's manifest and reports no update (0), an optional update
 // (1) or a forced one (2). On request it downloads the files of every newer
 // version on its own worker thread: into a staging folder first, and into the
-// program folder only once every file has arrived whole.
+// program folder only once every file has arrived whole. The install is all
+// or nothing: when any file cannot be put in place, every change is taken
+// back and the program folder is as it was.
 class VelaRunoVersion : public QThread
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     static bool isSafeRelativePath(const QString &path);
 
     static QString stagingFolderName();
+    // Where replaced files wait until every new file is in place.
+    static QString replacedFolderName();
 
 public slots:
     bool getEnd(bool ok, QByteArray body);
@@ -62,6 +66,9 @@ private:
     bool fetchStep(QNetworkAccessManager &manager);
     bool downloadStep(QNetworkAccessManager &manager);
     bool get(QNetworkAccessManager &manager, const QString &url, QByteArray *body);
+    // A listed file's target can take a file: no file where a folder must be,
+    // no folder where the file goes.
+    bool checkInstallTarget(const QString &path) const;
     bool installStagedFiles();
     void fail();
     bool abortRequested();

@@ -22,6 +22,8 @@ class Relay : public QObject
     Q_OBJECT
 signals:
     void updateEnd(bool ok);
+    void progress(int percent);
+    void text(QString text, int index);
 };
 
 // The manifest check against a scripted update server: which outcome each
@@ -34,6 +36,7 @@ private slots:
     void manifest_data();
     void manifest();
     void unreachableServer();
+    void downloadReportsEachFileOnce();
     void safeRelativePaths_data();
     void safeRelativePaths();
 };
@@ -137,6 +140,60 @@ void tst_VelaRunoVersion::unreachableServer()
     QVERIFY(ended.wait(70000));
     QCOMPARE(ended.first().first().toBool(), false);
     QCOMPARE(error.count(), 1);
+}
+
+void tst_VelaRunoVersion::downloadReportsEachFileOnce()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.setReply("/packages/update.json", 200, manifestOf(R"({"version":"5.0.0"},{"version":"4.8.0"})"));
+    server.setReply("/packages/version/4.8.0.json", 200, R"({"value":["shared.bin","a.bin"]})");
+    server.setReply("/packages/version/5.0.0.json", 200, R"({"value":["b/c.bin","shared.bin"]})");
+    for (const QByteArray name : {"a.bin", "b/c.bin", "shared.bin"})
+        server.setReply("/packages/bin/" + name, 200, name);
+    qputenv("VELALIVE_UPDATE_URL", server.url().toString().toUtf8());
+    QTemporaryDir program;
+    QFile version(program.filePath("version"));
+    QVERIFY(version.open(QIODevice::WriteOnly));
+    version.write("4.7.0");
+    version.close();
+
+    VelaRunoVersion checker;
+    checker.setProgramFolder(program.path());
+    QSignalSpy checked(&checker, &VelaRunoVersion::sigMsgInfoCheck);
+    Relay relay;
+    connect(&checker, &VelaRunoVersion::sigMsgUpdateEnd, &relay, &Relay::updateEnd);
+    connect(&checker, &VelaRunoVersion::sigUpdateProcess, &relay, &Relay::progress);
+    connect(&checker, &VelaRunoVersion::sigSetText, &relay, &Relay::text);
+    QSignalSpy ended(&relay, &Relay::updateEnd);
+    QSignalSpy progress(&relay, &Relay::progress);
+    QSignalSpy texts(&relay, &Relay::text);
+    checker.init();
+    QVERIFY(checked.wait(20000));
+    QCOMPARE(checked.first().first().toInt(), 1);
+    checker.doBeginUpdate();
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(ended.first().first().toBool(), true);
+
+    // Position counted from 0: the last file reports (n-1)/n, never n/n.
+    QList<int> percents;
+    for (const QList<QVariant> &report : qAsConst(progress))
+        percents << report.first().toInt();
+    QCOMPARE(percents, (QList<int>{0, 33, 66}));
+    QStringList shown;
+    for (const QList<QVariant> &report : qAsConst(texts))
+        shown << QStringLiteral("%1:%2").arg(report.at(1).toInt()).arg(report.at(0).toString());
+    QCOMPARE(shown, (QStringList{"0:a.bin", "1:(0/3)", "0:b/c.bin", "1:(1/3)", "0:shared.bin", "1:(2/3)"}));
+
+    int sharedRequests = 0;
+    for (const HttpTestServer::Request &request : server.requests())
+        sharedRequests += request.path == "/packages/bin/shared.bin";
+    QCOMPARE(sharedRequests, 1);
+    for (const QString name : {"a.bin", "b/c.bin", "shared.bin"}) {
+        QFile file(program.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), name.toUtf8());
+    }
 }
 
 void tst_VelaRunoVersion::safeRelativePaths_data()

@@ -1,4 +1,5 @@
 // Label: widget
+#include "HttpTestServer.h"
 #include "LocalService.h"
 #include "Startup.h"
 #include "TestDataDir.h"
@@ -11,24 +12,36 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 const char kChildOption[] = "--forced-update-child";
 
-// Every file below a folder, hidden ones included, with its content.
+// Every entry below a folder, hidden ones included: files with their
+// content, folders and symbolic links (not followed) by what they are.
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files.insert(QDir(folder).relativeFilePath(path), file.readAll());
+        const QFileInfo info = it.fileInfo();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink()) {
+            entries.insert(name, "-> " + info.symLinkTarget().toUtf8());
+        } else if (info.isDir()) {
+            entries.insert(name + QLatin1Char('/'), QByteArray());
+        } else {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            entries.insert(name, file.readAll());
+        }
     }
-    return files;
+    return entries;
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -66,6 +79,9 @@ private slots:
     void failuresLeaveTheProgramFolder_data();
     void failuresLeaveTheProgramFolder();
     void forcedUpdateHandsOverToTheInstaller();
+    void installFailureTakesEverythingBack_data();
+    void installFailureTakesEverythingBack();
+    void closingTheWindowStopsTheDownload();
 
 private:
     void publish(const QJsonArray &updateList, const QMap<QString, QJsonArray> &lists,
@@ -132,6 +148,8 @@ void tst_updateWidget::optionalUpdateInstallsEveryFile()
             {{"plugins/a.so", a}, {"new/dir/b.txt", "b"}, {"update.exe", "x"}, {"bin/update.exe", "x"}});
     auto expected = snapshot(m_program->path());
     expected.insert("plugins/a.so", a);
+    expected.insert("new/", QByteArray());
+    expected.insert("new/dir/", QByteArray());
     expected.insert("new/dir/b.txt", "b");
     m_service.post("/_test/requests/reset", QByteArray());
 
@@ -215,6 +233,90 @@ void tst_updateWidget::forcedUpdateHandsOverToTheInstaller()
     QCOMPARE(seen.value("arguments").toArray(), QJsonArray{url});
     QCOMPARE(QFileInfo(seen.value("workingDirectory").toString()).canonicalFilePath(),
              QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath());
+}
+
+void tst_updateWidget::installFailureTakesEverythingBack_data()
+{
+    QTest::addColumn<QString>("failing");
+
+    // Eleven good files come first; the twelfth cannot be put in place.
+    QTest::newRow("a listed file is a folder here") << "zz/target.bin";
+    QTest::newRow("a folder on the way is a file") << "zz/deeper/x.bin";
+    QTest::newRow("a target on another file system") << "zz/x.bin";
+}
+
+void tst_updateWidget::installFailureTakesEverythingBack()
+{
+    QFETCH(QString, failing);
+
+    QScopedPointer<QTemporaryDir> elsewhere;
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag.startsWith(QLatin1String("a listed file"))) {
+        QVERIFY(writeFile(m_program->filePath("zz/target.bin/inside.txt"), "inside"));
+    } else if (tag.startsWith(QLatin1String("a folder on the way"))) {
+        QVERIFY(writeFile(m_program->filePath("zz/deeper"), "a file"));
+    } else {
+        // Renaming across file systems fails, and only once the move has begun.
+        elsewhere.reset(new QTemporaryDir(QStringLiteral("/dev/shm/vela-update-XXXXXX")));
+        if (!elsewhere->isValid() || QStorageInfo(elsewhere->path()).device() == QStorageInfo(m_program->path()).device())
+            QSKIP("no second file system at /dev/shm");
+        QVERIFY(writeFile(elsewhere->filePath("old.bin"), "old"));
+        QVERIFY(QFile::link(elsewhere->path(), m_program->filePath("zz")));
+    }
+
+    QJsonArray paths{"plugins/a.so", failing};
+    QMap<QString, QByteArray> files{{"plugins/a.so", "new a"}, {failing, "failing"}};
+    for (int i = 1; i <= 10; ++i) {
+        const QString name = QStringLiteral("f%1/new.bin").arg(i, 2, 10, QLatin1Char('0'));
+        paths.append(name);
+        files.insert(name, name.toUtf8());
+    }
+    publish({QJsonObject{{"version", "5.0.0"}}}, {{"5.0.0", paths}}, files);
+    const auto before = snapshot(m_program->path());
+    const auto beforeElsewhere = elsewhere ? snapshot(elsewhere->path()) : QMap<QString, QByteArray>();
+
+    updateWidget window(nullptr, m_program->path());
+    QSignalSpy ended(&window, &updateWidget::upDateEnd);
+    QVERIFY(ended.wait(30000));
+    QCOMPARE(window.findChild<QLabel *>("label_left")->text(), QStringLiteral("更新超时，请重试!!!"));
+    QCOMPARE(snapshot(m_program->path()), before);
+    if (elsewhere)
+        QCOMPARE(snapshot(elsewhere->path()), beforeElsewhere);
+}
+
+void tst_updateWidget::closingTheWindowStopsTheDownload()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    server.setReply("/packages/update.json", 200, R"({"updateList":[{"version":"5.0.0"}]})");
+    server.setReply("/packages/version/5.0.0.json", 200, R"({"value":["a.bin","b.bin"]})");
+    HttpTestServer::Reply slow;
+    slow.body = "a";
+    slow.contentType = "application/octet-stream";
+    slow.delayMs = 1500;
+    server.setReply("/packages/bin/a.bin", slow);
+    server.setReply("/packages/bin/b.bin", 200, "b");
+    qputenv("VELALIVE_UPDATE_URL", server.url().toString().toUtf8());
+    const auto before = snapshot(m_program->path());
+
+    updateWidget window(nullptr, m_program->path());
+    QSignalSpy ended(&window, &updateWidget::upDateEnd);
+    const auto requested = [&server](const QByteArray &path) {
+        for (const HttpTestServer::Request &request : server.requests()) {
+            if (request.path == path)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible() && requested("/packages/bin/a.bin"), 20000);
+    QTest::mouseClick(window.findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QVERIFY(ended.wait(20000));
+    // The file on its way arrives; nothing after it is asked for.
+    QTest::qWait(300);
+    QVERIFY(!requested("/packages/bin/b.bin"));
+    QCOMPARE(snapshot(m_program->path()), before);
+    qputenv("VELALIVE_UPDATE_URL", m_service.url().toString().toUtf8());
 }
 
 // The forced-update child: the start-up as the program runs it, with the
