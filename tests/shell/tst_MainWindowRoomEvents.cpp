@@ -3,6 +3,7 @@
 #include "CBroadcastEngine.h"
 #include "CPromptDialog.h"
 #include "CRoomInfo.h"
+#include "CSettings.h"
 #include "CSuspensionWidget.h"
 #include "GEosObserverScheduler.h"
 #include "HttpTestServer.h"
@@ -357,6 +358,106 @@ private slots:
         QVERIFY(hiding);
         QCOMPARE(hiding->interval(), 8000);
         QCOMPARE(m_posts, posts);
+    }
+
+    void busNotices_data()
+    {
+        QTest::addColumn<QByteArray>("earlier");       // a post made first, or empty
+        QTest::addColumn<QVariantList>("earlierPayload");
+        QTest::addColumn<QByteArray>("channel");
+        QTest::addColumn<QVariantList>("payload");
+        QTest::addColumn<bool>("systemSound");         // "Audio/OSAudioCapture"
+        QTest::addColumn<bool>("hideOnStop");
+        QTest::addColumn<QString>("text");             // the notice shown afterwards; empty: hidden
+        QTest::addColumn<int>("hideAfter");            // its hide interval; 0: it stays
+
+        const QString speaker = QStringLiteral("standard_audio_output_device");
+        const QString microphone = QStringLiteral("standard_audio_input_device");
+        const QString recording = QStringLiteral("录制已停止：磁盘已满");
+        const QByteArray none;
+        QTest::newRow("speaker muted, the client's sound")
+            << none << QVariantList() << QByteArray("VolumeMuteChanged") << QVariantList{true, speaker} << false << false
+            << u8"您已关闭扬声器，观众不能听到客户端发出的声音" << 3000;
+        QTest::newRow("speaker opened, the system's sound")
+            << none << QVariantList() << QByteArray("VolumeMuteChanged") << QVariantList{false, speaker} << true << false
+            << u8"您已打开扬声器，观众可以听到系统的声音" << 3000;
+        QTest::newRow("microphone opened")
+            << none << QVariantList() << QByteArray("VolumeMuteChanged") << QVariantList{false, microphone} << true << false
+            << u8"您已打开麦克风，观众可以听到您的声音" << 3000;
+        QTest::newRow("microphone muted, shown as asked")
+            << none << QVariantList() << QByteArray("VolumeMuteChanged") << QVariantList{true, microphone, true} << true
+            << false << u8"您已关闭麦克风，观众不能听到您的声音" << 3000;
+        QTest::newRow("three elements, the third false")
+            << none << QVariantList() << QByteArray("VolumeMuteChanged") << QVariantList{true, speaker, false} << false
+            << false << QString() << 0;
+        QTest::newRow("mute post too short")
+            << none << QVariantList() << QByteArray("VolumeMuteChanged") << QVariantList{true} << true << false
+            << QString() << 0;
+        QTest::newRow("video hidden") << none << QVariantList() << QByteArray("VideoChanged") << QVariantList{true}
+                                      << true << false << u8"视频已隐藏" << 8000;
+        QTest::newRow("video shown") << none << QVariantList() << QByteArray("VideoChanged") << QVariantList{false}
+                                     << true << false << u8"视频已显示" << 8000;
+        QTest::newRow("push network lost") << none << QVariantList() << QByteArray("showPushNetworkMsg")
+                                           << QVariantList{true} << true << false << u8"网络已断开，请检查您的网络" << 0;
+        QTest::newRow("push network back")
+            << QByteArray("showPushNetworkMsg") << QVariantList{true} << QByteArray("showPushNetworkMsg")
+            << QVariantList{false} << true << false << QString() << 0;
+        QTest::newRow("processor busy") << none << QVariantList() << QByteArray("showCpuWaringMsg") << QVariantList()
+                                        << true << false << u8"CPU 使用率过高" << 3000;
+        QTest::newRow("recording stopped, kept")
+            << none << QVariantList() << QByteArray("showRecordStopMsg") << QVariantList{recording, true} << true << false
+            << recording << 0;
+        QTest::newRow("recording notice taken back")
+            << QByteArray("showRecordStopMsg") << QVariantList{recording, true} << QByteArray("showRecordStopMsg")
+            << QVariantList{recording, false} << true << false << QString() << 0;
+        QTest::newRow("no recording notice to take back")
+            << QByteArray("showCpuWaringMsg") << QVariantList() << QByteArray("showRecordStopMsg")
+            << QVariantList{recording, false} << true << false << u8"CPU 使用率过高" << 3000;
+        QTest::newRow("publishing stopped hides the notice")
+            << QByteArray("showCpuWaringMsg") << QVariantList() << QByteArray("StopPublish") << QVariantList{false}
+            << true << true << QString() << 0;
+        QTest::newRow("publishing stopped, the notice stays")
+            << QByteArray("showCpuWaringMsg") << QVariantList() << QByteArray("StopPublish") << QVariantList{false}
+            << true << false << u8"CPU 使用率过高" << 3000;
+    }
+
+    // The notices other parts of the program ask for over the bus, as the
+    // presenter reads them.
+    void busNotices()
+    {
+        QFETCH(QByteArray, earlier);
+        QFETCH(QVariantList, earlierPayload);
+        QFETCH(QByteArray, channel);
+        QFETCH(QVariantList, payload);
+        QFETCH(bool, systemSound);
+        QFETCH(bool, hideOnStop);
+        QFETCH(QString, text);
+        QFETCH(int, hideAfter);
+
+        signIn(false);
+        CSettings::instance()->setValue(QStringLiteral("Audio/OSAudioCapture"), systemSound);
+        CRoomInfo::instance()->setHideSuspensionOnStop(hideOnStop);
+        // No kept recording notice, and a notice with its ordinary 3000 ms timer.
+        GEosNotify("showRecordStopMsg", QVariantList{QString(), false});
+        notice()->showText(QString(), false);
+        notice()->hide();
+        notice()->setHideInterval(3000);
+
+        if (!earlier.isEmpty())
+            GEosNotify(earlier.constData(), earlierPayload);
+        GEosNotify(channel.constData(), payload);
+
+        if (text.isEmpty()) {
+            QVERIFY(!notice()->isVisible());
+        } else {
+            verifyNotice(text);
+            if (QTest::currentTestFailed())
+                return;
+            QTimer* hiding = activeTimer(notice());
+            QCOMPARE(hiding ? hiding->interval() : 0, hideAfter);
+        }
+        CSettings::instance()->setValue(QStringLiteral("Audio/OSAudioCapture"), true);
+        CRoomInfo::instance()->setHideSuspensionOnStop(false);
     }
 
     void reconnectNotices_data()
