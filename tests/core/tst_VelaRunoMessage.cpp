@@ -375,6 +375,20 @@ void tst_VelaRunoMessage::receivedActions_data()
         << QStringList{entry("sigSocketIO_onlineList", {indented(context("1", "9"))}),
                        entry("bus:userCount", {30, "true"}), entry("bus:showPenControlWidget", {false})}
         << "docHost=false";
+    // Without "doc_pit" the pit reads as "0": it matches a presenter whose pit is 0.
+    const QJsonObject noPit{{"userCount", 30},
+                            {"roomSettings", QJsonObject{{"allow_speak_interaction", "true"},
+                                                         {"room_base_user_count", "1"}}}};
+    QTest::newRow("room_context open host without doc_pit, pit 0") << "room_context" << QJsonValue(noPit)
+        << "openHost pit0"
+        << QStringList{entry("sigSocketIO_onlineList", {indented(noPit)}), entry("bus:userCount", {30, "true"}),
+                       entry("bus:showPenControlWidget", {true})}
+        << "docHost=true";
+    QTest::newRow("room_context open host without doc_pit, pit 7") << "room_context" << QJsonValue(noPit)
+        << "openHost docHost"
+        << QStringList{entry("sigSocketIO_onlineList", {indented(noPit)}), entry("bus:userCount", {30, "true"}),
+                       entry("bus:showPenControlWidget", {false})}
+        << "docHost=false";
     QTest::newRow("speak_disconnect") << "speak_disconnect" << QJsonValue(QJsonObject{{"disconnectid", "d"}}) << ""
         << QStringList{entry("sigSocketIO_speekDisconnect", {"d"})} << "";
     QTest::newRow("speak_disconnect without id") << "speak_disconnect" << QJsonValue(QJsonObject{}) << ""
@@ -441,6 +455,10 @@ void tst_VelaRunoMessage::receivedActions()
     signInAs(setup.contains(QLatin1String("openHost")));
     room->setDocHost(setup.contains(QLatin1String("docHost")));
     room->setSwitchStreamDoc(setup.contains(QLatin1String("switchStreamDoc")));
+    // The presenter's pit: 7 from the live information, 0 where the row asks.
+    const int pit = setup.contains(QLatin1String("pit0")) ? 0 : 7;
+    if (room->loginId() != QString::number(pit))
+        room->parseLiveInfo(QStringLiteral(R"({"live":{"id":"L1","status":1,"isMainSpeaker":true,"pitId":%1}})").arg(pit));
     if (IBroadcastEngine *engine = CBroadcastEngine::engine())
         VelaEngine2Control::clearCalls(engine);
     m_log.clear();
