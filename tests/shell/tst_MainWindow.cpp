@@ -7,13 +7,17 @@
 #include "CStatusBar.h"
 #include "GEosObserverScheduler.h"
 #include "ITemplateBase.h"
+#include "KivTitleWidget.h"
 #include "MainWindow.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 
 #include <QtTest>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,6 +29,42 @@
 namespace {
 
 const char kMiniSwitchChild[] = "--mini-switch-child";
+
+// Presses the title bar's close button of the next window that shows beside
+// the main window, as a person would; what it closed is named in *closedName
+// and followed by *closed (null once a closed window is deleted).
+// A window that never offers one is dismissed after 10 s, so the test fails
+// instead of hanging in the window's modal loop.
+void closeNextWindowByTitleBar(QWidget* mainWindow, QPointer<QWidget>* closed, QString* closedName)
+{
+    auto* poll = new QTimer;
+    auto* waited = new int(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == mainWindow || !window->isVisible())
+                continue;
+            auto* title = window->findChild<KivTitleWidget*>();
+            if (!title)
+                continue;
+            QPushButton* close = title->button(2);
+            if (!close || !close->isVisible())
+                continue;
+            *closed = window;
+            *closedName = QString::fromLatin1(window->metaObject()->className());
+            poll->deleteLater();
+            delete waited;
+            close->click();
+            return;
+        }
+        if (++*waited > 500) {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->hide();
+            poll->deleteLater();
+            delete waited;
+        }
+    });
+    poll->start(20);
+}
 
 QStringList callArgs(const char* name)
 {
@@ -208,6 +248,41 @@ private slots:
         maximise->click();
         QCOMPARE(window->sizeState(), 1);
         QCOMPARE(window->width(), 1200);
+    }
+
+    void everyWindowClosesByItsTitleBar_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("reconnect prompt") << "reconnect prompt";
+        QTest::newRow("question before closing while live") << "question";
+    }
+
+    // Every window the main window opens can be closed by its title bar,
+    // and closing it leaves the main window working.
+    void everyWindowClosesByItsTitleBar()
+    {
+        QFETCH(QString, window);
+        MainWindow* main = open(2);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+
+        QPointer<QWidget> closed;
+        QString closedName;
+        closeNextWindowByTitleBar(main, &closed, &closedName);
+        if (window == QLatin1String("settings")) {
+            part<QToolButton>("toolButtonLiveSetting")->click();
+        } else if (window == QLatin1String("reconnect prompt")) {
+            emit CBroadcastEngine::instance()->signalReconnectStream();
+            QTRY_VERIFY(!closedName.isEmpty());
+        } else {
+            CRoomInfo::instance()->setPublishing(true);
+            main->close();
+            CRoomInfo::instance()->setPublishing(false);
+        }
+        QVERIFY2(!closedName.isEmpty(), "no window with a title bar's close showed");
+        QTRY_VERIFY(!closed || !closed->isVisible());
+        QVERIFY(main->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // Under a real X server the switch into the mini client and back leaves

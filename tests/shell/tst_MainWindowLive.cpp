@@ -245,6 +245,7 @@ private slots:
         QTest::newRow("second close while asking") << "0 0 1 " + ok + " 1 twice" << true << true << 0;
         QTest::newRow("kick out while publishing") << "0 0 1 " + ok + " 1 kick" << false << false << 3;
         QTest::newRow("kick out") << "0 0 0 " + ok + " 1 kick" << true << false << 0;
+        QTest::newRow("kick out, notice closed by its title bar") << "0 0 0 0 1 kick" << true << false << 0;
     }
 
     void closeSequence()
