@@ -1,9 +1,9 @@
 #!/bin/sh
 # Refreshes the translation catalogues after user texts change in the code.
 # Existing translations are kept and texts no longer in the code are dropped.
-# New texts arrive unfinished in the Chinese catalogue for a translator; the
-# English catalogue takes each new text as its own translation, so that it
-# never stays empty.
+# New texts arrive unfinished in both catalogues: each needs a real Chinese
+# and a real English translation, and the catalogue test fails until every
+# entry has one.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,10 +16,9 @@ cd "$root/VelaLive"
 "$lupdate" -no-obsolete -locations relative -extensions cpp,h,ui \
     -source-language en -target-language en . -ts "$dir/velalive_en.ts"
 
-perl -0pi -e 's{(<source>([^<]*)</source>(?:\s*<(comment|extracomment|translatorcomment)>.*?</\3>)*\s*)<translation type="unfinished"></translation>}{$1<translation>$2</translation>}gs' \
-    "$dir/velalive_en.ts"
-
-unfinished=$(grep -c 'type="unfinished"' "$dir/velalive_ch.ts" || true)
-if [ "$unfinished" -gt 0 ]; then
-    echo "velalive_ch.ts: $unfinished text(s) wait for a translation" >&2
-fi
+for catalogue in velalive_ch.ts velalive_en.ts; do
+    unfinished=$(grep -c 'type="unfinished"' "$dir/$catalogue" || true)
+    if [ "$unfinished" -gt 0 ]; then
+        echo "$catalogue: $unfinished text(s) wait for a translation" >&2
+    fi
+done

@@ -103,6 +103,7 @@ private:
     void appendCpuCores(QString& cpu) const;
     void appendPhysicalMemory(QString& cpu) const;
     void initLayoutMenu();
+    void fitLayoutMenu();
     QWidget* suspensionAnchor() const;
     void placeSuspension(const QString& text, bool keep);
     void armHostNotice(int interval, HostNotice notice);

@@ -297,6 +297,22 @@ void MainWindow::initLayoutMenu()
     }
     m_pDocLayoutBtn->setChecked(true);
     CRoomInfo::instance()->setLayoutVideoMain(0);
+    fitLayoutMenu();
+}
+
+// The rows keep their 92 pixels unless an entry's text needs more (a longer
+// translation): then every row and the menu widen, and no entry is cut.
+void MainWindow::fitLayoutMenu()
+{
+    int rowWidth = 92;
+    for (QRadioButton* button : {m_pDocLayoutBtn, m_pVideoLayoutBtn}) {
+        button->ensurePolished();
+        const QMargins margins = button->parentWidget()->layout()->contentsMargins();
+        rowWidth = qMax(rowWidth, button->sizeHint().width() + margins.left() + margins.right());
+    }
+    for (QRadioButton* button : {m_pDocLayoutBtn, m_pVideoLayoutBtn})
+        button->parentWidget()->setFixedSize(rowWidth, 30);
+    m_layoutMenu.setFixedWidth(rowWidth + 4);
 }
 
 void MainWindow::on_toolButtonChangeLayout_clicked()

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <QStandardPaths>
 #include <QRadioButton>
 #include <QScreen>
@@ -248,6 +249,39 @@ private slots:
         maximise->click();
         QCOMPARE(window->sizeState(), 1);
         QCOMPARE(window->width(), 1200);
+    }
+
+    void layoutMenuFitsItsEntries_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("Chinese") << "velalive_ch.qm";
+        QTest::newRow("English") << "velalive_en.qm";
+    }
+
+    // Each entry of the layout menu shows its whole text on one line.
+    void layoutMenuFitsItsEntries()
+    {
+        QFETCH(QString, catalogue);
+        QTranslator translator;
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + catalogue));
+        QCoreApplication::installTranslator(&translator);
+        open(4);
+        QCoreApplication::removeTranslator(&translator);
+
+        QList<QRadioButton*> entries;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (widget->objectName() == QLatin1String("webLayoutMenu") && widget->window() != m_window.get())
+                entries << static_cast<QRadioButton*>(widget);
+        }
+        QCOMPARE(entries.size(), 2);
+        for (QRadioButton* entry : qAsConst(entries)) {
+            QWidget* row = entry->parentWidget();
+            const QMargins margins = row->layout()->contentsMargins();
+            QVERIFY2(entry->sizeHint().width() <= row->width() - margins.left() - margins.right(),
+                     qPrintable(entry->text()));
+            QVERIFY(row->width() >= 92);
+            QVERIFY(row->parentWidget()->width() >= row->width() + 4);
+        }
     }
 
     void everyWindowClosesByItsTitleBar_data()

@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</source>
+         重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</translation>
+         重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,6 +45,20 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+ 重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -584,8 +598,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -1043,7 +1057,7 @@
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain &quot;?&quot;:
+        <source>These files cannot be added because their names contain "?":
 %1</source>
         <translation>以下文件的名称含有“?”，无法添加：
 %1</translation>
