@@ -31,6 +31,10 @@ int main(int argc, char *argv[])
     QTranslator toolkitTranslator;
     Startup::installTranslators(app, programTranslator, toolkitTranslator);
 
+    // The realtime channel needs the web engine; without it a sign-in leads nowhere.
+    if (!Startup::webEngineCanStart(QCoreApplication::arguments()))
+        return -1;
+
     int exitCode = 0;
     LoginWidget *login = startup.signIn(&exitCode);
     if (!login)

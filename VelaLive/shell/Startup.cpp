@@ -1,10 +1,12 @@
 #include "Startup.h"
 
+#include "CLogger.h"
 #include "CSettings.h"
 #include "ElevatedStart.h"
 #include "KivMessageBox.h"
 #include "LoginWidget.h"
 #include "StartupSettings.h"
+#include "WebEngineCheck.h"
 #include "updateWidget.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -79,6 +83,21 @@ QSize Startup::screenSize()
 bool Startup::isRefused() const
 {
     return m_arguments.size() < 2 && m_programPath.contains(QLatin1String("runovela"));
+}
+
+bool Startup::webEngineCanStart(const QStringList &arguments)
+{
+    const QString problem = webEngineStartProblem(arguments);
+    if (problem.isEmpty())
+        return true;
+    std::fprintf(stderr, "VelaLive: %s\n", problem.toLocal8Bit().constData());
+    CLogger::instance()->write(300, problem, CLogger::SocketIODebug);
+    // Several lines: the variable to set must show whole.
+    KivMessageBox box;
+    box.setMultiLineText(problem);
+    box.setMessageType(KivMessageBox::Critical);
+    box.exec();
+    return false;
 }
 
 void Startup::showStartFromWebWarning()

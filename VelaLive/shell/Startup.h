@@ -35,6 +35,10 @@ public:
     // No launch URL and started from an installed copy: a start only the
     // room's web page may make.
     bool isRefused() const;
+    // False, after saying why on standard error, in the realtime channel's
+    // log and in a message box, when the web engine cannot start here.
+    static bool webEngineCanStart(const QStringList &arguments);
+
     // The refusal the room's web page never causes: "please start form web".
     static void showStartFromWebWarning();
 

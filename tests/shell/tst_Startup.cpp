@@ -9,10 +9,15 @@
 #include "StartupSettings.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
+#include "WebEngineCheck.h"
 
 #include <QLabel>
 #include <QTimer>
+#include <QDirIterator>
+#include <QLibraryInfo>
 #include <QWindow>
+
+#include <unistd.h>
 #include <QSettings>
 #include <QTranslator>
 #include <QtTest>
@@ -46,6 +51,9 @@ private slots:
     void closingTheLoginWindowEndsStartup_data();
     void closingTheLoginWindowEndsStartup();
     void closingAfterSignInEndsNothing();
+    void webEngineStartProblems_data();
+    void webEngineStartProblems();
+    void webEngineProblemIsToldAndEndsStartup();
 
 private:
     TestDataDir m_data;
@@ -322,6 +330,99 @@ void tst_Startup::closingAfterSignInEndsNothing()
     QVERIFY(!login->isVisible());
     QCOMPARE(results.count(), 0);
     delete login;
+}
+
+namespace {
+// Sets the web engine's variables for one test and puts them back after it.
+class WebEngineEnvironment
+{
+public:
+    WebEngineEnvironment(const QByteArray &disableSandbox, const QByteArray &flags, const QByteArray &processPath)
+    {
+        for (const char *name : kNames)
+            m_saved.append(qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        set("QTWEBENGINE_DISABLE_SANDBOX", disableSandbox);
+        set("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        set("QTWEBENGINEPROCESS_PATH", processPath);
+    }
+    ~WebEngineEnvironment()
+    {
+        for (int i = 0; i < 3; ++i)
+            set(kNames[i], m_saved.at(i));
+    }
+
+private:
+    static void set(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    static constexpr const char *kNames[3] = {"QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS",
+                                              "QTWEBENGINEPROCESS_PATH"};
+    QList<QByteArray> m_saved;
+};
+}
+
+void tst_Startup::webEngineStartProblems_data()
+{
+    QTest::addColumn<QByteArray>("disableSandbox"); // null: not set
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("processPath");
+    QTest::addColumn<QString>("mentions");          // empty: no problem
+
+    const QString asRoot = ::geteuid() == 0 ? QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1") : QString();
+    const QByteArray unset;
+    const QStringList plain{QStringLiteral("VelaLive")};
+    QTest::newRow("sandbox on") << unset << QByteArray() << plain << unset << asRoot;
+    QTest::newRow("variable set, even to 0") << QByteArray("0") << QByteArray() << plain << unset << "";
+    QTest::newRow("no sandbox among the engine's flags")
+        << unset << QByteArray("--disable-gpu --no-sandbox") << plain << unset << "";
+    QTest::newRow("no sandbox on the command line")
+        << unset << QByteArray() << QStringList{"VelaLive", "--no-sandbox"} << unset << "";
+    QTest::newRow("helper program missing") << QByteArray("1") << QByteArray() << plain
+                                            << QByteArray("/nonexistent/QtWebEngineProcess") << "QtWebEngineProcess";
+    QTest::newRow("helper program named")
+        << QByteArray("1") << QByteArray() << plain
+        << (QLibraryInfo::location(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess")).toLocal8Bit()
+        << "";
+}
+
+void tst_Startup::webEngineStartProblems()
+{
+    QFETCH(QByteArray, disableSandbox);
+    QFETCH(QByteArray, flags);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, processPath);
+    QFETCH(QString, mentions);
+
+    const WebEngineEnvironment environment(disableSandbox, flags, processPath);
+    const QString problem = webEngineStartProblem(arguments);
+    if (mentions.isEmpty())
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    else
+        QVERIFY2(problem.contains(mentions), qPrintable(problem));
+}
+
+void tst_Startup::webEngineProblemIsToldAndEndsStartup()
+{
+    const WebEngineEnvironment environment("1", QByteArray(), "/nonexistent/QtWebEngineProcess");
+    QVERIFY(!Startup::webEngineCanStart({QStringLiteral("VelaLive")}));
+    QCOMPARE(m_warnings.size(), 1);
+    // Wrapped over several lines, which may part a word.
+    QVERIFY2(QString(m_warnings.first()).remove(QLatin1Char('|')).contains(QLatin1String("QTWEBENGINEPROCESS_PATH")),
+             qPrintable(m_warnings.first()));
+
+    QString log;
+    QDirIterator files(CSettings::dataPath() + QStringLiteral("/log/socketIODebug"), QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        file.open(QIODevice::ReadOnly);
+        log += QString::fromLocal8Bit(file.readAll());
+    }
+    QVERIFY2(log.contains(QLatin1String("[ERROR]")) && log.contains(QLatin1String("QtWebEngineProcess")), qPrintable(log));
 }
 
 QTEST_MAIN(tst_Startup)

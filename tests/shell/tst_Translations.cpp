@@ -87,12 +87,14 @@ QList<Message> readCatalogue(const QString& path, QString* error)
     return messages;
 }
 
-// A source text that is a key rather than words: a word with an underscore,
-// or with a small letter right before a capital ("docLayout", "StartRecord").
+// A source text that is a key rather than words: one word, with an
+// underscore or a small letter right before a capital ("tips_settings",
+// "docLayout", "StartRecord").
 bool isKeyLike(const QString& source)
 {
     static const QRegularExpression key(QStringLiteral("_|\\p{Ll}\\p{Lu}"));
-    return key.match(source).hasMatch();
+    const QString word = source.trimmed();
+    return !word.contains(QRegularExpression(QStringLiteral("\\s"))) && key.match(word).hasMatch();
 }
 
 bool hasChinese(const QString& text)

@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
+     重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
+     重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -49,9 +49,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
+ 重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</translation>
+ 重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+70"/>
@@ -1206,6 +1206,16 @@
         <location line="+4"/>
         <source>invalid file</source>
         <translation>无效文件</translation>
+    </message>
+    <message>
+        <location filename="../../../core/WebEngineCheck.cpp" line="+39"/>
+        <source>The web engine does not run as root with its sandbox on. Start VelaLive as an ordinary user, or set %1=1 before starting it as root.</source>
+        <translation>网页引擎不能在沙箱开启时以 root 身份运行。请以普通用户启动 VelaLive，或在以 root 身份启动前设置 %1=1。</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <translation>缺少网页引擎的辅助程序 QtWebEngineProcess。请安装 Qt WebEngine 软件包，或用 %1 指向该程序。</translation>
     </message>
 </context>
 <context>

@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
+     重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
-         They return to 0 when the client restarts.</translation>
+     They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -49,9 +49,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
+ 重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
-     They return to 0 when the client restarts.</translation>
+ They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+70"/>
@@ -1206,6 +1206,16 @@
         <location line="+4"/>
         <source>invalid file</source>
         <translation>Cannot play</translation>
+    </message>
+    <message>
+        <location filename="../../../core/WebEngineCheck.cpp" line="+39"/>
+        <source>The web engine does not run as root with its sandbox on. Start VelaLive as an ordinary user, or set %1=1 before starting it as root.</source>
+        <translation>The web engine does not run as root with its sandbox on. Start VelaLive as an ordinary user, or set %1=1 before starting it as root.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <translation>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
     </message>
 </context>
 <context>
