@@ -1,0 +1,46 @@
+# Starting the local classroom service for the run script (sourced, not run).
+# Call from the repository's root folder.
+
+# Every service address the program reads, each pointed at the local service.
+# A new service address of the program adds its variable here (and in
+# tests/support/LocalService.cpp).
+vela_service_variables="VELAENGINE_SERVICE VELALIVE_UPDATE_URL VELALIVE_API_SERVER VELALIVE_DOC_HOST
+  VELALIVE_QUESTIONNAIRE_URL VELALIVE_DOWNLOAD_HOST"
+
+# vela_start_service_on PORT LOG: starts the service on PORT (0: a free one)
+# and waits until it listens; sets service_pid and service_address. Fails
+# when the service ends first; LOG then says why.
+vela_start_service_on() {
+  node tools/service/server.js --port "$1" --updates tools/service/fixtures/updates >"$2" 2>&1 &
+  service_pid=$!
+  for _ in $(seq 100); do
+    if grep -q '^listening' "$2"; then
+      service_address=$(head -n 1 "$2" | awk '{print $2}')
+      return 0
+    fi
+    if ! kill -0 "$service_pid" 2>/dev/null; then
+      wait "$service_pid" 2>/dev/null
+      return 1
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# vela_start_service PORT LOG: on PORT, or on a free port when PORT is
+# taken (a second run, another program), saying which.
+vela_start_service() {
+  if vela_start_service_on "$1" "$2"; then
+    return 0
+  fi
+  grep -q EADDRINUSE "$2" || return 1
+  echo "port $1 is taken: the local classroom service runs on a free port"
+  vela_start_service_on 0 "$2"
+}
+
+# vela_point_program_at ADDRESS: exports every service address variable.
+vela_point_program_at() {
+  for variable in $vela_service_variables; do
+    export "$variable=$1"
+  done
+}
