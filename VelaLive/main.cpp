@@ -11,7 +11,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The hidden web view of the realtime channel shares the GUI's GL contexts.
+    Startup::drawWithoutOpenGL();
+    // The web engine asks for it, whatever draws its pages.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     CApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());

@@ -6,6 +6,7 @@
 #include "CRoomInfo.h"
 #include "LocalService.h"
 #include "NodejsSocketIO.h"
+#include "ProcessTree.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 
@@ -39,11 +40,8 @@ bool waitUntil(QSignalSpy &spy, int count)
 }
 } // namespace
 
-int main(int argc, char **argv)
+int runBenchmark(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     const QStringList args = app.arguments();
@@ -118,4 +116,19 @@ int main(int argc, char **argv)
         std::printf("hub cost per received %-13s %.2f us\n", s.first, us);
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    // The service and the web engine's helpers end with the benchmark, also
+    // those whose own parent ends first.
+    ProcessTree::becomeSubreaper();
+    const int result = runBenchmark(argc, argv);
+    const int stopped = ProcessTree::endDescendants(5000);
+    if (stopped > 0)
+        std::fprintf(stderr, "%d process(es) had to be stopped at the end\n", stopped);
+    return result;
 }

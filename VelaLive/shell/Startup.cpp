@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTranslator>
 
@@ -34,6 +35,17 @@ Startup::Startup(const QList<QByteArray> &arguments, const QString &programPath)
         m_launchUrl = StartupSettings::developmentUrl();
     else
         m_launchUrl = QStringLiteral("velalive://userid/viewid");
+}
+
+void Startup::drawWithoutOpenGL()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.split(' ').contains("--disable-gpu"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
 }
 
 QString Startup::prepareDataFolder()

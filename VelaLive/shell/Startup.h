@@ -19,6 +19,12 @@ public:
     // programPath: the program file's absolute path.
     Startup(const QList<QByteArray> &arguments, const QString &programPath);
 
+    // Before the application object: nothing of the program draws with
+    // OpenGL (the engine renders into its own native window, the web pages
+    // draw in software), so the GPU stack stays unloaded. A choice made in
+    // the environment is kept.
+    static void drawWithoutOpenGL();
+
     // The data folder, created with every missing parent.
     static QString prepareDataFolder();
     // Where a crash report of this run goes.

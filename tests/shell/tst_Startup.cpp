@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QDirIterator>
 #include <QLibraryInfo>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include <unistd.h>
@@ -51,6 +52,8 @@ private slots:
     void closingTheLoginWindowEndsStartup_data();
     void closingTheLoginWindowEndsStartup();
     void closingAfterSignInEndsNothing();
+    void drawWithoutOpenGL_data();
+    void drawWithoutOpenGL();
     void webEngineStartProblems_data();
     void webEngineStartProblems();
     void webEngineProblemIsToldAndEndsStartup();
@@ -363,6 +366,39 @@ private:
                                               "QTWEBENGINEPROCESS_PATH"};
     QList<QByteArray> m_saved;
 };
+}
+
+void tst_Startup::drawWithoutOpenGL_data()
+{
+    QTest::addColumn<QByteArray>("integration"); // null: not set
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<QByteArray>("integrationAfter");
+    QTest::addColumn<QByteArray>("flagsAfter");
+    QTest::newRow("nothing chosen") << QByteArray() << QByteArray() << QByteArray("none") << QByteArray("--disable-gpu");
+    QTest::newRow("the engine's flags kept") << QByteArray() << QByteArray("--lang=de")
+                                             << QByteArray("none") << QByteArray("--lang=de --disable-gpu");
+    QTest::newRow("already without the GPU") << QByteArray("xcb_egl") << QByteArray("--disable-gpu --lang=de")
+                                             << QByteArray("xcb_egl") << QByteArray("--disable-gpu --lang=de");
+}
+
+void tst_Startup::drawWithoutOpenGL()
+{
+    QFETCH(QByteArray, integration);
+    QFETCH(QByteArray, flags);
+    QFETCH(QByteArray, integrationAfter);
+    QFETCH(QByteArray, flagsAfter);
+
+    const WebEngineEnvironment environment(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), flags, QByteArray());
+    if (integration.isNull())
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    else
+        qputenv("QT_XCB_GL_INTEGRATION", integration);
+    Startup::drawWithoutOpenGL();
+    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), integrationAfter);
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), flagsAfter);
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
+    qunsetenv("QT_XCB_GL_INTEGRATION");
 }
 
 void tst_Startup::webEngineStartProblems_data()

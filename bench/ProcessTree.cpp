@@ -1,0 +1,149 @@
+#include "ProcessTree.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The parent of every process now running.
+QHash<qint64, qint64> parents()
+{
+    QHash<qint64, qint64> parentOf;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parentOf.insert(pid, fields.at(1).toLongLong());
+    }
+    return parentOf;
+}
+
+qint64 sumField(const QList<qint64> &pids, const QString &file, const QByteArray &field)
+{
+    qint64 total = 0;
+    for (qint64 pid : pids) {
+        QFile status(QStringLiteral("/proc/%1/%2").arg(pid).arg(file));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                total += line.mid(field.size()).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    return total;
+}
+
+// Running, or stopped, but not a zombie waiting for its parent.
+bool alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int state = line.lastIndexOf(')') + 2;
+    return state < line.size() && line.at(state) != 'Z' && line.at(state) != 'X';
+}
+
+void reapFinished()
+{
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+void signalAll(const QList<qint64> &pids, int signal)
+{
+    for (qint64 pid : pids)
+        ::kill(pid_t(pid), signal);
+}
+
+} // namespace
+
+bool ProcessTree::becomeSubreaper()
+{
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+}
+
+QList<qint64> ProcessTree::descendants(qint64 pid)
+{
+    const QHash<qint64, qint64> parentOf = parents();
+    QList<qint64> found;
+    QList<qint64> parentsToVisit{pid};
+    while (!parentsToVisit.isEmpty()) {
+        const qint64 parent = parentsToVisit.takeFirst();
+        for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+            if (it.value() == parent) {
+                found.append(it.key());
+                parentsToVisit.append(it.key());
+            }
+        }
+    }
+    return found;
+}
+
+qint64 ProcessTree::residentBytes(const QList<qint64> &pids)
+{
+    return sumField(pids, QStringLiteral("status"), "VmRSS:");
+}
+
+qint64 ProcessTree::proportionalBytes(const QList<qint64> &pids)
+{
+    return sumField(pids, QStringLiteral("smaps_rollup"), "Pss:");
+}
+
+int ProcessTree::endProcesses(const QList<qint64> &pids, int graceMs)
+{
+    const auto running = [&pids] {
+        QList<qint64> left;
+        for (qint64 pid : pids) {
+            if (alive(pid))
+                left.append(pid);
+        }
+        return left;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    reapFinished();
+    while (!running().isEmpty() && waited.elapsed() < graceMs) {
+        QThread::msleep(20);
+        reapFinished();
+    }
+    int ended = 0;
+    for (int signal : {SIGTERM, SIGKILL}) {
+        const QList<qint64> left = running();
+        if (left.isEmpty())
+            break;
+        ended = left.size();
+        signalAll(left, signal);
+        QElapsedTimer after;
+        after.start();
+        while (!running().isEmpty() && after.elapsed() < 2000) {
+            QThread::msleep(20);
+            reapFinished();
+        }
+    }
+    reapFinished();
+    return ended;
+}
+
+int ProcessTree::endDescendants(int graceMs)
+{
+    return endProcesses(descendants(::getpid()), graceMs);
+}
