@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     // those whose own parent ends first.
     ProcessTree::becomeSubreaper();
     const int result = runBenchmark(argc, argv);
-    const int stopped = ProcessTree::endDescendants(5000);
+    const int stopped = ProcessTree::endDescendants(2000);
     if (stopped > 0)
         std::fprintf(stderr, "%d process(es) had to be stopped at the end\n", stopped);
     return result;
