@@ -106,12 +106,15 @@ bool hasChinese(const QString& text)
     return false;
 }
 
-// A text with no word to translate: digits and marks, a version, a shortcut.
+// A text with no word to translate: digits and marks, a version, a shortcut,
+// a number with its unit ("48KHz").
 bool hasNoWords(const QString& source)
 {
     static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
     static const QRegularExpression shortcut(QStringLiteral("^(Ctrl|Shift|Alt)\\+\\S+$"));
-    return !word.match(source).hasMatch() || shortcut.match(source).hasMatch();
+    static const QRegularExpression measure(QStringLiteral("^[\\d.]+\\s*\\p{L}{1,4}$"));
+    const QString text = source.trimmed();
+    return !word.match(text).hasMatch() || shortcut.match(text).hasMatch() || measure.match(text).hasMatch();
 }
 
 QStringList placeholders(const QString& text)
