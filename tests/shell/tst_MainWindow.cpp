@@ -287,6 +287,7 @@ private slots:
     void everyWindowClosesByItsTitleBar_data()
     {
         QTest::addColumn<QString>("window");
+        QTest::newRow("settings") << "settings";
         QTest::newRow("reconnect prompt") << "reconnect prompt";
         QTest::newRow("question before closing while live") << "question";
     }
