@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
+             重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,34 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -238,7 +210,7 @@
     <message>
         <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
         <source>CModalMessageBox</source>
-        <translation>CModalMessageBox</translation>
+        <translation>对话框</translation>
     </message>
 </context>
 <context>
@@ -441,7 +413,7 @@
     <message>
         <location filename="../../../classroom/CRightSideWidget.ui" line="+9"/>
         <source>CLeftSideWidget</source>
-        <translation>CLeftSideWidget</translation>
+        <translation>侧边栏</translation>
     </message>
 </context>
 <context>
@@ -475,7 +447,7 @@
     <message>
         <location filename="../../../shell/CStatusBar.ui" line="+9"/>
         <source>CStatusBar</source>
-        <translation>CStatusBar</translation>
+        <translation>状态栏</translation>
     </message>
     <message>
         <location line="+76"/>
@@ -612,8 +584,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -748,10 +720,10 @@
     <message>
         <location filename="../../../shell/MainWindow.ui" line="+9"/>
         <source>MainWindow</source>
-        <translation>MainWindow</translation>
+        <translation>主窗口</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+131"/>
         <source>tips_speedtest</source>
         <translation>网络测速</translation>
     </message>
@@ -820,23 +792,23 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+117"/>
+        <location line="+118"/>
         <source>please entre password</source>
         <translation>请输入密码</translation>
     </message>
     <message>
-        <location line="-51"/>
+        <location line="-52"/>
         <location filename="../../../shell/MainWindow.cpp" line="+179"/>
         <source>V 4.7.0 </source>
         <translation>V 4.7.0 </translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>please enter name</source>
         <translation>请输入姓名</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+136"/>
         <source>time out</source>
         <translation>登录超时</translation>
     </message>
@@ -1007,7 +979,7 @@
         <translation>正在直播，确定要退出吗？</translation>
     </message>
     <message>
-        <location filename="../../../shell/Startup.cpp" line="+86"/>
+        <location filename="../../../shell/Startup.cpp" line="+117"/>
         <source>please start form web</source>
         <translation>请从网页启动</translation>
     </message>
@@ -1071,7 +1043,7 @@
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain "?":
+        <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
         <translation>以下文件的名称含有“?”，无法添加：
 %1</translation>
@@ -1228,7 +1200,7 @@
     </message>
     <message>
         <location line="+4"/>
-        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <source>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
         <translation>缺少网页引擎的辅助程序 QtWebEngineProcess。请安装 Qt WebEngine 软件包，或用 %1 指向该程序。</translation>
     </message>
 </context>
@@ -1265,7 +1237,7 @@
     <message>
         <location filename="../../../shell/templates/Template1.ui" line="+9"/>
         <source>Template1</source>
-        <translation>Template1</translation>
+        <translation>布局 1</translation>
     </message>
     <message>
         <location line="+188"/>
@@ -1283,7 +1255,7 @@
     <message>
         <location filename="../../../shell/templates/Template2.ui" line="+9"/>
         <source>Template2</source>
-        <translation>Template2</translation>
+        <translation>布局 2</translation>
     </message>
     <message>
         <location line="+185"/>
@@ -1301,7 +1273,7 @@
     <message>
         <location filename="../../../shell/templates/Template3.ui" line="+9"/>
         <source>Template3</source>
-        <translation>Template3</translation>
+        <translation>布局 3</translation>
     </message>
     <message>
         <location line="+181"/>
@@ -1314,7 +1286,7 @@
     <message>
         <location filename="../../../shell/templates/Template4.ui" line="+9"/>
         <source>Template4</source>
-        <translation>Template4</translation>
+        <translation>布局 4</translation>
     </message>
 </context>
 <context>
@@ -1322,7 +1294,7 @@
     <message>
         <location filename="../../../shell/templates/Template5.ui" line="+9"/>
         <source>Template5</source>
-        <translation>Template5</translation>
+        <translation>布局 5</translation>
     </message>
 </context>
 <context>
@@ -1330,7 +1302,7 @@
     <message>
         <location filename="../../../shell/templates/Template6.ui" line="+9"/>
         <source>Template6</source>
-        <translation>Template6</translation>
+        <translation>布局 6</translation>
     </message>
     <message>
         <location line="+224"/>
@@ -1481,10 +1453,10 @@
     <message>
         <location filename="../../../shell/LoginWidget.ui" line="+26"/>
         <source>VelaLive</source>
-        <translation>VelaLive</translation>
+        <translation>VelaLive 登录</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+61"/>
         <source>版本号</source>
         <translation>版本号</translation>
     </message>

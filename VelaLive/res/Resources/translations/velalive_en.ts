@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
+             They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,34 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
-         They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
@@ -238,7 +210,7 @@
     <message>
         <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
         <source>CModalMessageBox</source>
-        <translation>CModalMessageBox</translation>
+        <translation>Dialog</translation>
     </message>
 </context>
 <context>
@@ -265,33 +237,33 @@
         <location filename="../../../publish/CPublishButton.cpp" line="+40"/>
         <location line="+2"/>
         <source>StreamStart</source>
-        <translation>StreamStart</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <location line="-2"/>
         <source>startLesson</source>
-        <translation>startLesson</translation>
+        <translation>Start</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>StartStream</source>
-        <translation>StartStream</translation>
+        <translation>Go live</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+2"/>
         <source>StreamStop</source>
-        <translation>StreamStop</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <location line="-2"/>
         <source>stopLesson</source>
-        <translation>stopLesson</translation>
+        <translation>End</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>StopStream</source>
-        <translation>StopStream</translation>
+        <translation>End live</translation>
     </message>
 </context>
 <context>
@@ -423,17 +395,17 @@
     <message>
         <location filename="../../../publish/CRecordButton.cpp" line="+32"/>
         <source>StartRecord</source>
-        <translation>StartRecord</translation>
+        <translation>Record</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>stopRecord</source>
-        <translation>stopRecord</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>StopRecord</source>
-        <translation>StopRecord</translation>
+        <translation>Stop rec.</translation>
     </message>
 </context>
 <context>
@@ -441,7 +413,7 @@
     <message>
         <location filename="../../../classroom/CRightSideWidget.ui" line="+9"/>
         <source>CLeftSideWidget</source>
-        <translation>CLeftSideWidget</translation>
+        <translation>Side panel</translation>
     </message>
 </context>
 <context>
@@ -475,17 +447,17 @@
     <message>
         <location filename="../../../shell/CStatusBar.ui" line="+9"/>
         <source>CStatusBar</source>
-        <translation>CStatusBar</translation>
+        <translation>Status bar</translation>
     </message>
     <message>
         <location line="+76"/>
         <source>当前教室共有：</source>
-        <translation>当前教室共有：</translation>
+        <translation>In the room: </translation>
     </message>
     <message>
         <location line="+23"/>
         <source>人</source>
-        <translation>人</translation>
+        <translation> people</translation>
     </message>
 </context>
 <context>
@@ -612,8 +584,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -748,27 +720,27 @@
     <message>
         <location filename="../../../shell/MainWindow.ui" line="+9"/>
         <source>MainWindow</source>
-        <translation>MainWindow</translation>
+        <translation>Main window</translation>
     </message>
     <message>
-        <location line="+128"/>
+        <location line="+131"/>
         <source>tips_speedtest</source>
-        <translation>tips_speedtest</translation>
+        <translation>Speed test</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>tips_mini</source>
-        <translation>tips_mini</translation>
+        <translation>Mini mode</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>tips_settings</source>
-        <translation>tips_settings</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>tips_weblayout</source>
-        <translation>tips_weblayout</translation>
+        <translation>Viewers&apos; layout</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -781,79 +753,79 @@
     <message>
         <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
         <source> ready to live</source>
-        <translation> ready to live</translation>
+        <translation> is ready to go live</translation>
     </message>
     <message>
         <location line="+0"/>
         <source> ready to teach</source>
-        <translation> ready to teach</translation>
+        <translation> is ready to teach</translation>
     </message>
     <message>
         <location line="+75"/>
         <source>living</source>
-        <translation>living</translation>
+        <translation> is live</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>teaching</source>
-        <translation>teaching</translation>
+        <translation> is teaching</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>lived</source>
-        <translation>lived</translation>
+        <translation> has ended the live</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>teached</source>
-        <translation>teached</translation>
+        <translation> has ended the class</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>dropped</source>
-        <translation>dropped</translation>
+        <translation>Dropped</translation>
     </message>
     <message>
         <location filename="../../../shell/LoginWidget.cpp" line="+42"/>
         <source>please entre name</source>
-        <translation>please entre name</translation>
+        <translation>Your name</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+117"/>
+        <location line="+118"/>
         <source>please entre password</source>
-        <translation>please entre password</translation>
+        <translation>Password</translation>
     </message>
     <message>
-        <location line="-51"/>
+        <location line="-52"/>
         <location filename="../../../shell/MainWindow.cpp" line="+179"/>
         <source>V 4.7.0 </source>
         <translation>V 4.7.0 </translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+48"/>
         <source>please enter name</source>
-        <translation>please enter name</translation>
+        <translation>Please enter your name</translation>
     </message>
     <message>
-        <location line="+132"/>
+        <location line="+136"/>
         <source>time out</source>
-        <translation>time out</translation>
+        <translation>Signing in timed out</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>password error</source>
-        <translation>password error</translation>
+        <translation>Wrong password</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>system error, please waite</source>
-        <translation>system error, please waite</translation>
+        <translation>System error, please try again later</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>host is existence</source>
-        <translation>host is existence</translation>
+        <translation>A presenter is already in the room</translation>
     </message>
     <message>
         <location filename="../../../shell/MainWindow.cpp" line="-146"/>
@@ -864,167 +836,167 @@
     <message>
         <location line="+150"/>
         <source>  roomName： </source>
-        <translation>  roomName： </translation>
+        <translation>  Room: </translation>
     </message>
     <message>
         <location filename="../../../shell/MainWindow_Frame.cpp" line="+264"/>
         <source>docLayout</source>
-        <translation>docLayout</translation>
+        <translation>Document</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>vedioLayout</source>
-        <translation>vedioLayout</translation>
+        <translation>Video</translation>
     </message>
     <message>
         <location filename="../../../shell/MainWindow_Live.cpp" line="+95"/>
         <location line="+57"/>
         <source>you are not host</source>
-        <translation>you are not host</translation>
+        <translation>You are no longer the presenter</translation>
     </message>
     <message>
         <location line="-46"/>
         <location line="+72"/>
         <source>you are host</source>
-        <translation>you are host</translation>
+        <translation>You are the presenter now</translation>
     </message>
     <message>
         <location line="-70"/>
         <location line="+24"/>
         <location line="+46"/>
         <source>you are doc and host</source>
-        <translation>you are doc and host</translation>
+        <translation>You present the stream and the document now</translation>
     </message>
     <message>
         <location line="-46"/>
         <source>you are doc host</source>
-        <translation>you are doc host</translation>
+        <translation>You present the document now</translation>
     </message>
     <message>
         <location line="+20"/>
         <location line="+3"/>
         <source>you are not doc and host</source>
-        <translation>you are not doc and host</translation>
+        <translation>You no longer present the stream and the document</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>you are not doc host</source>
-        <translation>you are not doc host</translation>
+        <translation>You no longer present the document</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>this stream is end</source>
-        <translation>this stream is end</translation>
+        <translation>This live stream has ended</translation>
     </message>
     <message>
         <location line="+57"/>
         <source>other login, will close this client</source>
-        <translation>other login, will close this client</translation>
+        <translation>You signed in elsewhere; this client will close</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>network is fail, reconnecting, please check your net</source>
-        <translation>network is fail, reconnecting, please check your net</translation>
+        <translation>Network failure, reconnecting. Please check your network</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>reconnect success</source>
-        <translation>reconnect success</translation>
+        <translation>Reconnected</translation>
     </message>
     <message>
         <location line="+37"/>
         <source>closed</source>
-        <translation>closed</translation>
+        <translation>off</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>opened</source>
-        <translation>opened</translation>
+        <translation>on</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>not</source>
-        <translation>not</translation>
+        <translation>cannot</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>allow</source>
-        <translation>allow</translation>
+        <translation>can</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>output</source>
-        <translation>output</translation>
+        <translation>speaker</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>sytstemsVoice</source>
-        <translation>sytstemsVoice</translation>
+        <translation>the system&apos;s</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>client emited</source>
-        <translation>client emited</translation>
+        <translation>this client&apos;s</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>input</source>
-        <translation>input</translation>
+        <translation>microphone</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>yoursVoice</source>
-        <translation>yoursVoice</translation>
+        <translation>your</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>you are %1%2, view %3 %4 voice</source>
-        <translation>you are %1%2, view %3 %4 voice</translation>
+        <translation>You turned %1 the %2: viewers %3 hear %4 sound</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>video is hide</source>
-        <translation>video is hide</translation>
+        <translation>The video is hidden</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>video is showing</source>
-        <translation>video is showing</translation>
+        <translation>The video is shown</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>CPU Usage is too high</source>
-        <translation>CPU Usage is too high</translation>
+        <translation>The CPU load is too high</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>network is disconnect, please check your network</source>
-        <translation>network is disconnect, please check your network</translation>
+        <translation>The network is down, please check it</translation>
     </message>
     <message>
         <location line="+43"/>
         <source>now is streaming, would you exit?</source>
-        <translation>now is streaming, would you exit?</translation>
+        <translation>You are live. Exit anyway?</translation>
     </message>
     <message>
-        <location filename="../../../shell/Startup.cpp" line="+86"/>
+        <location filename="../../../shell/Startup.cpp" line="+117"/>
         <source>please start form web</source>
-        <translation>please start form web</translation>
+        <translation>Please start VelaLive from the classroom&apos;s web page</translation>
     </message>
     <message>
         <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
         <source>Prompt</source>
-        <translation>Prompt</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Cancle</source>
-        <translation>Cancle</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Ok</source>
-        <translation>Ok</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42"/>
@@ -1071,9 +1043,9 @@
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain "?":
+        <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
-        <translation>These files cannot be added because their names contain "?":
+        <translation>These files cannot be added because their names contain &quot;?&quot;:
 %1</translation>
     </message>
     <message>
@@ -1228,8 +1200,8 @@
     </message>
     <message>
         <location line="+4"/>
-        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
-        <translation>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
+        <source>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <translation>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
     </message>
 </context>
 <context>
@@ -1265,17 +1237,17 @@
     <message>
         <location filename="../../../shell/templates/Template1.ui" line="+9"/>
         <source>Template1</source>
-        <translation>Template1</translation>
+        <translation>Layout 1</translation>
     </message>
     <message>
         <location line="+188"/>
         <source>StartRecord</source>
-        <translation>StartRecord</translation>
+        <translation>Record</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>开始直播</source>
-        <translation>开始直播</translation>
+        <translation>Go live</translation>
     </message>
 </context>
 <context>
@@ -1283,17 +1255,17 @@
     <message>
         <location filename="../../../shell/templates/Template2.ui" line="+9"/>
         <source>Template2</source>
-        <translation>Template2</translation>
+        <translation>Layout 2</translation>
     </message>
     <message>
         <location line="+185"/>
         <source>StartRecord</source>
-        <translation>StartRecord</translation>
+        <translation>Record</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>StartStream</source>
-        <translation>StartStream</translation>
+        <translation>Go live</translation>
     </message>
 </context>
 <context>
@@ -1301,12 +1273,12 @@
     <message>
         <location filename="../../../shell/templates/Template3.ui" line="+9"/>
         <source>Template3</source>
-        <translation>Template3</translation>
+        <translation>Layout 3</translation>
     </message>
     <message>
         <location line="+181"/>
         <source>StartRecord</source>
-        <translation>StartRecord</translation>
+        <translation>Record</translation>
     </message>
 </context>
 <context>
@@ -1314,7 +1286,7 @@
     <message>
         <location filename="../../../shell/templates/Template4.ui" line="+9"/>
         <source>Template4</source>
-        <translation>Template4</translation>
+        <translation>Layout 4</translation>
     </message>
 </context>
 <context>
@@ -1322,7 +1294,7 @@
     <message>
         <location filename="../../../shell/templates/Template5.ui" line="+9"/>
         <source>Template5</source>
-        <translation>Template5</translation>
+        <translation>Layout 5</translation>
     </message>
 </context>
 <context>
@@ -1330,12 +1302,12 @@
     <message>
         <location filename="../../../shell/templates/Template6.ui" line="+9"/>
         <source>Template6</source>
-        <translation>Template6</translation>
+        <translation>Layout 6</translation>
     </message>
     <message>
         <location line="+224"/>
         <source>StartRecord</source>
-        <translation>StartRecord</translation>
+        <translation>Record</translation>
     </message>
 </context>
 <context>
@@ -1481,12 +1453,12 @@ presenters are listed</translation>
     <message>
         <location filename="../../../shell/LoginWidget.ui" line="+26"/>
         <source>VelaLive</source>
-        <translation>VelaLive</translation>
+        <translation>VelaLive sign-in</translation>
     </message>
     <message>
-        <location line="+58"/>
+        <location line="+61"/>
         <source>版本号</source>
-        <translation>版本号</translation>
+        <translation>Version</translation>
     </message>
     <message>
         <location line="+209"/>
@@ -1497,12 +1469,12 @@ presenters are listed</translation>
     <message>
         <location line="+62"/>
         <source>登录</source>
-        <translation>登录</translation>
+        <translation>Sign in</translation>
     </message>
     <message>
         <location line="+94"/>
         <source>正在登录</source>
-        <translation>正在登录</translation>
+        <translation>Signing in...</translation>
     </message>
 </context>
 <context>
@@ -1518,27 +1490,27 @@ presenters are listed</translation>
     <message>
         <location filename="../../../shell/updateWidget.ui" line="+26"/>
         <source>更新检测</source>
-        <translation>更新检测</translation>
+        <translation>Update</translation>
     </message>
     <message>
         <location line="+108"/>
         <source>正在准备中...</source>
-        <translation>正在准备中...</translation>
+        <translation>Preparing...</translation>
     </message>
     <message>
         <location line="+43"/>
         <source> 总体进度：</source>
-        <translation> 总体进度：</translation>
+        <translation> Total:</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>退出</source>
-        <translation>退出</translation>
+        <translation>Exit</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>正在下载：</source>
-        <translation>正在下载：</translation>
+        <translation>File:</translation>
     </message>
 </context>
 </TS>
