@@ -1,25 +1,52 @@
 #include "CPublishButton.h"
 
+#include "CBroadcastEngine.h"
+#include "CQSMainWidget.h"
 #include "CRoomInfo.h"
+#include "GEosObserverScheduler.h"
+#include "KivMessageBox.h"
+#include "MainWindow.h"
+#include "VelaRunoMessage.h"
 
-#include <QTimer>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTime>
+
+namespace {
+
+const int kLiveIdIntervalMs = 3000;
+
+} // namespace
 
 CPublishButton::CPublishButton(QWidget* parent)
     : VelaRunoChangeIconButton(parent)
 {
+    CBroadcastEngine* adapter = CBroadcastEngine::instance();
+    connect(adapter, &CBroadcastEngine::signalStartPublish, this, &CPublishButton::slotOnStartPublish,
+            Qt::QueuedConnection);
+    connect(adapter, &CBroadcastEngine::signalStopPublish, this, &CPublishButton::slotOnStopPublish,
+            Qt::QueuedConnection);
+    connect(adapter, &CBroadcastEngine::signalCreateLiveIdNotify, this, &CPublishButton::slotOnCreateLiveIdNotify,
+            Qt::QueuedConnection);
+    connect(adapter, &CBroadcastEngine::signalStreamTimeout, this, &CPublishButton::slotStopTimer,
+            Qt::QueuedConnection);
+    connect(this, &QToolButton::clicked, this, &CPublishButton::on_PublishStreamButton_clicked);
     initButtonStyle();
     setIconSize(QSize(24, 24));
+    connect(&liveIdTimer, &QTimer::timeout, this, &CPublishButton::slotSendLiveIdHeartbeat);
+    liveIdTimer.setInterval(kLiveIdIntervalMs);
 }
 
 void CPublishButton::initButtonStyle()
 {
     CRoomInfo* room = CRoomInfo::instance();
-    m_documentMode = room->isDocumentMode();
-    m_openHostMode = room->openHostMode();
+    documentMode = room->isDocumentMode();
+    openHostMode = room->openHostMode();
     QSize size(92, 32);
-    if (m_documentMode)
+    if (documentMode)
         size = QSize(60, 24);
-    else if (m_openHostMode)
+    else if (openHostMode)
         size = QSize(70, 28);
     setLiveButtonSize(this, size);
     setButtonState(true, QStringLiteral("start"));
@@ -34,17 +61,17 @@ void CPublishButton::setButtonState(bool enable, const QString& state)
         QTimer::singleShot(1000, this, [this] { setEnabled(true); });
     else
         setEnabled(enable);
-    setLiveButtonLook(this, state, m_documentMode);
+    setLiveButtonLook(this, state, documentMode);
     if (start) {
-        if (m_documentMode)
-            setText(m_openHostMode ? tr("StreamStart") : tr("startLesson"));
+        if (documentMode)
+            setText(openHostMode ? tr("StreamStart") : tr("startLesson"));
         else
-            setText(m_openHostMode ? tr("StreamStart") + QStringLiteral("  ") : tr("StartStream"));
+            setText(openHostMode ? tr("StreamStart") + QStringLiteral("  ") : tr("StartStream"));
     } else {
-        if (m_documentMode)
-            setText(m_openHostMode ? tr("StreamStop") : tr("stopLesson"));
+        if (documentMode)
+            setText(openHostMode ? tr("StreamStop") : tr("stopLesson"));
         else
-            setText(m_openHostMode ? tr("StreamStop") + QStringLiteral("  ") : tr("StopStream"));
+            setText(openHostMode ? tr("StreamStop") + QStringLiteral("  ") : tr("StopStream"));
     }
 }
 
@@ -94,4 +121,192 @@ void CPublishButton::setLiveButtonLook(VelaRunoChangeIconButton* button, const Q
                                    : QStringLiteral(":/res/streamStopIcon_hover"));
     }
     button->setStyleSheet(lookStyleSheet(state, documentMode));
+}
+
+void CPublishButton::debugClickTime()
+{
+    qDebug() << "on_clicked publish button time: " << QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz"));
+}
+
+void CPublishButton::on_PublishStreamButton_clicked()
+{
+    CRoomInfo* room = CRoomInfo::instance();
+    if (started && room->recording() && !room->openHostMode()) {
+        const QString text = room->isDocumentMode() ? tr("Recording will stop, Are you sure stopLesson?")
+                                                    : tr("Recording will stop, Are you sure stopLive?");
+        if (KivMessageBox::question(text, nullptr, QString()) != KivMessageBox::Ok)
+            return;
+    }
+    setEnabled(false);
+    startArmed = true;
+    GEosNotifyValue("setSpeedtestBtnStatus", started);
+    changePublishState(!started);
+}
+
+void CPublishButton::changePublishState(bool start)
+{
+    debugClickTime();
+    started = start;
+    setEnabled(false);
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (!start) {
+        failureShown = true;
+        setButtonState(false, QStringLiteral("start"));
+        CQSMainWidget::instance()->stopPublishedQuestionnaire();
+        if (engine)
+            engine->stopPublish();
+        GEosNotifyValue("setRecordButtonEnable", false);
+        return;
+    }
+    CRoomInfo* room = CRoomInfo::instance();
+    if (!room->openHostMode()) {
+        const int answer = KivMessageBox::questionWithButtons(tr("Record all the same?"), tr("Record"),
+                                                              tr("NotRecord"), nullptr, QString(), false);
+        if (answer == KivMessageBox::Ok) {
+            room->setRecordEnabled(true);
+        } else if (answer == KivMessageBox::Cancel) {
+            room->setRecordEnabled(false);
+        } else {
+            failureShown = true;
+            setButtonState(true, QStringLiteral("start"));
+            startArmed = true;
+            started = false;
+            GEosNotifyValue("setSpeedtestBtnStatus", true);
+            return;
+        }
+    }
+    failureShown = false;
+    setButtonState(false, QStringLiteral("stop"));
+    // A start result that came while the question was open disarmed the request.
+    if (startArmed && engine)
+        engine->createLiveId();
+}
+
+void CPublishButton::slotOnCreateLiveIdNotify(QString liveid, QString strResData)
+{
+    qDebug() << "OnCreateLiveIdNotify: " << liveid;
+    if (liveid.isEmpty()) {
+        started = false;
+        setButtonState(true, QStringLiteral("start"));
+        // Not live: the node chooser is usable again.
+        GEosNotifyValue("setSpeedtestBtnStatus", true);
+        KivMessageBox::information(tr("Create liveid failed"));
+        return;
+    }
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->startPublish();
+    CRoomInfo::instance()->parseLiveInfo(strResData);
+}
+
+void CPublishButton::slotOnStartPublish(int result, QString strStartData)
+{
+    qDebug() << "slotStartPublish: " << result;
+    startArmed = false;
+    CRoomInfo* room = CRoomInfo::instance();
+    QString message;
+    switch (result) {
+    case 0:
+        debugClickTime();
+        started = true;
+        room->setPublishing(true);
+        setButtonState(true, QStringLiteral("stop"));
+        VelaRunoMessageIoSendOnlyAction("room_context");
+        if (room->openHostMode()) {
+            if (room->streamHost())
+                VelaRunoMessageChangeLayout(true);
+            break;
+        }
+        liveIdTimer.start();
+        GEosNotifyValue("clearDocPaintInfo", QVariant());
+        if (room->recordEnabled())
+            GEosNotifyValue("sigRecordRequest", true);
+        GEosNotifyValue("setRecordButtonEnable", true);
+        break;
+    case 1:
+        message = tr("StartPublish_No_Heart_Live");
+        break;
+    case 2:
+        message = strStartData.isEmpty() ? tr("Please check your network") : strStartData;
+        break;
+    case 3:
+        message = strStartData.isEmpty() ? tr("Start Live Fail!") : strStartData;
+        break;
+    case 4:
+        message = tr("Init Codec Fail!");
+        break;
+    default:
+        break;
+    }
+    if (result >= 1 && result <= 4) {
+        started = false;
+        setButtonState(true, QStringLiteral("start"));
+        // Not live: the node chooser is usable again.
+        GEosNotifyValue("setSpeedtestBtnStatus", true);
+    }
+    room->setPublishing(started);
+    if (message.isEmpty() || failureShown)
+        return;
+    failureShown = true;
+    KivMessageBox::information(message);
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->abortPublish();
+    GEosNotifyValue("setRecordButtonEnable", false);
+}
+
+void CPublishButton::slotOnStopPublish(int reault)
+{
+    qDebug() << "OnStopPublish: " << reault;
+    started = false;
+    CRoomInfo::instance()->setPublishing(false);
+    if (liveIdTimer.isActive())
+        liveIdTimer.stop();
+    setButtonState(true, QStringLiteral("start"));
+    GEosNotifyValue("StopPublish", true);
+    GEosNotifyValue("sigRecordRequest", false);
+    QString message;
+    switch (reault) {
+    case -1:
+        message = tr("StopPublish_BAD_PATH");
+        break;
+    case -2:
+        message = tr("StopPublish_CONNECT_FAILED");
+        break;
+    case -3:
+        message = tr("StartPublish_INVALID_STREAM");
+        break;
+    case -4:
+        message = tr("StopPublish_ERROR");
+        break;
+    case -5:
+        message = tr("StopPublish_DISCONNECTED");
+        break;
+    case -6:
+        message = tr("StopPublish_Heart_Live_Timeout");
+        break;
+    default:
+        break;
+    }
+    if (!message.isEmpty()) {
+        // Shown once per attempt; the stop the user asked for shows nothing.
+        if (failureShown)
+            return;
+        failureShown = true;
+        KivMessageBox::information(message);
+    }
+    GEosNotifyValue("setSpeedtestBtnStatus", true);
+}
+
+void CPublishButton::slotStopTimer()
+{
+    CQSMainWidget::instance()->stopPublishedQuestionnaire();
+    if (IBroadcastEngine* engine = CBroadcastEngine::engine())
+        engine->stopPublish();
+    // The look follows the stop report.
+    KivMessageBox::information(tr("StopPublish_DISCONNECTED"), CRoomInfo::instance()->mainWindow());
+}
+
+void CPublishButton::slotSendLiveIdHeartbeat()
+{
+    const QJsonObject value{{QStringLiteral("liveId"), CRoomInfo::instance()->liveId()}};
+    VelaRunoMessage::instance()->emitMessageWithoutBuffer("pi", QJsonDocument(value).toJson(QJsonDocument::Compact));
 }

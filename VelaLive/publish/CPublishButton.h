@@ -2,7 +2,13 @@
 
 #include "VelaRunoChangeIconButton.h"
 
-// The start and stop control of the live broadcast.
+#include <QTimer>
+
+#include <atomic>
+
+// The start and stop control of the live broadcast: asks the engine for a
+// live id, starts and stops publishing, and turns the engine's reports into
+// its look, messages for the presenter, bus posts and room messages.
 class CPublishButton : public VelaRunoChangeIconButton
 {
     Q_OBJECT
@@ -14,6 +20,8 @@ public:
     void initButtonStyle();
     // "start" (idle) or "stop" (live); any other state changes nothing.
     void setButtonState(bool enable, const QString& state);
+    // Carries out the user's start (true) or stop (false).
+    void changePublishState(bool start);
 
     // The look of the live buttons for "start" or "stop"; the record button
     // wears the same.
@@ -24,7 +32,28 @@ public:
     // "start" or "stop".
     static void setLiveButtonLook(VelaRunoChangeIconButton* button, const QString& state, bool documentMode);
 
+public slots:
+    void slotOnStartPublish(int result, QString strStartData);
+    void slotOnStopPublish(int reault);
+    void slotOnCreateLiveIdNotify(QString liveid, QString strResData);
+    void on_PublishStreamButton_clicked();
+    // The engine lost the stream for good.
+    void slotStopTimer();
+
+private slots:
+    // Tells the room every 3000 ms which live this client publishes.
+    void slotSendLiveIdHeartbeat();
+
 private:
-    int m_documentMode = 0;
-    int m_openHostMode = 0;
+    static void debugClickTime();
+
+    bool started = false;
+    int documentMode = 0;
+    int openHostMode = 0;
+    // Set once a failure message was shown, or must not be, for this attempt.
+    bool failureShown = false;
+    QTimer liveIdTimer;
+    // Set by every click, cleared by a start result: a result that arrives
+    // while the record question is open cancels the live-id request.
+    std::atomic<bool> startArmed{false};
 };

@@ -357,6 +357,16 @@ def stream_icon(stop, hovered):
     return c
 
 
+def speed_test_icon():
+    # 16 x 16: the speed dial in blue, for the node table's test button.
+    c = Canvas(16, 16)
+    blue = (36, 144, 235)
+    c.shape(lambda x, y: 5.6 <= math.hypot(x - 8, y - 10) <= 7.0 and y <= 10.5, blue)
+    c.shape(line(8, 10, 11.5, 5, 1.4), blue)
+    c.shape(circle(8, 10, 1.5), blue)
+    return c
+
+
 def vote_button(rgb):
     # 50 x 60: a ballot box with a card going in, above a short text bar.
     c = Canvas(50, 60)
@@ -775,6 +785,7 @@ def main():
     save("stream/streamStartIcon_hover.png", stream_icon(False, True).png())
     save("stream/streamStopIcon.png", stream_icon(True, False).png())
     save("stream/streamStopIcon_hover.png", stream_icon(True, True).png())
+    save("newMac/testSpeed.png", speed_test_icon().png())
     save("vote/voteBtn_normal.png", vote_button((102, 102, 102)).png())
     save("vote/voteBtn_hover.png", vote_button((36, 144, 235)).png())
     save("vote/voteBtn_disabled.png", vote_button((200, 200, 200)).png())

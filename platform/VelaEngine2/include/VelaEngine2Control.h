@@ -65,6 +65,14 @@ VELAENGINE2_API void setLoginResult(IBroadcastEngine* engine, int result, const 
 VELAENGINE2_API void setStartPublishResult(IBroadcastEngine* engine, int result, const std::string& text);
 // The next stopPublish reports this code, or nothing at all when report is false.
 VELAENGINE2_API void setStopPublishResult(IBroadcastEngine* engine, int code, bool report = true);
+// The next createLiveId reports this live id (empty: the request failed)
+// instead of the signed-in room's.
+VELAENGINE2_API void setCreateLiveIdResult(IBroadcastEngine* engine, const std::string& liveId);
+// The stream is lost for good at once: the connection closes and the stream
+// time-out is reported, as after reconnects that all failed.
+VELAENGINE2_API void raiseStreamTimeout(IBroadcastEngine* engine);
+// getClockNs answers this value from now on instead of the monotonic clock.
+VELAENGINE2_API void setClockNs(IBroadcastEngine* engine, int64_t ns);
 // Node tests report these figures for the node whose host matches.
 VELAENGINE2_API void setNodeFigures(IBroadcastEngine* engine, const std::string& host, const NodeFigures& figures);
 

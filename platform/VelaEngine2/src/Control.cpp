@@ -40,6 +40,27 @@ void setStopPublishResult(IBroadcastEngine* engine, int code, bool report)
     });
 }
 
+void setCreateLiveIdResult(IBroadcastEngine* engine, const std::string& liveId)
+{
+    of(engine).control([&](Engine& e) {
+        e.m_script.liveId = true;
+        e.m_script.liveIdText = liveId;
+    });
+}
+
+void raiseStreamTimeout(IBroadcastEngine* engine)
+{
+    of(engine).loseStream();
+}
+
+void setClockNs(IBroadcastEngine* engine, int64_t ns)
+{
+    of(engine).control([&](Engine& e) {
+        e.m_clockFixed = true;
+        e.m_clockNs = ns;
+    });
+}
+
 void setNodeFigures(IBroadcastEngine* engine, const std::string& host, const NodeFigures& figures)
 {
     of(engine).control([&](Engine& e) { e.m_nodeFigures[host] = figures; });

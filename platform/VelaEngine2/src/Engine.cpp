@@ -207,6 +207,11 @@ void Engine::getStatusBarValue(Vela::StatusBarValue* out)
 
 int64_t Engine::getClockNs()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_clockFixed)
+            return m_clockNs;
+    }
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();

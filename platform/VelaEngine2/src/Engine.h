@@ -212,6 +212,8 @@ public:
         bool stop = false;
         int stopCode = 0;
         bool stopReport = true;
+        bool liveId = false;
+        std::string liveIdText;
     };
     void control(const std::function<void(Engine&)>& edit);
     Script m_script;
@@ -228,6 +230,10 @@ public:
     std::map<std::string, int64_t> m_mediaDurations;
     void holdMediaClock(bool hold);
     void setMediaPositionMs(const std::string& name, int64_t milliseconds);
+    bool m_clockFixed = false;
+    int64_t m_clockNs = 0;
+    // Ends the stream as a lost connection whose reconnects failed.
+    void loseStream();
     VelaEngine2Control::EncoderState m_encoder{};
     std::vector<VelaEngine2Control::Call> calls();
     void clearCalls();
@@ -314,7 +320,7 @@ private:
     void doStartPublish();
     void streamLoop(std::string host, int fd);
     void closeStream(bool join);
-    std::string liveInfoJson(int status);
+    std::string liveInfoJson(int status, const std::string& liveId);
     const Node* publishNode();
 
     // Mixer thread

@@ -134,9 +134,9 @@ void Engine::doLogin(std::string roomId, std::string userId, std::string name, s
     m_reports.post("OnLogin", [this, result, text] { m_observer->OnLogin(result, text.c_str()); });
 }
 
-std::string Engine::liveInfoJson(int status)
+std::string Engine::liveInfoJson(int status, const std::string& liveId)
 {
-    QJsonObject live{{"id", QString::fromStdString(m_session.liveId)},
+    QJsonObject live{{"id", QString::fromStdString(liveId)},
                      {"status", status},
                      {"isMainSpeaker", m_session.mainSpeaker},
                      {"pitId", double(m_session.pitId)}};
@@ -152,7 +152,7 @@ void Engine::notifyRoomAuthorized(const char* viewerId)
         return;
     }
     std::string liveId = m_session.liveId;
-    std::string info = liveInfoJson(m_session.status);
+    std::string info = liveInfoJson(m_session.status, m_session.liveId);
     m_reports.post("OnGetPitIdResult",
                    [this, liveId, info] { m_observer->OnGetPitIdResult(liveId.c_str(), info.c_str()); });
 }
@@ -162,7 +162,11 @@ int Engine::createLiveId()
     rec("createLiveId");
     std::lock_guard<std::mutex> lock(m_mutex);
     std::string liveId = m_session.valid ? m_session.liveId : std::string();
-    std::string info = m_session.valid ? liveInfoJson(1) : std::string();
+    if (m_script.liveId) {
+        m_script.liveId = false;
+        liveId = m_script.liveIdText;
+    }
+    std::string info = m_session.valid && !liveId.empty() ? liveInfoJson(1, liveId) : std::string();
     m_reports.post("OnCreateLiveIdNotify",
                    [this, liveId, info] { m_observer->OnCreateLiveIdNotify(liveId.c_str(), info.c_str()); });
     return liveId.empty() ? -1 : 0;
@@ -378,6 +382,15 @@ void Engine::streamLoop(std::string host, int fd)
         m_reports.post("OnReconnectStreamSuccess", [this] { m_observer->OnReconnectStreamSuccess(); });
     }
     VelaNet::closeSocket(fd);
+}
+
+void Engine::loseStream()
+{
+    queueTask([this] {
+        closeStream(true);
+        log("stream: lost for good");
+        m_reports.post("OnStreamTimeout", [this] { m_observer->OnStreamTimeout(); });
+    });
 }
 
 void Engine::closeStream(bool join)
