@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</source>
+         重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</translation>
+         重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,6 +45,13 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -265,6 +272,87 @@
         <source>StopStream</source>
         <translation>结束直播</translation>
     </message>
+    <message>
+        <location line="+61"/>
+        <source>Recording will stop, Are you sure stopLesson?</source>
+        <translation>录制将会停止，确定要下课吗？</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Recording will stop, Are you sure stopLive?</source>
+        <translation>录制将会停止，确定要停止直播吗？</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Record all the same?</source>
+        <translation>是否同时录制？</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Record</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>NotRecord</source>
+        <translation>不录制</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Create liveid failed</source>
+        <translation>创建直播失败</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>StartPublish_No_Heart_Live</source>
+        <translation>直播心跳未建立，开播失败</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Please check your network</source>
+        <translation>请检查您的网络</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Start Live Fail!</source>
+        <translation>开播失败！</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Init Codec Fail!</source>
+        <translation>编码器初始化失败！</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>StopPublish_BAD_PATH</source>
+        <translation>推流地址错误，直播已停止</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>StopPublish_CONNECT_FAILED</source>
+        <translation>连接推流服务器失败，直播已停止</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>StartPublish_INVALID_STREAM</source>
+        <translation>推流无效，直播已停止</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>StopPublish_ERROR</source>
+        <translation>推流出错，直播已停止</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+24"/>
+        <source>StopPublish_DISCONNECTED</source>
+        <translation>网络已断开，直播已停止</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>StopPublish_Heart_Live_Timeout</source>
+        <translation>直播心跳超时，直播已停止</translation>
+    </message>
 </context>
 <context>
     <name>CQSCreatedWiget</name>
@@ -406,6 +494,61 @@
         <location line="+0"/>
         <source>StopRecord</source>
         <translation>停止录制</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>invalid param liveid</source>
+        <translation>直播编号无效</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>live isn't start</source>
+        <translation>直播尚未开始</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>db error</source>
+        <translation>数据库错误</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>system error</source>
+        <translation>系统错误</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>error</source>
+        <translation>录制出错</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>start record timeout</source>
+        <translation>开始录制超时</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>stop record timeout</source>
+        <translation>停止录制超时</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>max record time: 7 hours, you had recorded for 6 hours</source>
+        <translation>最长录制时间为7小时，您已录制6小时</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>max record time: 7 hours, you had recorded for 6.5 hours</source>
+        <translation>最长录制时间为7小时，您已录制6.5小时</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>max record time: 7 hours, you had recorded for 6 hours 50 mintues</source>
+        <translation>最长录制时间为7小时，您已录制6小时50分钟</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>record time over 7 hours, stop record</source>
+        <translation>录制时间已超过7小时，录制已停止</translation>
     </message>
 </context>
 <context>
@@ -584,8 +727,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -1043,7 +1186,7 @@
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain &quot;?&quot;:
+        <source>These files cannot be added because their names contain "?":
 %1</source>
         <translation>以下文件的名称含有“?”，无法添加：
 %1</translation>
@@ -1200,7 +1343,7 @@
     </message>
     <message>
         <location line="+4"/>
-        <source>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
         <translation>缺少网页引擎的辅助程序 QtWebEngineProcess。请安装 Qt WebEngine 软件包，或用 %1 指向该程序。</translation>
     </message>
 </context>
@@ -1511,6 +1654,120 @@
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>正在下载：</translation>
+    </message>
+</context>
+<context>
+    <name>CSpeedTest</name>
+    <message>
+        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
+        <source>selecte node</source>
+        <translation>选择节点</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>choose node</source>
+        <translation>选择推流节点</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>on live, can't choose node</source>
+        <translation>直播中，不能选择节点</translation>
+    </message>
+</context>
+<context>
+    <name>SpeedTestBackupWidget</name>
+    <message>
+        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+20"/>
+        <source>master</source>
+        <translation>主节点组</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>slave</source>
+        <translation>备用节点组</translation>
+    </message>
+</context>
+<context>
+    <name>speedTestWidget</name>
+    <message>
+        <location filename="../../../publish/speedTestWidget.ui" line="+40"/>
+        <source>服务器位置</source>
+        <translation>服务器位置</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>连接耗时</source>
+        <translation>连接耗时</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>带宽</source>
+        <translation>带宽</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>网络稳定性</source>
+        <translation>网络稳定性</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>综合评分</source>
+        <translation>综合评分</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>是否推荐</source>
+        <translation>是否推荐</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>&lt;p&gt;注意：&lt;/p&gt;&lt;p&gt;请优先使用主节点组，主节点组线路不可用的情况下，再选择备用节点组。&lt;/p&gt;</source>
+        <translation>&lt;p&gt;注意：&lt;/p&gt;&lt;p&gt;请优先使用主节点组，主节点组线路不可用的情况下，再选择备用节点组。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>自动测速</source>
+        <translation>自动测速</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>请检查您的网络</source>
+        <translation>请检查您的网络</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <location filename="../../../publish/speedTestWidget.cpp" line="+43"/>
+        <source>select node</source>
+        <translation>选择节点</translation>
+    </message>
+    <message>
+        <location line="+77"/>
+        <source>auto test</source>
+        <translation>自动测速</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>on test</source>
+        <translation>测速中</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>not recommend</source>
+        <translation>不推荐</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>recommend</source>
+        <translation>推荐</translation>
     </message>
 </context>
 </TS>

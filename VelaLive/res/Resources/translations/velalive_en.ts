@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-             重启客户端后，将恢复为默认值0</source>
+         重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
-             They return to 0 when the client restarts.</translation>
+         They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,6 +45,13 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+     重启客户端后，将恢复为默认值0</source>
+        <translation>       Note: change these only when sound and picture are out of sync.
+     They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
@@ -265,6 +272,87 @@
         <source>StopStream</source>
         <translation>End live</translation>
     </message>
+    <message>
+        <location line="+61"/>
+        <source>Recording will stop, Are you sure stopLesson?</source>
+        <translation>Recording will stop. End the lesson?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Recording will stop, Are you sure stopLive?</source>
+        <translation>Recording will stop. End the live?</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Record all the same?</source>
+        <translation>Record the live as well?</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>NotRecord</source>
+        <translation>Don't record</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Create liveid failed</source>
+        <translation>Could not create the live.</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>StartPublish_No_Heart_Live</source>
+        <translation>The live could not start: the service sent no heartbeat.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Please check your network</source>
+        <translation>Please check your network connection.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Start Live Fail!</source>
+        <translation>Could not start the live!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Init Codec Fail!</source>
+        <translation>Could not initialise the encoder!</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>StopPublish_BAD_PATH</source>
+        <translation>The live stopped: the stream address is wrong.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>StopPublish_CONNECT_FAILED</source>
+        <translation>The live stopped: the ingest server could not be reached.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>StartPublish_INVALID_STREAM</source>
+        <translation>The live stopped: the stream is invalid.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>StopPublish_ERROR</source>
+        <translation>The live stopped because of an error.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+24"/>
+        <source>StopPublish_DISCONNECTED</source>
+        <translation>The network connection was lost and the live stopped.</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>StopPublish_Heart_Live_Timeout</source>
+        <translation>The live stopped: the service's heartbeat timed out.</translation>
+    </message>
 </context>
 <context>
     <name>CQSCreatedWiget</name>
@@ -406,6 +494,61 @@
         <location line="+0"/>
         <source>StopRecord</source>
         <translation>Stop rec.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>invalid param liveid</source>
+        <translation>Invalid live id.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>live isn't start</source>
+        <translation>The live has not started.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>db error</source>
+        <translation>Database error.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>system error</source>
+        <translation>System error.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>error</source>
+        <translation>Recording error.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>start record timeout</source>
+        <translation>Starting the recording timed out.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>stop record timeout</source>
+        <translation>Stopping the recording timed out.</translation>
+    </message>
+    <message>
+        <location line="+75"/>
+        <source>max record time: 7 hours, you had recorded for 6 hours</source>
+        <translation>Recordings last at most 7 hours; you have recorded for 6 hours.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>max record time: 7 hours, you had recorded for 6.5 hours</source>
+        <translation>Recordings last at most 7 hours; you have recorded for 6.5 hours.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>max record time: 7 hours, you had recorded for 6 hours 50 mintues</source>
+        <translation>Recordings last at most 7 hours; you have recorded for 6 hours 50 minutes.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>record time over 7 hours, stop record</source>
+        <translation>The recording passed 7 hours and was stopped.</translation>
     </message>
 </context>
 <context>
@@ -584,8 +727,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -740,7 +883,7 @@
     <message>
         <location line="+26"/>
         <source>tips_weblayout</source>
-        <translation>Viewers&apos; layout</translation>
+        <translation>Viewers' layout</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -931,12 +1074,12 @@
     <message>
         <location line="+2"/>
         <source>sytstemsVoice</source>
-        <translation>the system&apos;s</translation>
+        <translation>the system's</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>client emited</source>
-        <translation>this client&apos;s</translation>
+        <translation>this client's</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -981,7 +1124,7 @@
     <message>
         <location filename="../../../shell/Startup.cpp" line="+117"/>
         <source>please start form web</source>
-        <translation>Please start VelaLive from the classroom&apos;s web page</translation>
+        <translation>Please start VelaLive from the classroom's web page</translation>
     </message>
     <message>
         <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
@@ -1043,9 +1186,9 @@
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain &quot;?&quot;:
+        <source>These files cannot be added because their names contain "?":
 %1</source>
-        <translation>These files cannot be added because their names contain &quot;?&quot;:
+        <translation>These files cannot be added because their names contain "?":
 %1</translation>
     </message>
     <message>
@@ -1200,8 +1343,8 @@
     </message>
     <message>
         <location line="+4"/>
-        <source>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
-        <translation>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
+        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <translation>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
     </message>
 </context>
 <context>
@@ -1511,6 +1654,120 @@ presenters are listed</translation>
         <location line="+17"/>
         <source>正在下载：</source>
         <translation>File:</translation>
+    </message>
+</context>
+<context>
+    <name>CSpeedTest</name>
+    <message>
+        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
+        <source>selecte node</source>
+        <translation>Choose a node</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>choose node</source>
+        <translation>Choose the ingest node</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>on live, can't choose node</source>
+        <translation>Live now: the node cannot be changed</translation>
+    </message>
+</context>
+<context>
+    <name>SpeedTestBackupWidget</name>
+    <message>
+        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+20"/>
+        <source>master</source>
+        <translation>Main nodes</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>slave</source>
+        <translation>Backup nodes</translation>
+    </message>
+</context>
+<context>
+    <name>speedTestWidget</name>
+    <message>
+        <location filename="../../../publish/speedTestWidget.ui" line="+40"/>
+        <source>服务器位置</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>连接耗时</source>
+        <translation>Connect time</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>带宽</source>
+        <translation>Bandwidth</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>网络稳定性</source>
+        <translation>Stability</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>综合评分</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>是否推荐</source>
+        <translation>Recommended</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>&lt;p&gt;注意：&lt;/p&gt;&lt;p&gt;请优先使用主节点组，主节点组线路不可用的情况下，再选择备用节点组。&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Note:&lt;/p&gt;&lt;p&gt;Use the main node group first; choose the backup group only when the main line is unavailable.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>自动测速</source>
+        <translation>Auto test</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>请检查您的网络</source>
+        <translation>Check your network</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../../../publish/speedTestWidget.cpp" line="+43"/>
+        <source>select node</source>
+        <translation>Choose a node</translation>
+    </message>
+    <message>
+        <location line="+77"/>
+        <source>auto test</source>
+        <translation>Auto test</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>on test</source>
+        <translation>Testing...</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>not recommend</source>
+        <translation>Not recommended</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>recommend</source>
+        <translation>Recommended</translation>
     </message>
 </context>
 </TS>
