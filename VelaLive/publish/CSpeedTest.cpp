@@ -87,10 +87,11 @@ void CSpeedTest::showMaster(bool master)
     speedTestWidget* shown = master ? masterTable : backupTable;
     speedTestWidget* other = master ? backupTable : masterTable;
     other->hide();
-    shown->show();
+    // Moving into the dialog hides the table, so it is shown afterwards.
     const QWidget* holder = shown->parentWidget();
     if (!holder || !holder->layout() || holder->layout()->indexOf(shown) < 0)
         dialog->setContentWidget(shown);
+    shown->show();
     shown->showNodes();
     if (auto* warning = shown->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly))
         warning->hide();
