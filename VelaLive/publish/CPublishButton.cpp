@@ -205,7 +205,7 @@ void CPublishButton::slotOnStartPublish(int result, QString strStartData)
     CRoomInfo* room = CRoomInfo::instance();
     QString message;
     switch (result) {
-    case 0:
+    case StartPublishStarted:
         debugClickTime();
         started = true;
         room->setPublishing(true);
@@ -222,22 +222,22 @@ void CPublishButton::slotOnStartPublish(int result, QString strStartData)
             GEosNotifyValue("sigRecordRequest", true);
         GEosNotifyValue("setRecordButtonEnable", true);
         break;
-    case 1:
+    case StartPublishNoHeartLive:
         message = tr("StartPublish_No_Heart_Live");
         break;
-    case 2:
+    case StartPublishNetwork:
         message = strStartData.isEmpty() ? tr("Please check your network") : strStartData;
         break;
-    case 3:
+    case StartPublishFailed:
         message = strStartData.isEmpty() ? tr("Start Live Fail!") : strStartData;
         break;
-    case 4:
+    case StartPublishCodec:
         message = tr("Init Codec Fail!");
         break;
     default:
         break;
     }
-    if (result >= 1 && result <= 4) {
+    if (result >= StartPublishNoHeartLive && result <= StartPublishCodec) {
         started = false;
         setButtonState(true, QStringLiteral("start"));
         // Not live: the node chooser is usable again.
@@ -265,22 +265,22 @@ void CPublishButton::slotOnStopPublish(int reault)
     GEosNotifyValue("sigRecordRequest", false);
     QString message;
     switch (reault) {
-    case -1:
+    case StopPublishBadPath:
         message = tr("StopPublish_BAD_PATH");
         break;
-    case -2:
+    case StopPublishConnectFailed:
         message = tr("StopPublish_CONNECT_FAILED");
         break;
-    case -3:
+    case StopPublishInvalidStream:
         message = tr("StartPublish_INVALID_STREAM");
         break;
-    case -4:
+    case StopPublishError:
         message = tr("StopPublish_ERROR");
         break;
-    case -5:
+    case StopPublishDisconnected:
         message = tr("StopPublish_DISCONNECTED");
         break;
-    case -6:
+    case StopPublishHeartLiveTimeout:
         message = tr("StopPublish_Heart_Live_Timeout");
         break;
     default:

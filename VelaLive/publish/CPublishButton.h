@@ -6,6 +6,26 @@
 
 #include <atomic>
 
+// The result of the engine's start report.
+enum StartPublishResult {
+    StartPublishStarted = 0,
+    StartPublishNoHeartLive = 1,
+    StartPublishNetwork = 2,
+    StartPublishFailed = 3,
+    StartPublishCodec = 4
+};
+
+// The code of the engine's stop report.
+enum StopPublishCode {
+    StopPublishNormal = 0,
+    StopPublishBadPath = -1,
+    StopPublishConnectFailed = -2,
+    StopPublishInvalidStream = -3,
+    StopPublishError = -4,
+    StopPublishDisconnected = -5,
+    StopPublishHeartLiveTimeout = -6
+};
+
 // The start and stop control of the live broadcast: asks the engine for a
 // live id, starts and stops publishing, and turns the engine's reports into
 // its look, messages for the presenter, bus posts and room messages.
