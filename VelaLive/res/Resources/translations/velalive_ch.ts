@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
+     重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
+     重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -49,9 +49,16 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
+ 重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</translation>
+ 重启客户端后，将恢复为默认值0</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+         重启客户端后，将恢复为默认值0</source>
+        <translation>       注意：非音视频不同步问题，请勿调整
+         重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>

@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
+ 重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
-     They return to 0 when the client restarts.</translation>
+ They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -52,6 +52,13 @@
  重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
  They return to 0 when the client restarts.</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>       注意：非音视频不同步问题，请勿调整
+         重启客户端后，将恢复为默认值0</source>
+        <translation>       Note: change these only when sound and picture are out of sync.
+         They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
