@@ -1,5 +1,6 @@
 #include "SpeedTestBackupWidget.h"
 
+#include "SpeedTestLook.h"
 #include "ui_SpeedTestBackupWidget.h"
 
 SpeedTestBackupWidget::SpeedTestBackupWidget(QWidget* parent)
@@ -7,12 +8,7 @@ SpeedTestBackupWidget::SpeedTestBackupWidget(QWidget* parent)
     , ui(new Ui::SpeedTestBackupWidget)
 {
     ui->setupUi(this);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    ui->radioButton->setFocusPolicy(Qt::NoFocus);
-    ui->radioButton_2->setFocusPolicy(Qt::NoFocus);
+    setNodeChooserLook(this, {ui->radioButton, ui->radioButton_2});
 }
 
 SpeedTestBackupWidget::~SpeedTestBackupWidget()

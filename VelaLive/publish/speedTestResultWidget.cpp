@@ -1,5 +1,6 @@
 #include "speedTestResultWidget.h"
 
+#include "SpeedTestLook.h"
 #include "ui_speedTestResultWidget.h"
 
 #include <QDebug>
@@ -9,11 +10,7 @@ speedTestResultWidget::speedTestResultWidget(QWidget* parent)
     , ui(new Ui::speedTestResultWidget)
 {
     ui->setupUi(this);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    ui->radioButton->setFocusPolicy(Qt::NoFocus);
+    setNodeChooserLook(this, {ui->radioButton});
     // Each radio sits alone in its row: the table unchecks the others itself.
     ui->radioButton->setAutoExclusive(false);
 }

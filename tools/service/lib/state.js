@@ -34,6 +34,20 @@ class State {
     this.sent.get(roomId).push(entry);
   }
 
+  // Keeps a feature endpoint's request: its raw query and body and the
+  // fields decoded from them.
+  recordRequest(ctx, fields) {
+    const raw = ctx.req.url;
+    const mark = raw.indexOf('?');
+    this.requests.push({
+      method: ctx.req.method,
+      path: ctx.url.pathname,
+      query: mark < 0 ? '' : raw.slice(mark + 1),
+      body: ctx.body.toString('utf8'),
+      fields,
+    });
+  }
+
   sentBy(roomId) {
     return this.sent.get(roomId) || [];
   }

@@ -42,18 +42,6 @@ module.exports = function register(service) {
   let held = [];
   let closing = false;
 
-  function record(ctx, fields) {
-    const raw = ctx.req.url;
-    const mark = raw.indexOf('?');
-    service.state.requests.push({
-      method: ctx.req.method,
-      path: ctx.url.pathname,
-      query: mark < 0 ? '' : raw.slice(mark + 1),
-      body: ctx.body.toString('utf8'),
-      fields,
-    });
-  }
-
   // Answers a scripted reply when one is queued; true when it did.
   function scripted(ctx) {
     if (closing) {
@@ -84,7 +72,7 @@ module.exports = function register(service) {
 
   function handle(ctx, answer) {
     const fields = parseFields(ctx);
-    record(ctx, fields);
+    service.state.recordRequest(ctx, fields);
     if (scripted(ctx)) return;
     if (!service.state.session(fields.sessionid)) {
       sendJson(ctx.res, 200, { success: false });

@@ -22,18 +22,6 @@ module.exports = function register(service) {
   let script = [];
   let held = []; // { res, answer } with answer() giving the reply it would have had
 
-  function record(ctx, fields) {
-    const raw = ctx.req.url;
-    const mark = raw.indexOf('?');
-    service.state.requests.push({
-      method: ctx.req.method,
-      path: ctx.url.pathname,
-      query: mark < 0 ? '' : raw.slice(mark + 1),
-      body: ctx.body.toString('utf8'),
-      fields,
-    });
-  }
-
   const validLive = (liveId) => typeof liveId === 'string' && liveId.startsWith('live-')
     && service.state.room(liveId.slice('live-'.length)) !== null;
 
@@ -50,7 +38,7 @@ module.exports = function register(service) {
 
   const handle = (start) => (ctx) => {
     const fields = parseFields(ctx);
-    record(ctx, fields);
+    service.state.recordRequest(ctx, fields);
     const next = script.shift();
     if (next && next.hold) {
       held.push({ res: ctx.res, answer: () => carryOut(start, fields.liveid) });
