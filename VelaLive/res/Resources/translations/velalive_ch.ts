@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       注意：非音视频不同步问题，请勿调整
-     重启客户端后，将恢复为默认值0</translation>
+             重启客户端后，将恢复为默认值0</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,20 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>噪声抑制</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</translation>
     </message>
 </context>
 <context>
@@ -248,7 +234,7 @@
 <context>
     <name>CPublishButton</name>
     <message>
-        <location filename="../../../publish/CPublishButton.cpp" line="+40"/>
+        <location filename="../../../publish/CPublishButton.cpp" line="+67"/>
         <location line="+2"/>
         <source>StreamStart</source>
         <translation>开播</translation>
@@ -488,7 +474,7 @@
 <context>
     <name>CRecordButton</name>
     <message>
-        <location filename="../../../publish/CRecordButton.cpp" line="+32"/>
+        <location filename="../../../publish/CRecordButton.cpp" line="+70"/>
         <source>StartRecord</source>
         <translation>开始录制</translation>
     </message>
@@ -509,7 +495,7 @@
     </message>
     <message>
         <location line="+2"/>
-        <source>live isn't start</source>
+        <source>live isn&apos;t start</source>
         <translation>直播尚未开始</translation>
     </message>
     <message>
@@ -590,6 +576,24 @@
         <location line="+7"/>
         <source>cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CSpeedTest</name>
+    <message>
+        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
+        <source>selecte node</source>
+        <translation>选择节点</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>choose node</source>
+        <translation>选择推流节点</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>on live, can&apos;t choose node</source>
+        <translation>直播中，不能选择节点</translation>
     </message>
 </context>
 <context>
@@ -734,8 +738,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -1193,7 +1197,7 @@
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain "?":
+        <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
         <translation>以下文件的名称含有“?”，无法添加：
 %1</translation>
@@ -1350,7 +1354,7 @@
     </message>
     <message>
         <location line="+4"/>
-        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <source>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
         <translation>缺少网页引擎的辅助程序 QtWebEngineProcess。请安装 Qt WebEngine 软件包，或用 %1 指向该程序。</translation>
     </message>
 </context>
@@ -1380,6 +1384,19 @@
         <location line="+20"/>
         <source>正确答案</source>
         <translation>正确答案</translation>
+    </message>
+</context>
+<context>
+    <name>SpeedTestBackupWidget</name>
+    <message>
+        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+24"/>
+        <source>master</source>
+        <translation>主节点组</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>slave</source>
+        <translation>备用节点组</translation>
     </message>
 </context>
 <context>
@@ -1636,68 +1653,9 @@
     </message>
 </context>
 <context>
-    <name>updateWidget</name>
-    <message>
-        <location filename="../../../shell/updateWidget.ui" line="+26"/>
-        <source>更新检测</source>
-        <translation>更新检测</translation>
-    </message>
-    <message>
-        <location line="+108"/>
-        <source>正在准备中...</source>
-        <translation>正在准备中...</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source> 总体进度：</source>
-        <translation> 总体进度：</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>退出</source>
-        <translation>退出</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>正在下载：</source>
-        <translation>正在下载：</translation>
-    </message>
-</context>
-<context>
-    <name>CSpeedTest</name>
-    <message>
-        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
-        <source>selecte node</source>
-        <translation>选择节点</translation>
-    </message>
-    <message>
-        <location line="+36"/>
-        <source>choose node</source>
-        <translation>选择推流节点</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>on live, can't choose node</source>
-        <translation>直播中，不能选择节点</translation>
-    </message>
-</context>
-<context>
-    <name>SpeedTestBackupWidget</name>
-    <message>
-        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+20"/>
-        <source>master</source>
-        <translation>主节点组</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>slave</source>
-        <translation>备用节点组</translation>
-    </message>
-</context>
-<context>
     <name>speedTestWidget</name>
     <message>
-        <location filename="../../../publish/speedTestWidget.ui" line="+40"/>
+        <location filename="../../../publish/speedTestWidget.ui" line="+42"/>
         <source>服务器位置</source>
         <translation>服务器位置</translation>
     </message>
@@ -1737,7 +1695,7 @@
         <translation>自动测速</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+17"/>
         <source>请检查您的网络</source>
         <translation>请检查您的网络</translation>
     </message>
@@ -1775,6 +1733,34 @@
         <location line="+2"/>
         <source>recommend</source>
         <translation>推荐</translation>
+    </message>
+</context>
+<context>
+    <name>updateWidget</name>
+    <message>
+        <location filename="../../../shell/updateWidget.ui" line="+26"/>
+        <source>更新检测</source>
+        <translation>更新检测</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>正在准备中...</source>
+        <translation>正在准备中...</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source> 总体进度：</source>
+        <translation> 总体进度：</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>正在下载：</source>
+        <translation>正在下载：</translation>
     </message>
 </context>
 </TS>

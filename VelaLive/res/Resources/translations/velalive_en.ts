@@ -27,9 +27,9 @@
     <message>
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
+             重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
+             They return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -45,20 +45,6 @@
         <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
- 重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
- They return to 0 when the client restarts.</translation>
-    </message>
-    <message>
-        <location line="+70"/>
-        <source>       注意：非音视频不同步问题，请勿调整
-         重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
-         They return to 0 when the client restarts.</translation>
     </message>
 </context>
 <context>
@@ -248,7 +234,7 @@
 <context>
     <name>CPublishButton</name>
     <message>
-        <location filename="../../../publish/CPublishButton.cpp" line="+40"/>
+        <location filename="../../../publish/CPublishButton.cpp" line="+67"/>
         <location line="+2"/>
         <source>StreamStart</source>
         <translation>Start</translation>
@@ -302,7 +288,7 @@
     <message>
         <location line="+1"/>
         <source>NotRecord</source>
-        <translation>Don't record</translation>
+        <translation>No</translation>
     </message>
     <message>
         <location line="+29"/>
@@ -358,7 +344,7 @@
     <message>
         <location line="-21"/>
         <source>StopPublish_Heart_Live_Timeout</source>
-        <translation>The live stopped: the service's heartbeat timed out.</translation>
+        <translation>The live stopped: the service&apos;s heartbeat timed out.</translation>
     </message>
 </context>
 <context>
@@ -488,7 +474,7 @@
 <context>
     <name>CRecordButton</name>
     <message>
-        <location filename="../../../publish/CRecordButton.cpp" line="+32"/>
+        <location filename="../../../publish/CRecordButton.cpp" line="+70"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
@@ -509,7 +495,7 @@
     </message>
     <message>
         <location line="+2"/>
-        <source>live isn't start</source>
+        <source>live isn&apos;t start</source>
         <translation>The live has not started.</translation>
     </message>
     <message>
@@ -590,6 +576,24 @@
         <location line="+7"/>
         <source>cancel</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CSpeedTest</name>
+    <message>
+        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
+        <source>selecte node</source>
+        <translation>Choose a node</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>choose node</source>
+        <translation>Choose the ingest node</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>on live, can&apos;t choose node</source>
+        <translation>Live now: the node cannot be changed</translation>
     </message>
 </context>
 <context>
@@ -734,8 +738,8 @@
     </message>
     <message>
         <location line="+9"/>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
@@ -890,7 +894,7 @@
     <message>
         <location line="+26"/>
         <source>tips_weblayout</source>
-        <translation>Viewers' layout</translation>
+        <translation>Viewers&apos; layout</translation>
     </message>
     <message>
         <location line="+38"/>
@@ -1081,12 +1085,12 @@
     <message>
         <location line="+2"/>
         <source>sytstemsVoice</source>
-        <translation>the system's</translation>
+        <translation>the system&apos;s</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>client emited</source>
-        <translation>this client's</translation>
+        <translation>this client&apos;s</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1131,7 +1135,7 @@
     <message>
         <location filename="../../../shell/Startup.cpp" line="+117"/>
         <source>please start form web</source>
-        <translation>Please start VelaLive from the classroom's web page</translation>
+        <translation>Please start VelaLive from the classroom&apos;s web page</translation>
     </message>
     <message>
         <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
@@ -1193,9 +1197,9 @@
     </message>
     <message>
         <location line="-213"/>
-        <source>These files cannot be added because their names contain "?":
+        <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
-        <translation>These files cannot be added because their names contain "?":
+        <translation>These files cannot be added because their names contain &quot;?&quot;:
 %1</translation>
     </message>
     <message>
@@ -1350,8 +1354,8 @@
     </message>
     <message>
         <location line="+4"/>
-        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
-        <translation>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
+        <source>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <translation>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
     </message>
 </context>
 <context>
@@ -1380,6 +1384,19 @@
         <location line="+20"/>
         <source>正确答案</source>
         <translation>Correct answer</translation>
+    </message>
+</context>
+<context>
+    <name>SpeedTestBackupWidget</name>
+    <message>
+        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+24"/>
+        <source>master</source>
+        <translation>Main nodes</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>slave</source>
+        <translation>Backup nodes</translation>
     </message>
 </context>
 <context>
@@ -1636,68 +1653,9 @@ presenters are listed</translation>
     </message>
 </context>
 <context>
-    <name>updateWidget</name>
-    <message>
-        <location filename="../../../shell/updateWidget.ui" line="+26"/>
-        <source>更新检测</source>
-        <translation>Update</translation>
-    </message>
-    <message>
-        <location line="+108"/>
-        <source>正在准备中...</source>
-        <translation>Preparing...</translation>
-    </message>
-    <message>
-        <location line="+43"/>
-        <source> 总体进度：</source>
-        <translation> Total:</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>退出</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>正在下载：</source>
-        <translation>File:</translation>
-    </message>
-</context>
-<context>
-    <name>CSpeedTest</name>
-    <message>
-        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
-        <source>selecte node</source>
-        <translation>Choose a node</translation>
-    </message>
-    <message>
-        <location line="+36"/>
-        <source>choose node</source>
-        <translation>Choose the ingest node</translation>
-    </message>
-    <message>
-        <location line="+8"/>
-        <source>on live, can't choose node</source>
-        <translation>Live now: the node cannot be changed</translation>
-    </message>
-</context>
-<context>
-    <name>SpeedTestBackupWidget</name>
-    <message>
-        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+20"/>
-        <source>master</source>
-        <translation>Main nodes</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>slave</source>
-        <translation>Backup nodes</translation>
-    </message>
-</context>
-<context>
     <name>speedTestWidget</name>
     <message>
-        <location filename="../../../publish/speedTestWidget.ui" line="+40"/>
+        <location filename="../../../publish/speedTestWidget.ui" line="+42"/>
         <source>服务器位置</source>
         <translation>Server</translation>
     </message>
@@ -1737,7 +1695,7 @@ presenters are listed</translation>
         <translation>Auto test</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+17"/>
         <source>请检查您的网络</source>
         <translation>Check your network</translation>
     </message>
@@ -1775,6 +1733,34 @@ presenters are listed</translation>
         <location line="+2"/>
         <source>recommend</source>
         <translation>Recommended</translation>
+    </message>
+</context>
+<context>
+    <name>updateWidget</name>
+    <message>
+        <location filename="../../../shell/updateWidget.ui" line="+26"/>
+        <source>更新检测</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <source>正在准备中...</source>
+        <translation>Preparing...</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source> 总体进度：</source>
+        <translation> Total:</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>正在下载：</source>
+        <translation>File:</translation>
     </message>
 </context>
 </TS>
