@@ -15,7 +15,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -94,6 +96,22 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_levels[name] = magnitude;
+        m_levelOnCallerThread = m_levelOnCallerThread || std::this_thread::get_id() == m_caller;
+    }
+    // The last level reported for that source; false when none came.
+    bool lastLevel(const std::string& name, float* level)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_levels.find(name);
+        if (it == m_levels.end())
+            return false;
+        *level = it->second;
+        return true;
+    }
+    bool levelOnCallerThread()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_levelOnCallerThread;
     }
     void OnCameraFrame(const char* deviceName, const Vela::VideoFrame*) override { add("OnCameraFrame", {deviceName}); }
     void OnVideoMixerFrame(const Vela::VideoFrame* frame) override
@@ -119,6 +137,7 @@ private:
     std::thread::id m_caller = std::this_thread::get_id();
     std::vector<Report> m_reports;
     std::map<std::string, float> m_levels;
+    bool m_levelOnCallerThread = false;
     int m_mixerFrames = 0;
     bool m_mixerOnCallerThread = false;
     Vela::VideoFrame m_frame{};
@@ -182,6 +201,8 @@ private slots:
     void mediaAudioRouting();
     void heldMediaClock();
     void playlistAndKeyColourKeptAsGiven();
+    void raisedAudioReports_data();
+    void raisedAudioReports();
     void endToEnd();
 
 private:
@@ -764,6 +785,43 @@ void tst_VelaEngine2::playlistAndKeyColourKeptAsGiven()
         e->setColorKeyColor("camera", "filter", color);
         QCOMPARE(QByteArray(e->getColorKeyColor("camera", "filter")), QByteArray(color));
     }
+}
+
+void tst_VelaEngine2::raisedAudioReports_data()
+{
+    QTest::addColumn<float>("level");
+    QTest::newRow("above 1") << 1.5f;
+    QTest::newRow("negative") << -0.5f;
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("within the groove") << 0.25f;
+}
+
+// Tests raise audio reports for any name and value, in order, on the report thread.
+void tst_VelaEngine2::raisedAudioReports()
+{
+    QFETCH(float, level);
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    Ctl::raiseActivateAudioSource(e, "no such source");
+    Ctl::raiseAudioVolume(e, "no such source", level, 0.1f, 0.2f);
+    Ctl::raiseDeactivateAudioSource(e, "no such source");
+    QVERIFY(Ctl::waitForQueuedReports(e, kWaitMs));
+
+    QStringList order;
+    for (const Report& r : observer.all()) {
+        QVERIFY(!r.onCallerThread);
+        order << QString::fromStdString(r.callback) + ':' + r.args.join(',');
+    }
+    QCOMPARE(order, QStringList({"OnActivateAudioSource:no such source", "OnDeactivateAudioSource:no such source"}));
+    float reported = 0;
+    QVERIFY(observer.lastLevel("no such source", &reported));
+    QVERIFY(!observer.levelOnCallerThread());
+    if (std::isnan(level))
+        QVERIFY(std::isnan(reported));
+    else
+        QCOMPARE(reported, level);
+    QVERIFY(!e->hasSource("no such source"));
 }
 
 void tst_VelaEngine2::endToEnd()

@@ -95,6 +95,13 @@ VELAENGINE2_API void holdMediaClock(IBroadcastEngine* engine, bool hold);
 // to the file's length: the length itself is the end of the file.
 VELAENGINE2_API void setMediaPosition(IBroadcastEngine* engine, const std::string& source, int64_t milliseconds);
 
+// Raise these reports on the engine's report thread for any name, whether or
+// not such a source exists, and for any level (above 1, negative, NaN).
+VELAENGINE2_API void raiseActivateAudioSource(IBroadcastEngine* engine, const std::string& name);
+VELAENGINE2_API void raiseDeactivateAudioSource(IBroadcastEngine* engine, const std::string& name);
+VELAENGINE2_API void raiseAudioVolume(IBroadcastEngine* engine, const std::string& name, float magnitude,
+                                      float peak, float peakHold);
+
 // Every interface call made so far, in order, with its arguments as text.
 VELAENGINE2_API std::vector<Call> calls(IBroadcastEngine* engine);
 VELAENGINE2_API std::vector<Call> callsNamed(IBroadcastEngine* engine, const std::string& name);
@@ -105,6 +112,9 @@ VELAENGINE2_API int reportCount(IBroadcastEngine* engine, const std::string& cal
 // Waits until at least count reports of that callback have returned.
 VELAENGINE2_API bool waitForReport(IBroadcastEngine* engine, const std::string& callback, int count,
                                    int timeoutMs);
+
+// Waits until every report queued so far, by any callback, has returned.
+VELAENGINE2_API bool waitForQueuedReports(IBroadcastEngine* engine, int timeoutMs);
 
 // Lines the engine wrote to its log (refused input, unreadable files, lost connections).
 VELAENGINE2_API std::vector<std::string> logLines(IBroadcastEngine* engine);

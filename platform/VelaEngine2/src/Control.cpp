@@ -122,6 +122,26 @@ void setMediaPosition(IBroadcastEngine* engine, const std::string& source, int64
     of(engine).setMediaPositionMs(source, milliseconds);
 }
 
+void raiseActivateAudioSource(IBroadcastEngine* engine, const std::string& name)
+{
+    of(engine).raise("OnActivateAudioSource",
+                     [name](IBroadcastEngineObserver& observer) { observer.OnActivateAudioSource(name.c_str()); });
+}
+
+void raiseDeactivateAudioSource(IBroadcastEngine* engine, const std::string& name)
+{
+    of(engine).raise("OnDeactivateAudioSource",
+                     [name](IBroadcastEngineObserver& observer) { observer.OnDeactivateAudioSource(name.c_str()); });
+}
+
+void raiseAudioVolume(IBroadcastEngine* engine, const std::string& name, float magnitude, float peak,
+                      float peakHold)
+{
+    of(engine).raise("OnAudioVolume", [=](IBroadcastEngineObserver& observer) {
+        observer.OnAudioVolume(name.c_str(), magnitude, peak, peakHold);
+    });
+}
+
 std::vector<Call> calls(IBroadcastEngine* engine)
 {
     return of(engine).calls();
@@ -149,6 +169,11 @@ int reportCount(IBroadcastEngine* engine, const std::string& callback)
 bool waitForReport(IBroadcastEngine* engine, const std::string& callback, int count, int timeoutMs)
 {
     return of(engine).reports().waitFor(callback, count, timeoutMs);
+}
+
+bool waitForQueuedReports(IBroadcastEngine* engine, int timeoutMs)
+{
+    return of(engine).reports().waitForPosted(timeoutMs);
 }
 
 std::vector<std::string> logLines(IBroadcastEngine* engine)

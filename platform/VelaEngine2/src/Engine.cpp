@@ -139,6 +139,11 @@ void Engine::control(const std::function<void(Engine&)>& edit)
     edit(*this);
 }
 
+void Engine::raise(const char* callback, std::function<void(IBroadcastEngineObserver&)> report)
+{
+    m_reports.post(callback, [this, report = std::move(report)] { report(*m_observer); });
+}
+
 const char* Engine::text(std::string value)
 {
     // One buffer per calling thread: callers copy a returned text before

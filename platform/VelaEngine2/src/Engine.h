@@ -216,6 +216,8 @@ public:
         std::string liveIdText;
     };
     void control(const std::function<void(Engine&)>& edit);
+    // Posts a report to the observer on the report thread.
+    void raise(const char* callback, std::function<void(IBroadcastEngineObserver&)> report);
     Script m_script;
     std::map<std::string, VelaEngine2Control::NodeFigures> m_nodeFigures;
     std::vector<VelaEngine2Control::Device> m_audioInputs;

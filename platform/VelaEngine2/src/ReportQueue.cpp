@@ -18,6 +18,7 @@ void ReportQueue::post(const char* callback, std::function<void()> report)
     if (m_stopping)
         return;
     m_jobs.push_back({callback, std::move(report)});
+    ++m_posted;
     m_wake.notify_one();
 }
 
@@ -40,6 +41,13 @@ bool ReportQueue::waitFor(const std::string& callback, int count, int timeoutMs)
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_delivered.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                 [&] { return m_counts[callback] >= count; });
+}
+
+bool ReportQueue::waitForPosted(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const uint64_t target = m_posted;
+    return m_delivered.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_returned >= target; });
 }
 
 void ReportQueue::stop()
@@ -67,6 +75,7 @@ void ReportQueue::run()
         job.report();
         lock.lock();
         ++m_counts[job.callback];
+        ++m_returned;
         m_delivered.notify_all();
     }
 }

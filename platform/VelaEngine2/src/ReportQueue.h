@@ -3,6 +3,7 @@
 // order they were posted, and counts the ones that have returned.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -20,6 +21,8 @@ public:
     void countDelivered(const char* callback);
     int count(const std::string& callback);
     bool waitFor(const std::string& callback, int count, int timeoutMs);
+    // Waits until every report posted before the call has returned.
+    bool waitForPosted(int timeoutMs);
     // Drops what is still queued and joins the thread.
     void stop();
 
@@ -36,6 +39,8 @@ private:
     std::condition_variable m_delivered;
     std::deque<Job> m_jobs;
     std::map<std::string, int> m_counts;
+    uint64_t m_posted = 0;
+    uint64_t m_returned = 0;
     bool m_stopping = false;
     std::thread m_thread;
 };
