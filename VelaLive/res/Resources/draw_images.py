@@ -738,6 +738,38 @@ def media_list_images():
             save("settings/%s_%s.png" % (word, look), player_button(word, look).png())
 
 
+VOLUME_GREY = (130, 130, 130)
+VOLUME_HOVER = (76, 165, 241)
+VOLUME_MUTED = (225, 70, 70)
+
+
+def speaker_icon(rgb, muted):
+    # 20 x 20: the mute box of the desktop-sound row; struck through while muted.
+    c = Canvas(20, 20)
+    c.shape(rounded_rect(2, 7, 6, 13, 0.8), rgb)
+    c.shape(lambda x, y: 5.5 <= x <= 11 and abs(y - 10) <= 3 + (x - 5.5) * 0.9, rgb)
+    if muted:
+        c.shape(line(13, 7, 18, 13, 1.6), VOLUME_MUTED)
+        c.shape(line(18, 7, 13, 13, 1.6), VOLUME_MUTED)
+    else:
+        for radius in (4.5, 7.5):
+            c.shape(lambda x, y, r=radius: abs(math.hypot(x - 9, y - 10) - r) <= 0.8
+                    and abs(math.atan2(y - 10, x - 9)) <= 0.85, rgb)
+    return c
+
+
+def microphone_icon(rgb, muted):
+    # 20 x 20: the mute box of the microphone row; struck through while muted.
+    c = Canvas(20, 20)
+    c.shape(rounded_rect(7, 2, 13, 12, 3), rgb)
+    c.shape(lambda x, y: y >= 9 and abs(math.hypot(x - 10, y - 9) - 5) <= 0.75, rgb)
+    c.shape(line(10, 14, 10, 17, 1.5), rgb)
+    c.shape(line(6.5, 17.5, 13.5, 17.5, 1.5), rgb)
+    if muted:
+        c.shape(line(3, 17, 17, 3, 1.8), VOLUME_MUTED)
+    return c
+
+
 def main():
     questionnaire_images()
     save("windowShadow.png", window_shadow().png())
@@ -752,6 +784,11 @@ def main():
         save("newMac/%spage_hov.png" % side, page_button(side, True).png())
     save("newMac/comboDown.png", combo_arrow(False).png())
     save("newMac/comboUp.png", combo_arrow(True).png())
+    for name, icon in (("volume", speaker_icon), ("audioVol", microphone_icon)):
+        save("newMac/%s.png" % name, icon(VOLUME_GREY, False).png())
+        save("newMac/%s_hover.png" % name, icon(VOLUME_HOVER, False).png())
+        save("newMac/%s_Disable.png" % name, icon(VOLUME_GREY, True).png())
+        save("newMac/%s_Disable_hover.png" % name, icon(VOLUME_HOVER, True).png())
     save("kit/waitingSpinner.png", spinner_sheet().png())
     save("VelaLive.ico", program_icon().ico())
     save("login/LoginBac.png", login_band().png())
