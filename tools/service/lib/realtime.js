@@ -32,11 +32,19 @@ function roleName(user) {
   return user.role === 1 ? 'publisher' : 'student';
 }
 
-// A presenter allows or forbids the room's chat; the whole room is told.
-function setAllowChat(ctx, allowed) {
+// A presenter changes one of the room's settings ("allow_chat",
+// "allow_question"); the whole room is told.
+function setRoomSetting(ctx, key, value) {
   if (!isPresenter(ctx.user)) return;
-  ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_chat: allowed };
+  ctx.room.roomSettings = { ...ctx.room.roomSettings, [key]: value };
   ctx.toRoom('room_context', ctx.context());
+}
+
+// The "value" object of an envelope {"action", "value"}, or null.
+function envelopeValue(payload) {
+  const message = parseObject(payload);
+  const value = message && typeof message === 'object' ? message.value : null;
+  return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
 }
 
 // What the classroom does with an action, by name. Each handler receives
@@ -83,10 +91,57 @@ const actions = {
     ctx.toRoom('broadcast_msg', payload);
   },
   silence_room_chat(ctx) {
-    setAllowChat(ctx, 'false');
+    setRoomSetting(ctx, 'allow_chat', 'false');
   },
   recover_silence_room_chat(ctx) {
-    setAllowChat(ctx, 'true');
+    setRoomSetting(ctx, 'allow_chat', 'true');
+  },
+  // A viewer asks a question: the text, as a string or as {"content"}. The
+  // room gets {"action": "question", "time", "value": {"id", "userId",
+  // "userName", "content"}} and the history keeps the question.
+  question(ctx, payload) {
+    const message = typeof payload === 'string' ? null : parseObject(payload);
+    const content = typeof payload === 'string' ? payload
+      : (message && typeof message === 'object' && typeof message.content === 'string' ? message.content : null);
+    if (content === null) return;
+    const entry = ctx.state.addQuestion(ctx.roomId, ctx.user.userId, ctx.user.userName, content);
+    ctx.toRoom('question', {
+      action: 'question',
+      time: Math.floor(Date.now() / 1000),
+      value: { id: entry.encryptId, userId: entry.questionUserId, userName: entry.questionUserName, content },
+    });
+  },
+  // A presenter's answer {"action": "answer", "value": {"questionId",
+  // "content", "userId", "userName", "isPrivate", "questionUserId"}} goes to
+  // the room as it came, a private one only to the sender and the asker;
+  // the history keeps it under the signed-in sender.
+  answer(ctx, payload) {
+    if (!isPresenter(ctx.user)) return;
+    const value = envelopeValue(payload);
+    if (!value || typeof value.questionId !== 'string' || value.questionId === '') return;
+    const isPrivate = Boolean(Number(value.isPrivate));
+    const content = typeof value.content === 'string' ? value.content : '';
+    ctx.state.addAnswer(ctx.roomId, value.questionId, ctx.user.userId, ctx.user.userName, content, isPrivate);
+    if (!isPrivate) {
+      ctx.toRoom('answer', payload);
+      return;
+    }
+    ctx.reply('answer', payload);
+    const asker = typeof value.questionUserId === 'string' ? value.questionUserId : '';
+    if (asker && asker !== ctx.user.userId) ctx.toUser(asker, 'answer', payload);
+  },
+  // {"action": "publish_question", "value": {"questionId"}} to the whole room.
+  publish_question(ctx, payload) {
+    if (!isPresenter(ctx.user)) return;
+    const value = envelopeValue(payload);
+    if (!value || typeof value.questionId !== 'string') return;
+    ctx.toRoom('publish_question', payload);
+  },
+  silence_room_question(ctx) {
+    setRoomSetting(ctx, 'allow_question', 'false');
+  },
+  recover_silence_room_question(ctx) {
+    setRoomSetting(ctx, 'allow_question', 'true');
   },
   change_layout(ctx, payload) {
     ctx.toOthers('change_layout', payload);
@@ -117,9 +172,8 @@ const actions = {
   // string of digits, as the room settings carry it.
   room_base_user_count(ctx, payload) {
     if (!isPresenter(ctx.user)) return;
-    const message = parseObject(payload);
-    const value = message && typeof message === 'object' ? message.value : null;
-    const count = value && typeof value === 'object' ? value.baseCount : undefined;
+    const value = envelopeValue(payload);
+    const count = value ? value.baseCount : undefined;
     if (!Number.isSafeInteger(count) || count < 0) return;
     ctx.room.roomSettings = { ...ctx.room.roomSettings, room_base_user_count: String(count) };
     ctx.toRoom('room_context', ctx.context());

@@ -1,5 +1,6 @@
 'use strict';
-// Rooms, sign-in sessions and what each room's clients sent.
+// Rooms, sign-in sessions, what each room's clients sent and the room's
+// questions and answers so far (the question history of the view server).
 
 const crypto = require('node:crypto');
 const fs = require('node:fs');
@@ -13,6 +14,8 @@ class State {
     this.sent = new Map(); // roomId -> [{ action, payload, userId }]
     this.requests = []; // recorded HTTP requests of the feature endpoints
     this.nextLogin = null; // scripted refusal for the next sign-in
+    this.nextAnnouncement = null; // scripted refusal for the next announcement request
+    this.qa = new Map(); // roomId -> { question: [...], answer: [...] } in the history's keys
   }
 
   room(id) {
@@ -52,8 +55,37 @@ class State {
     return this.sent.get(roomId) || [];
   }
 
+  // A question asked in the room gets an id of the room's making; the
+  // history entry as the view server lists it.
+  addQuestion(roomId, userId, userName, content) {
+    const entry = {
+      encryptId: crypto.randomBytes(8).toString('hex'),
+      questionUserId: userId,
+      questionUserName: userName,
+      content,
+    };
+    this.qaOf(roomId).question.push(entry);
+    return entry;
+  }
+
+  addAnswer(roomId, questionId, userId, userName, content, isPrivate) {
+    this.qaOf(roomId).answer.push({
+      isPrivate: isPrivate ? 1 : 0,
+      encryptId: questionId,
+      answerUserId: userId,
+      answerUserName: userName,
+      content,
+    });
+  }
+
+  qaOf(roomId) {
+    if (!this.qa.has(roomId)) this.qa.set(roomId, { question: [], answer: [] });
+    return this.qa.get(roomId);
+  }
+
   reset(roomId) {
     this.sent.delete(roomId);
+    this.qa.delete(roomId);
   }
 }
 

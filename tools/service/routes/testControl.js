@@ -17,7 +17,8 @@ module.exports = function register(service) {
   });
   r.get(roomPath('sent'), (ctx) => sendJson(ctx.res, 200, service.state.sentBy(roomOf(ctx))));
   r.get(roomPath('clients'), (ctx) => sendJson(ctx.res, 200, { clients: service.realtime.clients(roomOf(ctx)) }));
-  // Forgets what the room's clients sent and what its people received.
+  // Forgets what the room's clients sent, what its people received and the
+  // room's questions and answers.
   r.post(roomPath('reset'), (ctx) => {
     service.state.reset(roomOf(ctx));
     if (service.people.hasRoom(roomOf(ctx))) service.people.clearReceived(roomOf(ctx));
