@@ -22,6 +22,8 @@ const char *const kAddressVariables[] = {
     "VELALIVE_DOC_HOST",
     "VELALIVE_QUESTIONNAIRE_URL",
     "VELALIVE_DOWNLOAD_HOST",
+    "VELALIVE_WEB_SERVER",
+    "VELALIVE_VIEW_SERVER",
 };
 const int kRequestTimeoutMs = 10000;
 

@@ -509,6 +509,21 @@ def new_message_tip():
     return c
 
 
+def no_notice():
+    # 120 x 80: a blank notice sheet with a quiet loudspeaker at its corner.
+    c = Canvas(120, 80)
+    c.shape(rounded_rect(28, 8, 88, 74, 5), (214, 228, 245))
+    c.shape(rounded_rect(32, 12, 84, 70, 3), WHITE)
+    for y, x1 in ((26, 76), (37, 76), (48, 64)):
+        c.shape(line(40, y, x1, y, 3), (206, 222, 240))
+    blue = (95, 172, 238)
+    c.shape(circle(88, 60, 15), (233, 246, 255))
+    c.shape(rounded_rect(79, 55, 85, 65, 1), blue)
+    c.shape(lambda x, y: 84 <= x <= 94 and abs(y - 60) <= 5 + (x - 84) * 0.55, blue)
+    c.shape(lambda x, y: 2.2 <= math.hypot(x - 95, y - 60) <= 3.6 and x >= 96.5, blue)
+    return c
+
+
 def emoticon(kind):
     # 22 x 22 faces, named after their codes "[em1_<n>]".
     c = Canvas(22, 22)
@@ -845,6 +860,7 @@ def main():
     save("newMac/showAllChat.png", chat_filter((150, 150, 150), False).png())
     save("newMac/showAllChat_hover.png", chat_filter((90, 90, 90), False).png())
     save("tt/notice.png", new_message_tip().png())
+    save("newMac/noNotice.png", no_notice().png())
     # The program folder's emoticon pictures (the build copies the folder).
     for number, kind in enumerate(EMOTICONS, 1):
         save("expression/[em1_%d].png" % number, emoticon(kind).png())

@@ -1,0 +1,120 @@
+#include "VelaRunoOnlineAnswerWidget.h"
+
+#include "CQSMainWidget.h"
+#include "CRoomInfo.h"
+#include "ui_VelaRunoOnlineAnswerWidget.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace {
+const int kLineHeight = 20;
+
+// The look of every answer line.
+const QString &lineStyle()
+{
+    static const QString style = QStringLiteral("QLabel{font-size:12px;font-family:\"微软雅黑\";color:#333333;}");
+    return style;
+}
+} // namespace
+
+VelaRunoOnlineAnswerWidget::VelaRunoOnlineAnswerWidget(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::VelaRunoOnlineAnswerWidget)
+{
+    ui->setupUi(this);
+    // Widths are measured in the fonts the style sheets give.
+    ensurePolished();
+}
+
+VelaRunoOnlineAnswerWidget::~VelaRunoOnlineAnswerWidget()
+{
+    delete ui;
+}
+
+void VelaRunoOnlineAnswerWidget::setAnswer(const QString &, const QString &userId, const QString &userName,
+                                           const QString &content, int isPrivate)
+{
+    const QString leadIn = isPrivate != 0 ? tr("(Private) ") + userName + tr(" answer: ") : userName + tr(" answer ");
+    ui->roleReplayLabel->setTextFormat(Qt::PlainText);
+    ui->roleReplayLabel->setText(leadIn);
+    const int leadInWidth = QFontMetrics(ui->roleReplayLabel->font()).horizontalAdvance(leadIn);
+    ui->roleReplayLabel->setFixedWidth(leadInWidth);
+
+    // The presenter's own answers in blue, anybody else's in green.
+    const bool own = userId == CRoomInfo::instance()->viewerId();
+    ui->roleReplayLabel->setStyleSheet(
+        own ? QStringLiteral("font-family:HiraginoSansGB-W3;font-size:12px;color:#0F97E5; margin-left: 2px;")
+            : QStringLiteral("font-family:HiraginoSansGB-W3;font-size:12px;color:#03990B; margin-left: 2px;"));
+    ui->roleReplayLabel->setFixedHeight(kLineHeight);
+
+    QString text = content;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QStringList lines = splitAnswerText(text, ui->roleReplayLabel->font(), kLineWidth - leadInWidth, kLineWidth);
+
+    ui->firstLine->setTextFormat(Qt::PlainText);
+    ui->firstLine->setText(lines.first());
+    ui->firstLine->setFixedHeight(kLineHeight);
+    ui->firstLine->setStyleSheet(lineStyle());
+    for (int i = 1; i < lines.size(); ++i) {
+        auto *line = new QLabel(this);
+        line->setStyleSheet(lineStyle());
+        line->setTextFormat(Qt::PlainText);
+        line->setText(lines.at(i));
+        line->setFixedHeight(kLineHeight);
+        // The spacer stays last.
+        ui->answerContentLayout->removeItem(ui->verticalSpacer);
+        ui->answerContentLayout->addWidget(line);
+        ui->answerContentLayout->addItem(ui->verticalSpacer);
+    }
+    setFixedHeight(kLineHeight * lines.size() + 7);
+}
+
+void VelaRunoOnlineAnswerWidget::setIndex(int index)
+{
+    m_index = index;
+}
+
+QStringList VelaRunoOnlineAnswerWidget::splitAnswerText(QString &text, const QFont &font, int firstWidth,
+                                                        int otherWidth)
+{
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    if (text.isEmpty() || metrics.horizontalAdvance(text) < firstWidth) {
+        lines.append(text);
+        text.clear();
+        return lines;
+    }
+
+    // The longest start narrower than firstWidth; none when the lead-in
+    // leaves no room.
+    const auto fits = [&](int n) { return metrics.horizontalAdvance(text.left(n)) < firstWidth; };
+    const int widest = metrics.maxWidth();
+    int n = qBound(0, widest > 0 ? firstWidth / widest : 0, text.size());
+    while (n > 0 && !fits(n))
+        --n;
+    while (n < text.size() && fits(n + 1))
+        ++n;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+
+    lines.append(text.left(n));
+    lines.append(CQSMainWidget::splitTextByWidth(text.mid(n), font, otherWidth));
+    text.clear();
+    return lines;
+}
+
+void VelaRunoOnlineAnswerWidget::paintEvent(QPaintEvent *)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    if (m_index > 0) {
+        painter.setPen(QPen(QColor(QStringLiteral("#cdeaff")), 1, Qt::DashLine));
+        painter.setBrush(Qt::transparent);
+        painter.drawLine(5, 0, width() - 5, 0);
+    }
+}

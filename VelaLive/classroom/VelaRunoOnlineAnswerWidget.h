@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+namespace Ui {
+class VelaRunoOnlineAnswerWidget;
+}
+
+// One answer under a question row: a coloured lead-in naming the answerer
+// (and marking a private answer), then the answer text on lines of 20 px.
+class VelaRunoOnlineAnswerWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Width of an answer line; the first one shares it with the lead-in.
+    static constexpr int kLineWidth = 243;
+
+    explicit VelaRunoOnlineAnswerWidget(QWidget *parent = nullptr);
+    ~VelaRunoOnlineAnswerWidget() override;
+
+    // Called once, right after construction; the question id is not used.
+    void setAnswer(const QString &questionId, const QString &userId, const QString &userName,
+                   const QString &content, int isPrivate);
+    void setIndex(int index);
+
+    // Takes text apart into lines, leaving it empty: the first narrower than
+    // firstWidth, the others narrower than otherWidth. The lines in order
+    // make up the text; a first width with no room leaves the first line
+    // empty.
+    static QStringList splitAnswerText(QString &text, const QFont &font, int firstWidth, int otherWidth);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Ui::VelaRunoOnlineAnswerWidget *ui;
+    int m_index = 0;
+};
