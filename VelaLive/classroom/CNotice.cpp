@@ -55,12 +55,14 @@ CNotice::CNotice(QWidget *parent)
     connect(ui->textEdit, &QTextEdit::textChanged, this, &CNotice::onTextEditTextChanged);
     ui->PublishNoticeBtn->setCheckable(true);
 
+    // The editor is open only once opened: an echo of a notice published
+    // elsewhere then shows the notice, not an empty editor.
+    ui->writeNoticeWidget->hide();
     const QString announcement = CRoomInfo::instance()->announcement();
     if (announcement.isEmpty()) {
         showNoNotice();
         setPublishButtonMode(true, true);
     } else {
-        ui->writeNoticeWidget->hide();
         setNotice(announcement);
         setPublishButtonMode(false, true);
         m_hasNotice = true;
