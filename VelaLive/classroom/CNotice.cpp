@@ -39,6 +39,8 @@ CNotice::CNotice(QWidget *parent)
     , ui(new Ui::Notice)
 {
     ui->setupUi(this);
+    // The form's background covers the whole page, below the tips too.
+    setAttribute(Qt::WA_StyledBackground);
 
     m_deleteNoticeBtn = new QPushButton(ui->showNotice);
     m_deleteNoticeBtn->hide();

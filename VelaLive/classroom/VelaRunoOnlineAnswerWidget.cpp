@@ -39,6 +39,8 @@ void VelaRunoOnlineAnswerWidget::setAnswer(const QString &, const QString &userI
 {
     const QString leadIn = isPrivate != 0 ? tr("(Private) ") + userName + tr(" answer: ") : userName + tr(" answer ");
     ui->roleReplayLabel->setTextFormat(Qt::PlainText);
+    // The label is exactly as wide as its text: no automatic indent.
+    ui->roleReplayLabel->setIndent(0);
     ui->roleReplayLabel->setText(leadIn);
     const int leadInWidth = QFontMetrics(ui->roleReplayLabel->font()).horizontalAdvance(leadIn);
     ui->roleReplayLabel->setFixedWidth(leadInWidth);

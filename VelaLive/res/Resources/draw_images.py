@@ -509,6 +509,19 @@ def new_message_tip():
     return c
 
 
+def check_box(checked):
+    # 16 x 16: the program's check box, a rounded square; ticked it turns blue.
+    c = Canvas(16, 16)
+    if checked:
+        c.shape(rounded_rect(1, 1, 15, 15, 2.5), (36, 144, 235))
+        c.shape(line(4.2, 8.2, 7, 11, 1.7), WHITE)
+        c.shape(line(7, 11, 11.8, 5.2, 1.7), WHITE)
+    else:
+        c.shape(rounded_rect(1, 1, 15, 15, 2.5), (190, 190, 190))
+        c.shape(rounded_rect(2, 2, 14, 14, 1.8), WHITE)
+    return c
+
+
 def no_notice():
     # 120 x 80: a blank notice sheet with a quiet loudspeaker at its corner.
     c = Canvas(120, 80)
@@ -861,6 +874,8 @@ def main():
     save("newMac/showAllChat_hover.png", chat_filter((90, 90, 90), False).png())
     save("tt/notice.png", new_message_tip().png())
     save("newMac/noNotice.png", no_notice().png())
+    save("newMac/checkBox_nor.png", check_box(False).png())
+    save("newMac/checkBox_checked.png", check_box(True).png())
     # The program folder's emoticon pictures (the build copies the folder).
     for number, kind in enumerate(EMOTICONS, 1):
         save("expression/[em1_%d].png" % number, emoticon(kind).png())
