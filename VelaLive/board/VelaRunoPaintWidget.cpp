@@ -3,6 +3,7 @@
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "MainWindow.h"
+#include "ToolCursors.h"
 #include "VelaRunoDocObjectPage.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoPixmap.h"
@@ -19,13 +20,6 @@ namespace {
 QPoint penTip(const QPoint &pointer)
 {
     return QPoint(pointer.x() - 8, pointer.y() + 8);
-}
-
-QCursor pictureCursor(const char *path, int width, int height)
-{
-    const QPixmap picture = QPixmap(QString::fromLatin1(path))
-                                .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return QCursor(picture);
 }
 
 void setRubberBandHints(QPainter &painter)
@@ -70,32 +64,7 @@ void VelaRunoPaintWidget::setOverlayMode(bool on)
 void VelaRunoPaintWidget::setInputMode(INPUTMODE mode)
 {
     m_inputMode = mode;
-    switch (mode) {
-    case INPUT_ARROW:
-        m_toolCursor = QCursor(Qt::ArrowCursor);
-        break;
-    case INPUT_POINTER:
-        m_toolCursor = QCursor(Qt::PointingHandCursor);
-        break;
-    case INPUT_PEN:
-        m_toolCursor = pictureCursor(":/runoveladoc/Resources/runoveladoc/newpen.png", 16, 16);
-        break;
-    case INPUT_ELLIPSE:
-        m_toolCursor = pictureCursor(":/runoveladoc/Resources/runoveladoc/circula.png", 30, 30);
-        break;
-    case INPUT_RECT:
-        m_toolCursor = pictureCursor(":/runoveladoc/Resources/runoveladoc/rect.png", 30, 30);
-        break;
-    case INPUT_LINE:
-        m_toolCursor = pictureCursor(":/runoveladoc/Resources/runoveladoc/line_cursor.png", 17, 17);
-        break;
-    case INPUT_TEXT:
-        m_toolCursor = pictureCursor(":/runoveladoc/Resources/runoveladoc/text.png", 7, 22);
-        break;
-    case INPUT_ERASER:
-        m_toolCursor = pictureCursor(":/runoveladoc/Resources/runoveladoc/bigEraserCursor.png", 16, 16);
-        break;
-    }
+    ToolCursors::forMode(mode, &m_toolCursor);
     if (mode != INPUT_TEXT)
         commitText();
     repaint();
