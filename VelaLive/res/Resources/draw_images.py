@@ -798,6 +798,103 @@ def microphone_icon(rgb, muted):
     return c
 
 
+# The document tool bar: tool pictures of 28 x 28 in grey, blue when checked
+# or hovered; zoom and page buttons; the pieces of the tools' pop-ups.
+TOOL_GREY = (102, 102, 102)
+TOOL_BLUE = (36, 144, 235)
+
+
+def ring(cx, cy, r, width):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) <= width / 2
+
+
+def tool_glyph(kind):
+    if kind == "pen":
+        return [line(9.5, 18.5, 20, 8, 3.6), line(6.5, 21.5, 9.5, 18.5, 1.6)]
+    if kind == "circle":
+        return [ring(14, 14, 7.5, 1.8)]
+    if kind == "rect":
+        return [outline(6.5, 8.5, 21.5, 19.5, 1.8)]
+    if kind == "line":
+        return [line(7, 21, 21, 7, 2)]
+    if kind == "text":
+        return [line(8, 8, 20, 8, 2.2), line(14, 8, 14, 21, 2.2), line(11.5, 21, 16.5, 21, 1.6)]
+    if kind == "eraser":
+        return [lambda x, y: abs((x - 14) + (y - 14)) <= 4.5 and abs((x - 14) - (y - 14)) <= 10,
+                line(6, 22, 22, 22, 1.4)]
+    if kind in ("undo", "redo"):
+        # A hooked arrow; redo is undo mirrored.
+        m = (lambda x: x) if kind == "undo" else (lambda x: 28 - x)
+        arc = ring(15, 14, 6, 1.8)
+        return [lambda x, y: arc(m(x), y) and (y <= 14 or m(x) >= 15),
+                lambda x, y: line(9, 14, 6, 10.5, 1.8)(m(x), y), lambda x, y: line(9, 14, 12, 10.5, 1.8)(m(x), y),
+                lambda x, y: line(15, 20, 10, 20, 1.8)(m(x), y)]
+    if kind == "clear":
+        return [outline(9, 10, 19, 22, 1.6), line(7, 9, 21, 9, 1.8), line(12, 6.5, 16, 6.5, 1.6),
+                line(12.5, 13, 12.5, 19, 1.2), line(15.5, 13, 15.5, 19, 1.2)]
+    raise ValueError(kind)
+
+
+def tool_button(kind, active):
+    c = Canvas(28, 28)
+    for part in tool_glyph(kind):
+        c.shape(part, TOOL_BLUE if active else TOOL_GREY)
+    return c
+
+
+def magnifier(width, height, mark, active):
+    c = Canvas(width, height)
+    rgb = TOOL_BLUE if active else TOOL_GREY
+    cx, cy, r = width / 2 - 1.5, height / 2 - 1.5, min(width, height) / 2 - 4
+    c.shape(ring(cx, cy, r, 1.6), rgb)
+    c.shape(line(cx + r * 0.72, cy + r * 0.72, cx + r + 3.5, cy + r + 3.5, 2.2), rgb)
+    if mark in ("minus", "plus"):
+        c.shape(line(cx - r * 0.5, cy, cx + r * 0.5, cy, 1.4), rgb)
+    if mark == "plus":
+        c.shape(line(cx, cy - r * 0.5, cx, cy + r * 0.5, 1.4), rgb)
+    if mark == "fit":
+        c.shape(outline(cx - r * 0.45, cy - r * 0.45, cx + r * 0.45, cy + r * 0.45, 1.1), rgb)
+    return c
+
+
+def square_arrow(direction, active):
+    c = Canvas(28, 28)
+    rgb = TOOL_BLUE if active else TOOL_GREY
+    c.shape(outline(4.5, 4.5, 23.5, 23.5, 1.4), rgb)
+    tip, back = (10, 17) if direction == "left" else (18, 11)
+    c.shape(line(back, 8.5, tip, 14, 2), rgb)
+    c.shape(line(tip, 14, back, 19.5, 2), rgb)
+    return c
+
+
+def split_line():
+    c = Canvas(1, 16)
+    c.shape(lambda x, y: True, (198, 198, 198))
+    return c
+
+
+def line_width(index, active):
+    c = Canvas(14, 14)
+    c.shape(line(2, 7, 12, 7, (1, 2, 4)[index - 1]), TOOL_BLUE if active else TOOL_GREY)
+    return c
+
+
+def colour_selected():
+    # Laid over a colour swatch: a white ring inside a dark edge.
+    c = Canvas(14, 14)
+    c.shape(outline(0.5, 0.5, 13.5, 13.5, 1), (60, 60, 60))
+    c.shape(outline(2, 2, 12, 12, 1.6), WHITE)
+    return c
+
+
+def font_size_picture():
+    c = Canvas(20, 20)
+    c.shape(line(3, 5, 12, 5, 1.8), TOOL_BLUE)
+    c.shape(line(7.5, 5, 7.5, 16, 1.8), TOOL_BLUE)
+    c.shape(line(12, 10, 18, 10, 1.4), TOOL_BLUE)
+    c.shape(line(15, 10, 15, 16, 1.4), TOOL_BLUE)
+    return c
+
 def main():
     questionnaire_images()
     save("windowShadow.png", window_shadow().png())
@@ -880,6 +977,26 @@ def main():
     for number, kind in enumerate(EMOTICONS, 1):
         save("expression/[em1_%d].png" % number, emoticon(kind).png())
     media_list_images()
+    for kind, normal, active in (("pen", "qianbi1", "qianbi2"), ("circle", "yuanxing1", "yuanxing2"),
+                                 ("rect", "changfangxing1", "changfangxing2"), ("line", "zhixian1", "zhixian2"),
+                                 ("text", "wenzichuru1", "wenzishuru2"), ("eraser", "eraser_nor", "eraser_hov"),
+                                 ("undo", "houtui1", "houtui2"), ("redo", "qianjin1", "qianjian2"),
+                                 ("clear", "qingping1", "qingping2")):
+        save("doctools/%s.png" % normal, tool_button(kind, False).png())
+        save("doctools/%s.png" % active, tool_button(kind, True).png())
+    for name, width, height, mark in (("narrow", 20, 20, "minus"), ("enlarge", 20, 20, "plus"),
+                                      ("magnifier", 26, 22, "fit")):
+        save("doctools/%s.png" % name, magnifier(width, height, mark, False).png())
+        save("doctools/%s_hover.png" % name, magnifier(width, height, mark, True).png())
+    for side in ("left", "right"):
+        save("doctools/arrows_square_%s.png" % side, square_arrow(side, False).png())
+        save("doctools/arrows_square_%s_hover.png" % side, square_arrow(side, True).png())
+    save("doctools/splitLine.png", split_line().png())
+    for index in (1, 2, 3):
+        save("doctools/line_%d.png" % index, line_width(index, False).png())
+        save("doctools/line_selected_%d.png" % index, line_width(index, True).png())
+    save("doctools/color_selected.png", colour_selected().png())
+    save("doctools/font_size_selected.png", font_size_picture().png())
 
 
 if __name__ == "__main__":
