@@ -64,12 +64,7 @@ private:
     // What the room delivered to a simulated person, by action.
     QJsonArray receivedBy(const QString &person, const QString &action) const
     {
-        QJsonArray out;
-        for (const QJsonValue &entry : m_service.received(kRoom, person)) {
-            if (entry.toObject().value(QStringLiteral("action")).toString() == action)
-                out.append(entry.toObject().value(QStringLiteral("payload")));
-        }
-        return out;
+        return m_service.received(kRoom, person, action);
     }
 
 private slots:
@@ -100,13 +95,7 @@ void tst_CChatWidgetNewWeb::initTestCase()
     m_panel->resize(401, 588);
     m_panel->show();
     // The hub signs into the room once the room authorises the session.
-    QVERIFY(waitUntil([this] {
-        for (const QJsonValue &v : m_service.sent(kRoom)) {
-            if (v.toObject().value(QStringLiteral("action")).toString() == QLatin1String("login"))
-                return true;
-        }
-        return false;
-    }));
+    QVERIFY(waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("login")).isEmpty(); }));
 }
 
 void tst_CChatWidgetNewWeb::cleanupTestCase()
@@ -120,11 +109,7 @@ void tst_CChatWidgetNewWeb::sentLineComesBack()
     QVERIFY(waitUntil([this] { return publicView()->toPlainText().contains(QStringLiteral("look")); }));
 
     // The room got plain text with the address as a link code.
-    QJsonArray chat;
-    for (const QJsonValue &v : m_service.sent(kRoom)) {
-        if (v.toObject().value(QStringLiteral("action")).toString() == QLatin1String("chat_message"))
-            chat.append(v.toObject().value(QStringLiteral("payload")));
-    }
+    const QJsonArray chat = m_service.sent(kRoom, QStringLiteral("chat_message"));
     QCOMPARE(chat, QJsonArray({"look [uri_http://example.com/a?b=1] [em1_2]"}));
 
     QCOMPARE(linksAndImages(publicView()),

@@ -89,12 +89,7 @@ private:
 
     QJsonArray receivedBy(const QString &person, const QString &action) const
     {
-        QJsonArray out;
-        for (const QJsonValue &entry : m_service.received(kRoom, person)) {
-            if (entry.toObject().value(QStringLiteral("action")).toString() == action)
-                out.append(entry.toObject().value(QStringLiteral("payload")));
-        }
-        return out;
+        return m_service.received(kRoom, person, action);
     }
 
     static QList<VelaRunoOnlineQuestionWidget *> rowsOf(VelaRunoOnlineQuestionAnswer *page)
@@ -123,13 +118,7 @@ void tst_QuestionsAndNoticeWeb::initTestCase()
 
     VelaRunoMessage::instance();
     // The hub signs into the room once the room authorises the session.
-    QVERIFY(waitUntil([this] {
-        for (const QJsonValue &v : m_service.sent(kRoom)) {
-            if (v.toObject().value(QStringLiteral("action")).toString() == QLatin1String("login"))
-                return true;
-        }
-        return false;
-    }));
+    QVERIFY(waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("login")).isEmpty(); }));
 }
 
 void tst_QuestionsAndNoticeWeb::announcementComesBack()

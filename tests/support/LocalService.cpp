@@ -27,6 +27,17 @@ const char *const kAddressVariables[] = {
 };
 const int kRequestTimeoutMs = 10000;
 
+// The payloads of the entries {"action", "payload"} of one action, in order.
+QJsonArray payloadsOf(const QJsonArray &entries, const QString &action)
+{
+    QJsonArray out;
+    for (const QJsonValue &entry : entries) {
+        if (entry.toObject().value(QStringLiteral("action")).toString() == action)
+            out.append(entry.toObject().value(QStringLiteral("payload")));
+    }
+    return out;
+}
+
 QJsonDocument runRequest(QNetworkAccessManager &nam, const QNetworkRequest &request,
                          const QByteArray &method, const QByteArray &body)
 {
@@ -143,6 +154,11 @@ QJsonArray LocalService::sent(const QString &roomId) const
     return get(QStringLiteral("/_test/rooms/%1/sent").arg(roomId)).array();
 }
 
+QJsonArray LocalService::sent(const QString &roomId, const QString &action) const
+{
+    return payloadsOf(sent(roomId), action);
+}
+
 void LocalService::resetRoom(const QString &roomId) const
 {
     post(QStringLiteral("/_test/rooms/%1/reset").arg(roomId), QByteArray());
@@ -202,4 +218,9 @@ QJsonObject LocalService::sendAs(const QString &roomId, const QString &personId,
 QJsonArray LocalService::received(const QString &roomId, const QString &personId) const
 {
     return get(personPath(roomId, personId, QStringLiteral("received"))).array();
+}
+
+QJsonArray LocalService::received(const QString &roomId, const QString &personId, const QString &action) const
+{
+    return payloadsOf(received(roomId, personId), action);
 }

@@ -35,6 +35,8 @@ public:
                        const QByteArray &contentType = "application/json") const;
     QJsonDocument emitToRoom(const QString &roomId, const QString &action, const QJsonValue &payload) const;
     QJsonArray sent(const QString &roomId) const;
+    // The payloads of one action among what the room's clients sent, in order.
+    QJsonArray sent(const QString &roomId, const QString &action) const;
     // Forgets what the room's clients sent and what its people received.
     void resetRoom(const QString &roomId) const;
 
@@ -54,6 +56,8 @@ public:
                        const QJsonValue &payload = QJsonValue(QJsonValue::Undefined)) const;
     // What the room delivered to the person, in order: [{"action", "payload"}].
     QJsonArray received(const QString &roomId, const QString &personId) const;
+    // The payloads of one action among what the room delivered to the person.
+    QJsonArray received(const QString &roomId, const QString &personId, const QString &action) const;
 
     // Points every service address of the program (the environment
     // variables of its address settings) at this service.
