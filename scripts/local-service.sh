@@ -5,7 +5,8 @@
 # A new service address of the program adds its variable here (and in
 # tests/support/LocalService.cpp).
 vela_service_variables="VELAENGINE_SERVICE VELALIVE_UPDATE_URL VELALIVE_API_SERVER VELALIVE_DOC_HOST
-  VELALIVE_QUESTIONNAIRE_URL VELALIVE_DOWNLOAD_HOST VELALIVE_WEB_SERVER VELALIVE_VIEW_SERVER"
+  VELALIVE_QUESTIONNAIRE_URL VELALIVE_DOWNLOAD_HOST VELALIVE_WEB_SERVER VELALIVE_VIEW_SERVER
+  VELALIVE_DOC_DELETE_SERVER VELALIVE_DOC_DELETE_SERVER2"
 
 # vela_start_service_on PORT LOG: starts the service on PORT (0: a free one)
 # and waits until it listens; sets service_pid and service_address. Fails

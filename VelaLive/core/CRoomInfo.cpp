@@ -62,7 +62,11 @@ CRoomInfo *CRoomInfo::instance()
 
 QString CRoomInfo::defaultDocHost()
 {
-    return qEnvironmentVariable("VELALIVE_DOC_HOST", QStringLiteral("http://127.0.0.1:18640"));
+    // Callers append "servlet/..." to a document host without a separator.
+    QString host = qEnvironmentVariable("VELALIVE_DOC_HOST", QStringLiteral("http://127.0.0.1:18640/"));
+    if (!host.endsWith(QLatin1Char('/')))
+        host += QLatin1Char('/');
+    return host;
 }
 
 void CRoomInfo::parseLoginResult(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "BaseItem.h"
 #include "CRoomInfo.h"
+#include "DocumentCache.h"
 #include "DrawData.h"
 #include "EngineClock.h"
 #include "FilePathNames.h"
@@ -36,12 +37,6 @@ void sendDrawRequest(const QString &fileName, int page, const QByteArray &data)
     request.value.page = page;
     request.value.data = data;
     VelaRunoIoMessageSendBin("draw", request.build());
-}
-
-// Slide pages keep their still picture beside the movie, under the same name.
-QString stillOf(QString path)
-{
-    return path.replace(QStringLiteral("swf"), QStringLiteral("jpg"));
 }
 
 } // namespace
@@ -92,7 +87,7 @@ QString VelaRunoDocObjectPage::pageNumberText() const
 QImage VelaRunoDocObjectPage::composeImage(bool plain)
 {
     if (imageBytes.isEmpty()) {
-        QFile file(m_useSDK ? stillOf(m_drawingBoardFile) : m_drawingBoardFile);
+        QFile file(m_useSDK ? slideStillOf(m_drawingBoardFile) : m_drawingBoardFile);
         if (file.open(QIODevice::ReadOnly)) {
             imageBytes = file.readAll();
             file.close();
@@ -148,7 +143,7 @@ PlotScene *VelaRunoDocObjectPage::plotScene()
 
 QSize VelaRunoDocObjectPage::flashImageSize() const
 {
-    const QImage still(stillOf(m_drawingBoardFile));
+    const QImage still(slideStillOf(m_drawingBoardFile));
     return still.isNull() ? QSize() : still.size();
 }
 
@@ -304,7 +299,7 @@ void VelaRunoDocObjectPage::sendPageChange()
     request.time = messageTime();
     request.value.fileName = m_fileName;
     request.value.totalPage = m_totalPage;
-    request.value.url = m_useSDK ? stillOf(url()) : url();
+    request.value.url = m_useSDK ? slideStillOf(url()) : url();
     request.value.page = m_pageNumber;
     request.value.docid = docId();
     request.value.useSDK = m_useSDK;

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include "CHttpBase.h"
+
 class PlotScene;
 class VelaRunoPixmap;
 
@@ -19,7 +21,7 @@ class VelaRunoPixmap;
 // their undo lists, the board scene of an image page, and the messages
 // through which the viewers follow the presenter ("page_change",
 // "animation_change", "draw").
-class VelaRunoDocObjectPage : public QObject
+class VelaRunoDocObjectPage : public QObject, public CHttpBase
 {
     Q_OBJECT
 
@@ -101,6 +103,19 @@ public:
     void clearImageBytes() { imageBytes.clear(); }
     int downloadAttempts() const { return m_downloadAttempts; }
     void setDownloadAttempts(int attempts) { m_downloadAttempts = attempts; }
+
+    // Queues a page that is not downloaded (state 1) for the download workers.
+    void requestDownload();
+    // Takes a queued page (state 6) back to state 1.
+    void cancelDownload();
+    // True when both page files are on disk; otherwise queues the page in
+    // front of the others and returns false.
+    bool ensureLocalFiles();
+    void reportDownloadEnd(bool ok, const QString &message);
+    // Replies to the page's own reload requests (11 the still picture, 10 a
+    // slide's movie): the files are written again, and any failure leaves
+    // the page in state 7.
+    void onHttpReply(bool ok, int requestId, const QByteArray &body, qint64 handle) override;
 
     const QList<VelaRunoPixmap *> &doneRecords() const { return m_doneRecords; }
     const QList<VelaRunoPixmap *> &undoneRecords() const { return m_undoneRecords; }

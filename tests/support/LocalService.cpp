@@ -24,6 +24,8 @@ const char *const kAddressVariables[] = {
     "VELALIVE_DOWNLOAD_HOST",
     "VELALIVE_WEB_SERVER",
     "VELALIVE_VIEW_SERVER",
+    "VELALIVE_DOC_DELETE_SERVER",
+    "VELALIVE_DOC_DELETE_SERVER2",
 };
 const int kRequestTimeoutMs = 10000;
 

@@ -19,6 +19,7 @@ async function startService(options = {}) {
   const port = options.port === undefined ? DEFAULT_PORT : Number(options.port);
   const roomsFile = options.rooms || path.join(__dirname, 'fixtures', 'rooms.json');
   const service = {
+    roomsFile,
     router: new Router(),
     state: new State(roomsFile),
     people: People.fromFile(roomsFile),

@@ -27,7 +27,7 @@ function loginReply(service, room, userId, userName, sessionId) {
     openLowDelayMode: room.openLowDelayMode,
     name: room.name,
     user: { id: userId, name: userName, sessionId },
-    docNodes: [{ host }],
+    docNodes: [{ host: `http://${host}/` }],
     live: {
       id: `live-${room.id}`,
       status: room.liveStatus || 0,

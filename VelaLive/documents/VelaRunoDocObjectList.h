@@ -1,0 +1,75 @@
+#pragma once
+
+#include "CHttpBase.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+class VelaRunoDocObject;
+
+// The room's documents: those added from disk in this run and those the
+// document servers list for the room. It owns every document it ever made;
+// a document taken out of the list stays alive until the list goes.
+class VelaRunoDocObjectList : public QObject, public CHttpBase
+{
+    Q_OBJECT
+
+public:
+    explicit VelaRunoDocObjectList(QObject *parent = nullptr);
+
+    const QList<VelaRunoDocObject *> &docObjects() const { return m_docObjects; }
+    // Deletes a listed document on the server; it leaves the list once the
+    // server confirmed.
+    void deleteDocObject(VelaRunoDocObject *doc);
+    void clearAllPageDrawings();
+    void sendClearAllDocuments();
+
+    void onHttpReply(bool ok, int requestId, const QByteArray &body, qint64 handle) override;
+
+    // The MD5 of the whole file as upper-case hex; empty when it cannot be read.
+    static QString fileMd5(const QString &path);
+    // The two document servers that take deletions, without a trailing "/".
+    static QString deleteServer();
+    static QString secondDeleteServer();
+
+signals:
+    void sigAddDocObjectEnd(bool ok, VelaRunoDocObject *doc);
+    void sigRemoveDocObject(VelaRunoDocObject *doc);
+
+public slots:
+    void removeUploadFailDocument(VelaRunoDocObject *obj);
+    void refreshDocObjectList();
+    void slotAddDocObjectFromLocalFile(QString docObjectFileName, bool docIsPicture = false);
+    void freshDocList(QJsonObject reply, QString serverUrl);
+    void deleteInvalidDoc();
+    void freshDocLishCSharpGetEnd(bool ok, QByteArray reply, QString serverUrl);
+    void slotUploadFailedMustRemove(VelaRunoDocObject *doc);
+
+private:
+    // One deletion: the document, where to ask next and how often it was asked.
+    struct DeleteRequest
+    {
+        QString id;
+        QString retryUrl;
+        int attempt = 1;
+    };
+
+    void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl);
+    void parseDocs(const QJsonObject &reply, const QString &serverUrl);
+    VelaRunoDocObject *findDoc(const QString &id) const;
+    VelaRunoDocObject *newDocObject();
+    // Takes the document out of the list and tells the document table.
+    void takeOut(VelaRunoDocObject *doc);
+    void sendDeleteRequest(const QString &url, const DeleteRequest &request);
+    void removeDocById(bool ok, const QByteArray &data, DeleteRequest request);
+
+    QList<VelaRunoDocObject *> m_docObjects;
+    QSet<QString> m_seenDocIds;
+    QTimer m_refreshTimer;
+    QHash<qint64, DeleteRequest> m_deletes;
+};

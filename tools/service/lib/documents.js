@@ -1,0 +1,145 @@
+'use strict';
+// The rooms' document libraries. An upload converts honestly and small: a
+// picture becomes one page of itself, any other file the three fixture
+// pages (with a page movie each when the slide option is on). The
+// conversion moves one page further per status poll; a page file that is
+// asked for before its page is converted is answered once it is.
+
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const FIXTURE_DIR = path.join(__dirname, '..', 'fixtures', 'documents');
+const FIXTURE_PAGES = ['page-1.jpg', 'page-2.jpg', 'page-3.jpg']
+  .map((name) => fs.readFileSync(path.join(FIXTURE_DIR, name)));
+const PICTURE_SUFFIXES = ['jpg', 'jpeg', 'png', 'bmp'];
+
+// A page movie in the format of the slide player stand-in.
+function pageMovie(page, steps) {
+  return Buffer.from(`VelaLive page movie\npage=${page}\nsteps=${steps}\n`);
+}
+
+function md5(bytes) {
+  return crypto.createHash('md5').update(bytes).digest('hex').toUpperCase();
+}
+
+function suffixOf(name) {
+  const dot = name.lastIndexOf('.');
+  return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
+}
+
+function titlesOf(name, count) {
+  const dot = name.lastIndexOf('.');
+  const base = dot < 0 ? name : name.slice(0, dot);
+  return Array.from({ length: count }, (_, k) => `${base} ${k + 1}`);
+}
+
+class Documents {
+  // rooms: the rooms of the fixture file, each with an optional "documents" list.
+  constructor(rooms) {
+    this.fixtureRooms = rooms;
+    this.reset();
+  }
+
+  reset() {
+    this.rooms = new Map();
+    for (const room of this.fixtureRooms) {
+      this.rooms.set(room.id, (room.documents || []).map((d) => this.fromFixture(room.id, d)));
+    }
+    this.refusals = { upload: null, poll: null };
+    this.failingDeletes = 0;
+    this.pageFaults = new Map();
+    this.lastId = 0;
+  }
+
+  fromFixture(roomId, entry) {
+    if (entry.picture) {
+      const bytes = fs.readFileSync(path.join(FIXTURE_DIR, entry.picture));
+      return this.make(roomId, entry.id, entry.name, [bytes], 0, entry.converted);
+    }
+    return this.make(roomId, entry.id, entry.name, FIXTURE_PAGES, entry.useSDK ? 1 : 0, entry.converted);
+  }
+
+  make(roomId, id, name, pages, useSDK, converted) {
+    return {
+      id,
+      roomId,
+      name,
+      md5: md5(Buffer.concat(pages)),
+      useSDK,
+      pages,
+      movies: useSDK ? pages.map((_, k) => pageMovie(k, 2)) : null,
+      titles: titlesOf(name, pages.length),
+      converted: converted === undefined ? pages.length : converted,
+      held: false,
+    };
+  }
+
+  hasRoom(roomId) {
+    return this.rooms.has(roomId);
+  }
+
+  find(id) {
+    for (const docs of this.rooms.values()) {
+      const doc = docs.find((d) => d.id === id);
+      if (doc) return doc;
+    }
+    return null;
+  }
+
+  // A new document of the room from the uploaded file.
+  upload(roomId, fileName, bytes, asPicture, useSDK) {
+    this.lastId += 1;
+    const id = `upload-${this.lastId}`;
+    const picture = asPicture || PICTURE_SUFFIXES.includes(suffixOf(fileName));
+    const doc = picture
+      ? this.make(roomId, id, fileName, [bytes], 0, 0)
+      : this.make(roomId, id, fileName, FIXTURE_PAGES, useSDK ? 1 : 0, 0);
+    doc.md5 = md5(bytes);
+    this.rooms.get(roomId).push(doc);
+    return doc;
+  }
+
+  remove(id) {
+    for (const docs of this.rooms.values()) {
+      const at = docs.findIndex((d) => d.id === id);
+      if (at >= 0) {
+        docs.splice(at, 1);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // One status poll: the conversion moves one page further unless it is held.
+  poll(doc) {
+    if (doc.converted >= doc.pages.length) return 'OK';
+    if (!doc.held) doc.converted += 1;
+    return 'CONVERT';
+  }
+
+  describe(doc) {
+    return {
+      name: doc.name,
+      pageSize: doc.pages.length,
+      useSDK: doc.useSDK,
+      id: doc.id,
+      roomId: doc.roomId,
+      md5: doc.md5,
+      pageTitles: doc.titles,
+    };
+  }
+
+  // The next matching request of a page file fails or waits as told.
+  takeFault(pagePath) {
+    const fault = this.pageFaults.get(pagePath);
+    if (!fault) return null;
+    if (fault.count !== undefined) {
+      fault.count -= 1;
+      if (fault.count <= 0) this.pageFaults.delete(pagePath);
+    }
+    return fault;
+  }
+}
+
+module.exports = { Documents, pageMovie };
