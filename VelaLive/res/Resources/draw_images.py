@@ -447,6 +447,143 @@ def flash_missing():
     return c
 
 
+# Document library pictures: status pictures of the document cards, the page
+# buttons' pictures, the card and page-button tools and the kind icons.
+DOC_BACK = (240, 244, 250)
+DOC_EDGE = (190, 200, 214)
+DOC_BLUE = (76, 165, 241)
+DOC_RED = (226, 76, 60)
+
+
+def ring(cx, cy, r, width, start, stop):
+    """A circle's band between two angles in degrees (clockwise from 3 o'clock)."""
+    def inside(x, y):
+        if abs(math.hypot(x - cx, y - cy) - r) > width / 2:
+            return False
+        angle = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return start <= angle <= stop if start <= stop else angle >= start or angle <= stop
+    return inside
+
+
+def triangle(ax, ay, bx, by, cx, cy):
+    def inside(x, y):
+        d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by)
+        d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy)
+        d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay)
+        neg = d1 < 0 or d2 < 0 or d3 < 0
+        pos = d1 > 0 or d2 > 0 or d3 > 0
+        return not (neg and pos)
+    return inside
+
+
+def doc_sheet(c, cx, cy, w, h):
+    """A white page with a grey edge and three text lines."""
+    c.shape(rounded_rect(cx - w / 2 - 1.5, cy - h / 2 - 1.5, cx + w / 2 + 1.5, cy + h / 2 + 1.5, 3), DOC_EDGE)
+    c.shape(rounded_rect(cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, 2), WHITE)
+    for k in range(3):
+        y = cy - h / 2 + h * (0.25 + 0.15 * k)
+        c.shape(line(cx - w * 0.3, y, cx + w * (0.3 if k != 2 else 0.1), y, 2), (214, 220, 230))
+
+
+def arrow(c, cx, cy, size, up, rgb):
+    tip = cy - size if up else cy + size
+    back = cy + size * 0.6 if up else cy - size * 0.6
+    c.shape(line(cx, back, cx, cy + (size * 0.1 if up else -size * 0.1), size * 0.32), rgb)
+    head = size * 0.55
+    base = tip + head if up else tip - head
+    c.shape(triangle(cx, tip, cx - head, base, cx + head, base), rgb)
+
+
+def retry_mark(c, cx, cy, r, rgb):
+    c.shape(ring(cx, cy, r, r * 0.32, 40, 320), rgb)
+    ax, ay = cx + r * math.cos(math.radians(40)), cy + r * math.sin(math.radians(40))
+    c.shape(triangle(ax - r * 0.45, ay - r * 0.1, ax + r * 0.45, ay - r * 0.1, ax, ay + r * 0.5), rgb)
+
+
+def doc_status(kind, width=194, height=112):
+    c = Canvas(width, height)
+    c.shape(lambda x, y: True, DOC_BACK)
+    cx, cy = width / 2, height / 2 - 8
+    doc_sheet(c, cx, cy, height * 0.42, height * 0.56)
+    mx, my = cx + height * 0.2, cy + height * 0.18
+    c.shape(circle(mx, my, height * 0.14), WHITE)
+    if kind == "upload":
+        arrow(c, mx, my, height * 0.09, True, DOC_BLUE)
+    elif kind == "download":
+        arrow(c, mx, my, height * 0.09, False, (60, 160, 80))
+    elif kind == "converting":
+        for k in (-1, 0, 1):
+            c.shape(circle(mx + k * height * 0.06, my, height * 0.022), (241, 127, 27))
+    elif kind == "failed":
+        retry_mark(c, mx, my, height * 0.075, DOC_RED)
+    elif kind == "waiting":
+        arrow(c, mx, my, height * 0.09, False, (150, 160, 175))
+    elif kind == "broken":
+        c.shape(line(mx - height * 0.06, my - height * 0.06, mx + height * 0.06, my + height * 0.06,
+                     height * 0.03), DOC_RED)
+        c.shape(line(mx + height * 0.06, my - height * 0.06, mx - height * 0.06, my + height * 0.06,
+                     height * 0.03), DOC_RED)
+    return c
+
+
+def white_board_page():
+    # 200 x 150: a white page with a faint grid, as the whiteboard's buttons show it.
+    c = Canvas(200, 150)
+    c.shape(lambda x, y: True, WHITE)
+    c.shape(lambda x, y: (x % 25 < 0.8) or (y % 25 < 0.8), (232, 238, 246))
+    return c
+
+
+def white_board_card():
+    # 194 x 112: a board on its stand.
+    c = Canvas(194, 112)
+    c.shape(lambda x, y: True, DOC_BACK)
+    c.shape(line(80, 76, 66, 100, 3), (120, 130, 145))
+    c.shape(line(114, 76, 128, 100, 3), (120, 130, 145))
+    c.shape(rounded_rect(52, 16, 142, 78, 3), (120, 130, 145))
+    c.shape(rounded_rect(55, 19, 139, 75, 2), WHITE)
+    c.shape(line(66, 60, 84, 40, 2.4), DOC_BLUE)
+    c.shape(line(84, 40, 98, 52, 2.4), DOC_BLUE)
+    c.shape(line(98, 52, 124, 30, 2.4), DOC_BLUE)
+    return c
+
+
+def empty_list_tip():
+    # 130 x 83: an empty place for documents, with a plus.
+    c = Canvas(130, 83)
+    c.shape(outline(8, 8, 122, 75, 1.5), DOC_EDGE)
+    c.shape(line(65, 28, 65, 56, 3), DOC_EDGE)
+    c.shape(line(51, 42, 79, 42, 3), DOC_EDGE)
+    return c
+
+
+def card_tool(kind, hovered):
+    # 20 x 20: a round tool over a thumbnail.
+    c = Canvas(20, 20)
+    c.shape(circle(10, 10, 9.5), (DOC_RED if kind == "close" else DOC_BLUE) if hovered else (70, 70, 70),
+            0.95 if hovered else 0.7)
+    if kind == "close":
+        c.shape(line(6.5, 6.5, 13.5, 13.5, 1.8), WHITE)
+        c.shape(line(13.5, 6.5, 6.5, 13.5, 1.8), WHITE)
+    elif kind == "refresh":
+        retry_mark(c, 10, 10.5, 5, WHITE)
+    else:
+        c.shape(line(5.5, 10, 14.5, 10, 2), WHITE)
+        if kind == "add":
+            c.shape(line(10, 5.5, 10, 14.5, 2), WHITE)
+    return c
+
+
+def kind_icon(rgb, selected):
+    # 28 x 28 on the cards' dark title band: a coloured page with white lines.
+    c = Canvas(28, 28)
+    opacity = 1.0 if selected else 0.55
+    c.shape(rounded_rect(7, 5, 21, 23, 2), rgb, opacity)
+    for k in range(3):
+        c.shape(line(10, 10 + 4 * k, 18 if k != 2 else 15, 10 + 4 * k, 1.4), WHITE, opacity)
+    return c
+
+
 def role_badge(rgb, crown):
     # 24 x 24: a coloured disc with a white head and shoulders; the host's
     # badge wears a small crown.
@@ -958,6 +1095,25 @@ def main():
     save("runoveladoc/text.png", cursor_text().png())
     save("runoveladoc/bigEraserCursor.png", cursor_eraser().png())
     save("runoveladoc/loadFlashFailed.png", flash_missing().png())
+    save("newMac/docUpload2.png", doc_status("upload").png())
+    save("newMac/docPost.png", doc_status("converting").png())
+    save("newMac/docDown.png", doc_status("download").png())
+    save("newMac/uploadFailedRetry.png", doc_status("failed").png())
+    save("newMac/docbuttonOperate.png", doc_status("waiting", 200, 150).png())
+    save("newMac/docBtnDowning.png", doc_status("download", 200, 150).png())
+    save("newMac/docBtnDownFail.png", doc_status("broken", 200, 150).png())
+    save("newMac/docWhiteBoard.png", white_board_card().png())
+    save("newMac/whiteBoard.png", white_board_page().png())
+    save("newMac/tipLabel.png", empty_list_tip().png())
+    for name, kind in (("docClose", "close"), ("freshDocBtn", "refresh"), ("add", "add"), ("remove", "remove")):
+        hovered_name = {"docClose": "docClose", "freshDocBtn": "freshDocBtn_hove"}.get(name, name + "_hov")
+        normal_name = {"docClose": "docClose_normal", "freshDocBtn": "freshDocBtn"}.get(name, name + "_nor")
+        save("newMac/%s.png" % normal_name, card_tool(kind, False).png())
+        save("newMac/%s.png" % hovered_name, card_tool(kind, True).png())
+    for kind, rgb in (("pdf", (226, 76, 60)), ("word", (43, 110, 190)), ("ppt", (232, 110, 40)),
+                      ("whiteBoard", DOC_BLUE), ("img", (60, 160, 80))):
+        save("newMac/kind_%s.png" % kind, kind_icon(rgb, True).png())
+        save("newMac/kind_%s_unSelected.png" % kind, kind_icon(rgb, False).png())
     save("ico/chatTeacher.png", role_badge((36, 144, 235), False).png())
     save("ico/chatAdmin.png", role_badge((248, 129, 25), True).png())
     save("ico/chatAss.png", role_badge((3, 153, 11), False).png())
