@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QMap>
+#include <QPointer>
+#include <QTimer>
 
 VelaRunoDocObjectContent::VelaRunoDocObjectContent(QObject *parent)
     : QObject(parent)
@@ -127,6 +129,19 @@ void VelaRunoDocObjectContent::startDownload()
     qDebug() << "startDownload" << m_pages.size();
     for (VelaRunoDocObjectPage *page : qAsConst(m_pages))
         page->requestDownload();
+    // A page fetched (or given up) before the server reported it converted
+    // ended while it was not due, so its ending was not counted; it is
+    // counted now that it is due, once the caller is done.
+    for (VelaRunoDocObjectPage *page : qAsConst(m_pendingPages)) {
+        if (page->state() != 5 && page->state() != 7)
+            continue;
+        QPointer<VelaRunoDocObjectPage> guard(page);
+        QTimer::singleShot(0, this, [this, guard] {
+            if (guard && (guard->state() == 5 || guard->state() == 7) && m_pendingPages.contains(guard)
+                && !m_finishedPages.contains(guard->url()))
+                slotDownloadEnd(true, QString(), guard);
+        });
+    }
 }
 
 void VelaRunoDocObjectContent::cancelDownload()

@@ -96,17 +96,17 @@ void HttpTestServer::tryAnswer(QTcpSocket *socket)
         reply = m_replies.value(path, Reply{404, "not found", "text/plain", 0, false, false});
     }
     emit requestReceived();
-    if (reply.noReply)
+    const bool head = request.method == "HEAD";
+    if (reply.noReply || (head && reply.noReplyToHead))
         return;
 
-    const bool head = request.method == "HEAD";
     QPointer<QTcpSocket> guard(socket);
     auto answer = [guard, reply, head] {
         if (!guard)
             return;
         QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        out += reply.lengthHeader + ": " + QByteArray::number(reply.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
         if (!head)
             out += reply.closeMidReply ? reply.body.left(reply.body.size() / 2) : reply.body;

@@ -22,6 +22,8 @@ public:
         int delayMs = 0;          // wait before answering
         bool closeMidReply = false; // announce the body, send half of it, close
         bool noReply = false;     // keep the connection open and never answer
+        QByteArray lengthHeader = "Content-Length"; // the name the body's length is sent under
+        bool noReplyToHead = false; // answer GET, leave HEAD without an answer
     };
 
     struct Request {

@@ -14,6 +14,7 @@ private slots:
     void scriptedReplies();
     void recordsRequests();
     void closesMidReply();
+    void lengthHeaderAndSilentHead();
 
 private:
     QNetworkReply *waitFor(QNetworkReply *reply)
@@ -84,3 +85,28 @@ void tst_HttpTestServer::closesMidReply()
 
 QTEST_GUILESS_MAIN(tst_HttpTestServer)
 #include "tst_HttpTestServer.moc"
+
+void tst_HttpTestServer::lengthHeaderAndSilentHead()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    HttpTestServer::Reply reply;
+    reply.body = "12345";
+    reply.lengthHeader = "content-length";
+    reply.noReplyToHead = true;
+    server.setReply("/page", reply);
+
+    QNetworkReply *head = m_nam.head(QNetworkRequest(server.url(QStringLiteral("/page"))));
+    QNetworkReply *get = waitFor(m_nam.get(QNetworkRequest(server.url(QStringLiteral("/page")))));
+    QCOMPARE(get->readAll(), QByteArray("12345"));
+    bool lowerCase = false;
+    for (const QNetworkReply::RawHeaderPair &header : get->rawHeaderPairs())
+        lowerCase = lowerCase || header.first == "content-length";
+    QVERIFY(lowerCase);
+    // Both requests reached the server, and only the GET was answered.
+    QTRY_COMPARE(server.requestCount(), 2);
+    QVERIFY(!head->isFinished());
+    head->abort();
+    head->deleteLater();
+    get->deleteLater();
+}
