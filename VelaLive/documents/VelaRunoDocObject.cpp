@@ -350,6 +350,9 @@ void VelaRunoDocObject::slotUploadFileEnd(bool ok, QJsonObject reply, QString re
             setStatus(VELARUNODOCOBJECTSTATUS_CONVERTING);
             return;
         }
+        // A document can be ready before the final "OK" is read, so the
+        // object learns that its pages are movies here already.
+        m_useSDK = useSdk;
         m_content->setUseSDK(useSdk);
         m_content->setDocUrlByConvert(allUrls, name, md5, finishedUrls);
         m_name = name;
