@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -33,6 +34,12 @@ VelaRunoDocTableView::VelaRunoDocTableView(QWidget *parent)
     setFixedWidth(300);
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("docTable"));
+    // The table styled its scroll bar when it made it: the name's rule
+    // applies once the bar is styled again.
+    QScrollBar *bar = m_table->verticalScrollBar();
+    bar->setObjectName(QStringLiteral("withBorderScrollBar"));
+    bar->style()->unpolish(bar);
+    bar->style()->polish(bar);
     m_table->setFixedWidth(240);
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setColumnCount(1);
@@ -41,7 +48,6 @@ VelaRunoDocTableView::VelaRunoDocTableView(QWidget *parent)
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setShowGrid(false);
-    m_table->verticalScrollBar()->setObjectName(QStringLiteral("withBorderScrollBar"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table, 0, Qt::AlignLeft);
