@@ -56,7 +56,7 @@ VelaRunoDocObject::VelaRunoDocObject(QObject *parent)
     , m_content(new VelaRunoDocObjectContent(this))
 {
     qRegisterMetaType<ENUM_VELARUNODOCOBJECTSTATUS>("ENUM_VELARUNODOCOBJECTSTATUS");
-    m_statusImages = {{0, QString()},
+    statusImages = {{0, QString()},
                       {1, QString()},
                       {2, QString()},
                       {3, QString()},
@@ -73,7 +73,7 @@ VelaRunoDocObject::~VelaRunoDocObject() = default;
 
 QString VelaRunoDocObject::statusImage() const
 {
-    return m_statusImages.value(m_status);
+    return statusImages.value(m_status);
 }
 
 QString VelaRunoDocObject::displayName() const
@@ -155,12 +155,12 @@ void VelaRunoDocObject::refreshReadyImage()
 {
     const QList<VelaRunoDocObjectPage *> &pages = m_content->pages();
     if (pages.isEmpty() || pages.first()->state() == 7) {
-        m_statusImages[VELARUNODOCOBJECTSTATUS_READY] = QString();
+        statusImages[VELARUNODOCOBJECTSTATUS_READY] = QString();
         return;
     }
     const QString path = pages.first()->thumbnailPath();
     emit sigViewSetThumbnail(path);
-    m_statusImages[VELARUNODOCOBJECTSTATUS_READY] = path;
+    statusImages[VELARUNODOCOBJECTSTATUS_READY] = path;
 }
 
 void VelaRunoDocObject::startPageDownload()

@@ -134,7 +134,7 @@ private:
     QString m_name;
     QString m_md5;
     int m_docType = Other;
-    QMap<int, QString> m_statusImages;
+    QMap<int, QString> statusImages;
     ENUM_VELARUNODOCOBJECTSTATUS m_status = VELARUNODOCOBJECTSTATUS_NEW;
     QString m_localFile;
     QString m_serverUrl;

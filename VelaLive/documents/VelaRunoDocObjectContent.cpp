@@ -34,7 +34,7 @@ void VelaRunoDocObjectContent::setDocUrl(const QStringList &urls, const QString 
     m_md5 = md5;
     buildPages(urls, name, Naming::UrlFileName);
     for (VelaRunoDocObjectPage *page : qAsConst(m_pages)) {
-        if (!m_finishedPages.contains(page->url()) && !m_pendingPages.contains(page))
+        if (!finishedPages.contains(page->url()) && !m_pendingPages.contains(page))
             m_pendingPages.append(page);
     }
 }
@@ -45,7 +45,7 @@ void VelaRunoDocObjectContent::setDocUrlByConvert(const QStringList &urls, const
     qDebug() << "setDocUrlByConvert" << name << urls << finishedUrls;
     buildPages(urls, name, m_useSDK ? Naming::ConvertedSlide : Naming::ConvertedImage);
     for (VelaRunoDocObjectPage *page : qAsConst(m_pages)) {
-        if (!m_finishedPages.contains(page->url()) && finishedUrls.contains(page->url()))
+        if (!finishedPages.contains(page->url()) && finishedUrls.contains(page->url()))
             m_pendingPages.append(page);
     }
 }
@@ -138,7 +138,7 @@ void VelaRunoDocObjectContent::startDownload()
         QPointer<VelaRunoDocObjectPage> guard(page);
         QTimer::singleShot(0, this, [this, guard] {
             if (guard && (guard->state() == 5 || guard->state() == 7) && m_pendingPages.contains(guard)
-                && !m_finishedPages.contains(guard->url()))
+                && !finishedPages.contains(guard->url()))
                 slotDownloadEnd(true, QString(), guard);
         });
     }
@@ -153,7 +153,7 @@ void VelaRunoDocObjectContent::cancelDownload()
 void VelaRunoDocObjectContent::failUndownloadedPages()
 {
     for (VelaRunoDocObjectPage *page : qAsConst(m_pages)) {
-        if (!m_finishedPages.contains(page->url()))
+        if (!finishedPages.contains(page->url()))
             page->setState(7);
     }
     emit signalDownloadCount(m_pages.size(), m_pages.size());
@@ -161,9 +161,9 @@ void VelaRunoDocObjectContent::failUndownloadedPages()
 
 bool VelaRunoDocObjectContent::checkFileSize()
 {
-    qDebug() << "checkFileSize : " << m_finishedPages.size();
+    qDebug() << "checkFileSize : " << finishedPages.size();
     bool allPresent = true;
-    const QList<VelaRunoDocObjectPage *> finished = m_finishedPages.values();
+    const QList<VelaRunoDocObjectPage *> finished = finishedPages.values();
     for (VelaRunoDocObjectPage *page : finished) {
         if (!page->ensureLocalFiles())
             allPresent = false;
@@ -173,7 +173,7 @@ bool VelaRunoDocObjectContent::checkFileSize()
 
 bool VelaRunoDocObjectContent::isDownloadComplete() const
 {
-    return !m_pages.isEmpty() && m_finishedPages.size() == m_pages.size();
+    return !m_pages.isEmpty() && finishedPages.size() == m_pages.size();
 }
 
 bool VelaRunoDocObjectContent::isPageReady(int index) const
@@ -215,13 +215,13 @@ void VelaRunoDocObjectContent::slotDownloadEnd(bool ok, QString message, VelaRun
         return;
     }
     if (m_pendingPages.removeOne(page))
-        m_finishedPages.insert(page->url(), page);
+        finishedPages.insert(page->url(), page);
     else
         page->requestDownload();
-    if (m_finishedPages.isEmpty())
+    if (finishedPages.isEmpty())
         return;
-    emit signalDownloadCount(m_finishedPages.size(), m_pages.size());
-    qDebug() << "download" << m_name << m_finishedPages.size() << "of" << m_pages.size();
-    if (m_pages.size() == m_finishedPages.size())
+    emit signalDownloadCount(finishedPages.size(), m_pages.size());
+    qDebug() << "download" << m_name << finishedPages.size() << "of" << m_pages.size();
+    if (m_pages.size() == finishedPages.size())
         emit sigDownloadEnd();
 }

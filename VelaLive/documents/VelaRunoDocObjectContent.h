@@ -44,7 +44,7 @@ public:
     void appendPage(VelaRunoDocObjectPage *page);
     VelaRunoDocObjectPage *takeLastPage();
     const QList<VelaRunoDocObjectPage *> &pendingPages() const { return m_pendingPages; }
-    int finishedCount() const { return m_finishedPages.size(); }
+    int finishedCount() const { return finishedPages.size(); }
     QString roomId() const { return m_roomId; }
     QString docId() const { return m_docId; }
     void setDocId(const QString &docId) { m_docId = docId; }
@@ -75,7 +75,7 @@ private:
 
     QList<VelaRunoDocObjectPage *> m_pages;
     QList<VelaRunoDocObjectPage *> m_pendingPages;
-    QHash<QString, VelaRunoDocObjectPage *> m_finishedPages;
+    QHash<QString, VelaRunoDocObjectPage *> finishedPages;
     QString m_roomId;
     QString m_name;
     QString m_docId;

@@ -42,8 +42,8 @@ QString deleteUrl(const QString &server, const QString &id)
 VelaRunoDocObjectList::VelaRunoDocObjectList(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_refreshTimer, &QTimer::timeout, this, &VelaRunoDocObjectList::refreshDocObjectList);
-    m_refreshTimer.start(3000);
+    connect(&refreshTimer, &QTimer::timeout, this, &VelaRunoDocObjectList::refreshDocObjectList);
+    refreshTimer.start(3000);
 }
 
 QString VelaRunoDocObjectList::deleteServer()
@@ -106,8 +106,8 @@ void VelaRunoDocObjectList::slotUploadFailedMustRemove(VelaRunoDocObject *doc)
 
 void VelaRunoDocObjectList::refreshDocObjectList()
 {
-    m_refreshTimer.stop();
-    m_seenDocIds.clear();
+    refreshTimer.stop();
+    seenDocIds.clear();
     for (VelaRunoDocObject *doc : qAsConst(m_docObjects))
         doc->content()->checkFileSize();
     CRoomInfo *room = CRoomInfo::instance();
@@ -125,7 +125,7 @@ void VelaRunoDocObjectList::refreshDocObjectList()
 
 void VelaRunoDocObjectList::freshDocLishCSharpGetEnd(bool ok, QByteArray reply, QString serverUrl)
 {
-    m_refreshTimer.stop();
+    refreshTimer.stop();
     const QJsonDocument document = QJsonDocument::fromJson(reply);
     if (ok && document.isObject())
         freshDocList(document.object(), serverUrl);
@@ -145,7 +145,7 @@ void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QStr
     for (const QJsonValue &value : undone) {
         const QJsonObject entry = value.toObject();
         const QString id = entry.value(QStringLiteral("id")).toString();
-        m_seenDocIds.insert(id);
+        seenDocIds.insert(id);
         if (findDoc(id))
             continue;
         VelaRunoDocObject *doc = newDocObject();
@@ -171,7 +171,7 @@ void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &)
         const QString md5 = entry.value(QStringLiteral("md5")).toString().toUpper();
         const QString id = entry.value(QStringLiteral("id")).toString();
         const QStringList titles = stringsOf(entry.value(QStringLiteral("pageTitles")));
-        m_seenDocIds.insert(id);
+        seenDocIds.insert(id);
         if (findDoc(id))
             continue;
         const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
@@ -200,7 +200,7 @@ void VelaRunoDocObjectList::deleteInvalidDoc()
     const QList<VelaRunoDocObject *> listed = m_docObjects;
     for (VelaRunoDocObject *doc : listed) {
         const QString id = doc->docId();
-        if (!id.isEmpty() && !m_seenDocIds.contains(id))
+        if (!id.isEmpty() && !seenDocIds.contains(id))
             takeOut(doc);
     }
 }
@@ -228,9 +228,9 @@ void VelaRunoDocObjectList::deleteDocObject(VelaRunoDocObject *doc)
     if (id.isEmpty())
         return;
     DeleteRequest request;
-    request.id = id;
-    request.retryUrl = deleteUrl(secondDeleteServer(), id);
-    request.attempt = 1;
+    request.retryDeleteId = id;
+    request.retryDeleteUrl = deleteUrl(secondDeleteServer(), id);
+    request.deleteAttempt = 1;
     sendDeleteRequest(deleteUrl(deleteServer(), id), request);
 }
 
@@ -253,13 +253,13 @@ void VelaRunoDocObjectList::removeDocById(bool ok, const QByteArray &data, Delet
     const bool confirmed = ok && document.isObject()
         && document.object().value(QStringLiteral("result")).toString() == QLatin1String("OK");
     if (confirmed) {
-        if (VelaRunoDocObject *doc = findDoc(request.id))
+        if (VelaRunoDocObject *doc = findDoc(request.retryDeleteId))
             takeOut(doc);
         return;
     }
-    if (request.attempt == 1) {
-        request.attempt = 2;
-        sendDeleteRequest(request.retryUrl, request);
+    if (request.deleteAttempt == 1) {
+        request.deleteAttempt = 2;
+        sendDeleteRequest(request.retryDeleteUrl, request);
         return;
     }
     QString text;

@@ -54,9 +54,10 @@ private:
     // One deletion: the document, where to ask next and how often it was asked.
     struct DeleteRequest
     {
-        QString id;
-        QString retryUrl;
-        int attempt = 1;
+        QString retryDeleteId;
+        QString retryDeleteUrl;
+        // 1 while the first server is asked, 2 once the retry was sent.
+        int deleteAttempt = 1;
     };
 
     void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl);
@@ -69,7 +70,7 @@ private:
     void removeDocById(bool ok, const QByteArray &data, DeleteRequest request);
 
     QList<VelaRunoDocObject *> m_docObjects;
-    QSet<QString> m_seenDocIds;
-    QTimer m_refreshTimer;
+    QSet<QString> seenDocIds;
+    QTimer refreshTimer;
     QHash<qint64, DeleteRequest> m_deletes;
 };

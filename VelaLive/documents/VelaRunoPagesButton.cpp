@@ -42,10 +42,10 @@ QToolButton *VelaRunoPagesButton::makeTool(const QString &normalImage, const QSt
     auto *tool = new QToolButton(this);
     tool->setFixedSize(20, 20);
     tool->hide();
-    tool->setStyleSheet(QStringLiteral("QToolButton{background: transparent; border: 0px; border-radius: 0px; "
-                                       "width:20px; height: 20px;border-image:url(")
-                        + normalImage + QStringLiteral(")}") + QStringLiteral("\t\t\t\t\t\t\t\t")
-                        + QStringLiteral(" QToolButton:hover{border-image:url(") + hoverImage + QStringLiteral(")}"));
+    const QString normal = QStringLiteral(
+        "QToolButton{background: transparent; border: 0px; border-radius: 0px; width:20px; height: 20px;border-image:url(");
+    tool->setStyleSheet(normal + normalImage + QStringLiteral(")}\t\t\t\t\t\t\t\t QToolButton:hover{border-image:url(")
+                        + hoverImage + QStringLiteral(")}"));
     return tool;
 }
 
