@@ -465,7 +465,7 @@ def ring(cx, cy, r, width, start, stop):
     return inside
 
 
-def triangle(ax, ay, bx, by, cx, cy):
+def corner_triangle(ax, ay, bx, by, cx, cy):
     def inside(x, y):
         d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by)
         d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy)
@@ -491,13 +491,13 @@ def arrow(c, cx, cy, size, up, rgb):
     c.shape(line(cx, back, cx, cy + (size * 0.1 if up else -size * 0.1), size * 0.32), rgb)
     head = size * 0.55
     base = tip + head if up else tip - head
-    c.shape(triangle(cx, tip, cx - head, base, cx + head, base), rgb)
+    c.shape(corner_triangle(cx, tip, cx - head, base, cx + head, base), rgb)
 
 
 def retry_mark(c, cx, cy, r, rgb):
     c.shape(ring(cx, cy, r, r * 0.32, 40, 320), rgb)
     ax, ay = cx + r * math.cos(math.radians(40)), cy + r * math.sin(math.radians(40))
-    c.shape(triangle(ax - r * 0.45, ay - r * 0.1, ax + r * 0.45, ay - r * 0.1, ax, ay + r * 0.5), rgb)
+    c.shape(corner_triangle(ax - r * 0.45, ay - r * 0.1, ax + r * 0.45, ay - r * 0.1, ax, ay + r * 0.5), rgb)
 
 
 def doc_status(kind, width=194, height=112):
