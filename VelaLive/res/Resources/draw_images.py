@@ -455,7 +455,7 @@ DOC_BLUE = (76, 165, 241)
 DOC_RED = (226, 76, 60)
 
 
-def ring(cx, cy, r, width, start, stop):
+def doc_arc(cx, cy, r, width, start, stop):
     """A circle's band between two angles in degrees (clockwise from 3 o'clock)."""
     def inside(x, y):
         if abs(math.hypot(x - cx, y - cy) - r) > width / 2:
@@ -485,7 +485,7 @@ def doc_sheet(c, cx, cy, w, h):
         c.shape(line(cx - w * 0.3, y, cx + w * (0.3 if k != 2 else 0.1), y, 2), (214, 220, 230))
 
 
-def arrow(c, cx, cy, size, up, rgb):
+def doc_arrow(c, cx, cy, size, up, rgb):
     tip = cy - size if up else cy + size
     back = cy + size * 0.6 if up else cy - size * 0.6
     c.shape(line(cx, back, cx, cy + (size * 0.1 if up else -size * 0.1), size * 0.32), rgb)
@@ -495,7 +495,7 @@ def arrow(c, cx, cy, size, up, rgb):
 
 
 def retry_mark(c, cx, cy, r, rgb):
-    c.shape(ring(cx, cy, r, r * 0.32, 40, 320), rgb)
+    c.shape(doc_arc(cx, cy, r, r * 0.32, 40, 320), rgb)
     ax, ay = cx + r * math.cos(math.radians(40)), cy + r * math.sin(math.radians(40))
     c.shape(corner_triangle(ax - r * 0.45, ay - r * 0.1, ax + r * 0.45, ay - r * 0.1, ax, ay + r * 0.5), rgb)
 
@@ -508,16 +508,16 @@ def doc_status(kind, width=194, height=112):
     mx, my = cx + height * 0.2, cy + height * 0.18
     c.shape(circle(mx, my, height * 0.14), WHITE)
     if kind == "upload":
-        arrow(c, mx, my, height * 0.09, True, DOC_BLUE)
+        doc_arrow(c, mx, my, height * 0.09, True, DOC_BLUE)
     elif kind == "download":
-        arrow(c, mx, my, height * 0.09, False, (60, 160, 80))
+        doc_arrow(c, mx, my, height * 0.09, False, (60, 160, 80))
     elif kind == "converting":
         for k in (-1, 0, 1):
             c.shape(circle(mx + k * height * 0.06, my, height * 0.022), (241, 127, 27))
     elif kind == "failed":
         retry_mark(c, mx, my, height * 0.075, DOC_RED)
     elif kind == "waiting":
-        arrow(c, mx, my, height * 0.09, False, (150, 160, 175))
+        doc_arrow(c, mx, my, height * 0.09, False, (150, 160, 175))
     elif kind == "broken":
         c.shape(line(mx - height * 0.06, my - height * 0.06, mx + height * 0.06, my + height * 0.06,
                      height * 0.03), DOC_RED)
