@@ -25,11 +25,6 @@ namespace {
 const int kUploadRequest = 1;
 const int kPollRequest = 0;
 
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 bool parseObject(const QByteArray &body, QJsonObject &object)
 {
     QJsonParseError error;
@@ -38,15 +33,6 @@ bool parseObject(const QByteArray &body, QJsonObject &object)
         return false;
     object = document.object();
     return true;
-}
-
-QStringList stringsOf(const QJsonValue &value)
-{
-    QStringList strings;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &entry : array)
-        strings << entry.toString();
-    return strings;
 }
 
 } // namespace
@@ -121,6 +107,20 @@ int VelaRunoDocObject::docTypeFromSuffix(const QString &name)
     if (suffix == QLatin1String("jpg"))
         return Picture;
     return Other;
+}
+
+QString VelaRunoDocObject::queryValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QStringList VelaRunoDocObject::stringsOf(const QJsonValue &value)
+{
+    QStringList strings;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &entry : array)
+        strings << entry.toString();
+    return strings;
 }
 
 QString VelaRunoDocObject::pageExtension(const QString &name, const QString &defaultExtension)
@@ -198,7 +198,7 @@ void VelaRunoDocObject::slotDocUpload()
     m_uploadFileName = m_localFile.mid(m_localFile.lastIndexOf(QLatin1Char('/')) + 1);
     room->setFolder(m_uploadFileName, m_serverUrl);
     const int useSdk = CSettings::instance()->value(QStringLiteral("Document/PPT2Flash"), 0).toInt();
-    const QString query = QStringLiteral("/upload?roomid=%1&usesdk=%2").arg(encoded(room->roomId())).arg(useSdk);
+    const QString query = QStringLiteral("/upload?roomid=%1&usesdk=%2").arg(queryValue(room->roomId())).arg(useSdk);
     const QString path = QFileInfo(m_localFile).suffix() == QLatin1String("jpg") ? QStringLiteral("servlet/image")
                                                                                  : QStringLiteral("servlet/doc");
     if (httpUpload(m_serverUrl + path + query, kUploadRequest, m_localFile.toUtf8(), 360) == -1) {
@@ -246,7 +246,7 @@ void VelaRunoDocObject::onUploadReply(bool ok, const QByteArray &body)
     const QString id = reply.value(QStringLiteral("docId")).toString();
     CRoomInfo *room = CRoomInfo::instance();
     room->setFolder(id, room->folders().value(m_uploadFileName));
-    m_pollUrl = m_serverUrl + QStringLiteral("servlet/doc") + QStringLiteral("?docid=%1").arg(encoded(id));
+    m_pollUrl = pollUrlOf(id);
     setDocId(id);
     m_status = VELARUNODOCOBJECTSTATUS_CONVERTING;
     slotDownloadDoc();
@@ -255,7 +255,7 @@ void VelaRunoDocObject::onUploadReply(bool ok, const QByteArray &body)
 void VelaRunoDocObject::slotDownloadDoc()
 {
     if (m_pollUrl.isEmpty())
-        m_pollUrl = m_serverUrl + QStringLiteral("servlet/doc") + QStringLiteral("?docid=%1").arg(encoded(docId()));
+        m_pollUrl = pollUrlOf(docId());
     httpGet(m_pollUrl, kPollRequest, 10);
 }
 
@@ -292,6 +292,11 @@ void VelaRunoDocObject::onPollReply(bool ok, const QByteArray &body)
     if (totalPageNum == 0)
         emit sigViewSetDownloadProcess(0);
     slotUploadFileEnd(true, reply, QStringLiteral("OK"));
+}
+
+QString VelaRunoDocObject::pollUrlOf(const QString &id) const
+{
+    return m_serverUrl + QStringLiteral("servlet/doc") + QStringLiteral("?docid=%1").arg(queryValue(id));
 }
 
 QString VelaRunoDocObject::pageUrl(const QString &picDomain, const QString &roomId, const QString &id, int page,

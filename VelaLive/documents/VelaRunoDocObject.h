@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class VelaRunoDocObjectContent;
@@ -86,6 +87,10 @@ public:
     static int docTypeFromSuffix(const QString &name);
     // The name's own picture suffix (dot included) or the default.
     static QString pageExtension(const QString &name, const QString &defaultExtension);
+    // A value for a query of the document servers, percent-encoded.
+    static QString queryValue(const QString &value);
+    // The strings of a JSON array, such as a document's "pageTitles".
+    static QStringList stringsOf(const QJsonValue &value);
 
     // Uploads take the document servers in turn, over all documents.
     static int uploadServerIndex;
@@ -127,6 +132,8 @@ private:
     void onPollReply(bool ok, const QByteArray &body);
     // The server refused the file: its text is shown and the document leaves the list.
     void refuse(const QJsonObject &reply);
+    // The conversion status of the document with that id on its server.
+    QString pollUrlOf(const QString &id) const;
     QString pageUrl(const QString &picDomain, const QString &roomId, const QString &id, int page,
                     const QString &extension) const;
 

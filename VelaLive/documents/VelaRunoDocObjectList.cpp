@@ -12,29 +12,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUrl>
 
 namespace {
 
 const int kDeleteRequest = 12;
 
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-QStringList stringsOf(const QJsonValue &value)
-{
-    QStringList strings;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &entry : array)
-        strings << entry.toString();
-    return strings;
-}
-
 QString deleteUrl(const QString &server, const QString &id)
 {
-    return server + QStringLiteral("/servlet/delete?docid=") + encoded(id);
+    return server + QStringLiteral("/servlet/delete?docid=") + VelaRunoDocObject::queryValue(id);
 }
 
 } // namespace
@@ -115,7 +100,7 @@ void VelaRunoDocObjectList::refreshDocObjectList()
     if (servers.isEmpty())
         servers << CRoomInfo::defaultDocHost();
     for (const QString &server : qAsConst(servers)) {
-        const QString url = server + QStringLiteral("servlet/docs?roomid=%1").arg(encoded(room->roomId()));
+        const QString url = server + QStringLiteral("servlet/docs?roomid=%1").arg(VelaRunoDocObject::queryValue(room->roomId()));
         QByteArray reply;
         const bool ok = httpSyncRequest(url, reply, 20);
         freshDocLishCSharpGetEnd(ok, reply, server);
@@ -170,7 +155,7 @@ void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &)
         const QString name = entry.value(QStringLiteral("name")).toString();
         const QString md5 = entry.value(QStringLiteral("md5")).toString().toUpper();
         const QString id = entry.value(QStringLiteral("id")).toString();
-        const QStringList titles = stringsOf(entry.value(QStringLiteral("pageTitles")));
+        const QStringList titles = VelaRunoDocObject::stringsOf(entry.value(QStringLiteral("pageTitles")));
         seenDocIds.insert(id);
         if (findDoc(id))
             continue;

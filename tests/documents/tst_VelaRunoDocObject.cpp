@@ -4,11 +4,11 @@
 #include "KivMessageBox.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
+#include "TestPictures.h"
 #include "VelaRunoDocObject.h"
 #include "VelaRunoDocObjectContent.h"
 #include "VelaRunoDocObjectPage.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -24,17 +24,6 @@ namespace {
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QByteArray jpeg()
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }
 
 } // namespace
@@ -291,8 +280,8 @@ void tst_VelaRunoDocObject::convertingPagesDownloadWhileConverting()
     m_server.setReply("/servlet/doc", 200,
                       json({{"result", "CONVERT"}, {"totalPageNum", 2}, {"finishPageNum", 1}, {"picDomain", domain},
                             {"doc", described}}));
-    m_server.setReply("/image/room-a/conv/0.jpg", 200, jpeg());
-    m_server.setReply("/image/room-a/conv/1.jpg", 200, jpeg());
+    m_server.setReply("/image/room-a/conv/0.jpg", 200, encodedPicture(QSize(64, 48), Qt::darkCyan));
+    m_server.setReply("/image/room-a/conv/1.jpg", 200, encodedPicture(QSize(64, 48), Qt::darkCyan));
     VelaRunoDocObject *doc = uploading(writeFile(QStringLiteral("conv.pdf")));
     QSignalSpy changed(doc, &VelaRunoDocObject::sigViewStatusChanged);
     QTRY_COMPARE(changed.count(), 1);

@@ -4,12 +4,12 @@
 #include "GEosObserverScheduler.h"
 #include "HttpTestServer.h"
 #include "TestDataDir.h"
+#include "TestPictures.h"
 #include "VelaRunoDocObjectContent.h"
 #include "VelaRunoDocObjectContentDownloadThread.h"
 #include "VelaRunoDocObjectContentDownloadThreadPool.h"
 #include "VelaRunoDocObjectPage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +20,9 @@
 
 namespace {
 
-QByteArray jpeg(const QColor &color, const QSize &size = QSize(320, 240))
+QByteArray picture(const QColor &color)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return encodedPicture(QSize(320, 240), color);
 }
 
 void forgetSize(const QString &drawingBoardFile)
@@ -128,7 +122,7 @@ void tst_VelaRunoDocObjectContent::serve(const QString &doc, int count, int dela
 {
     for (int k = 0; k < count; ++k)
         m_server.setReply(QStringLiteral("/image/room-a/%1/%2.jpg").arg(doc).arg(k).toUtf8(),
-                          replyOf(jpeg(QColor::fromHsv(k * 30, 200, 200)), delayMs));
+                          replyOf(picture(QColor::fromHsv(k * 30, 200, 200)), delayMs));
 }
 
 VelaRunoDocObjectContent *tst_VelaRunoDocObjectContent::downloaded(const QString &doc, int count)
@@ -276,7 +270,7 @@ void tst_VelaRunoDocObjectContent::unansweredHeadFallsBackToGet()
 {
     VelaRunoDocObjectContent *first = downloaded(QStringLiteral("silent-head"), 1);
     forgetSize(first->pages().first()->drawingBoardFile());
-    HttpTestServer::Reply reply = replyOf(jpeg(Qt::blue));
+    HttpTestServer::Reply reply = replyOf(picture(Qt::blue));
     reply.noReplyToHead = true;
     m_server.setReply("/image/room-a/silent-head/0.jpg", reply);
     m_server.clearRequests();
@@ -297,7 +291,7 @@ void tst_VelaRunoDocObjectContent::unansweredHeadFallsBackToGet()
 
 void tst_VelaRunoDocObjectContent::sevenFailedRequestsFailThePage()
 {
-    HttpTestServer::Reply broken = replyOf(jpeg(Qt::red));
+    HttpTestServer::Reply broken = replyOf(picture(Qt::red));
     broken.closeMidReply = true;
     m_server.setReply("/image/room-a/broken/0.jpg", broken);
     serve(QStringLiteral("broken-next"), 1);
@@ -340,7 +334,7 @@ void tst_VelaRunoDocObjectContent::slidePageStates()
     QFETCH(int, movieDelay);
     QFETCH(QList<int>, states);
     const QString doc = stillDelay ? QStringLiteral("slide-movie-first") : QStringLiteral("slide-still-first");
-    m_server.setReply(QStringLiteral("/image/room-a/%1/0.jpg").arg(doc).toUtf8(), replyOf(jpeg(Qt::green), stillDelay));
+    m_server.setReply(QStringLiteral("/image/room-a/%1/0.jpg").arg(doc).toUtf8(), replyOf(picture(Qt::green), stillDelay));
     HttpTestServer::Reply movie = replyOf("VelaLive page movie\nsteps=2\n", movieDelay);
     movie.contentType = "application/x-shockwave-flash";
     m_server.setReply(QStringLiteral("/image/room-a/%1/0.swf").arg(doc).toUtf8(), movie);

@@ -6,12 +6,12 @@
 #include "KivMessageBox.h"
 #include "LocalService.h"
 #include "TestDataDir.h"
+#include "TestPictures.h"
 #include "VelaRunoDocObject.h"
 #include "VelaRunoDocObjectContent.h"
 #include "VelaRunoDocObjectList.h"
 #include "VelaRunoDocObjectPage.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -21,17 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray picture()
-{
-    QImage image(300, 200, QImage::Format_RGB32);
-    image.fill(QColor(30, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 QByteArray body(const QJsonObject &object)
 {
@@ -144,7 +133,7 @@ void tst_VelaRunoDocObjectList::addedFilesBecomeReady()
     CSettings::instance()->setValue(QStringLiteral("Document/PPT2Flash"), 1);
     VelaRunoDocObjectList list;
     QSignalSpy added(&list, &VelaRunoDocObjectList::sigAddDocObjectEnd);
-    list.slotAddDocObjectFromLocalFile(file(QStringLiteral("photo.jpg"), picture()), true);
+    list.slotAddDocObjectFromLocalFile(file(QStringLiteral("photo.jpg"), encodedPicture(QSize(300, 200), QColor(30, 120, 200))), true);
     list.slotAddDocObjectFromLocalFile(file(QStringLiteral("lesson.pptx"), "slides"), false);
     QCOMPARE(added.count(), 2);
     QCOMPARE(list.docObjects().size(), 2);

@@ -5,6 +5,7 @@
 #include "KivFileDialog.h"
 #include "KivMessageBox.h"
 #include "TestDataDir.h"
+#include "TestPictures.h"
 #include "VelaRunoDOCObjectView.h"
 #include "VelaRunoDocObject.h"
 #include "VelaRunoDocObjectContent.h"
@@ -12,7 +13,6 @@
 #include "VelaRunoDocTableView.h"
 #include "VelaRunoWhiteBoardDocObject.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,17 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray png(const QSize &size = QSize(64, 48))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void postCleared(VelaRunoDocObject *doc)
 {
@@ -191,7 +180,7 @@ void tst_VelaRunoDocTableView::addedFileSizes()
     QFETCH(QStringList, messages);
     const bool picture = name.endsWith(QLatin1String(".png"));
     // A picture's reader ignores what follows its data, so padding sets the size.
-    const QString path = file(name, picture && !name.startsWith(QLatin1String("broken")) ? png() : QByteArray("x"), size);
+    const QString path = file(name, picture && !name.startsWith(QLatin1String("broken")) ? encodedPicture(QSize(64, 48), Qt::darkGreen, "PNG") : QByteArray("x"), size);
     answerPicker(path);
     m_table->onAddDocBtnClicked();
     QCOMPARE(m_messages, messages);
@@ -216,7 +205,7 @@ void tst_VelaRunoDocTableView::pictureCopies()
 {
     QFETCH(QString, name);
     QFETCH(bool, copied);
-    const QString path = file(name, png());
+    const QString path = file(name, encodedPicture(QSize(64, 48), Qt::darkGreen, "PNG"));
     const QString result = m_table->convertToJPGFormat(path);
     if (!copied) {
         QCOMPARE(result, path);
@@ -236,7 +225,7 @@ void tst_VelaRunoDocTableView::unsavableCopyAddsNothing()
     QFile blocker(folder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString path = file(QStringLiteral("blocked.png"), png());
+    const QString path = file(QStringLiteral("blocked.png"), encodedPicture(QSize(64, 48), Qt::darkGreen, "PNG"));
     QCOMPARE(m_table->convertToJPGFormat(path), QString());
     answerPicker(path);
     m_table->onAddDocBtnClicked();

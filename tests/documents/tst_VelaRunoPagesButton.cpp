@@ -3,11 +3,11 @@
 #include "GEosObserverScheduler.h"
 #include "HttpTestServer.h"
 #include "TestDataDir.h"
+#include "TestPictures.h"
 #include "VelaRunoDocObjectContent.h"
 #include "VelaRunoDocObjectPage.h"
 #include "VelaRunoPagesButton.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -16,17 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray jpeg(const QColor &color)
-{
-    QImage image(400, 300, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 void enter(QWidget *widget)
 {
@@ -93,7 +82,7 @@ VelaRunoDocObjectContent *tst_VelaRunoPagesButton::content(const QString &doc, i
     for (int k = 0; k < pages; ++k) {
         const QString path = QStringLiteral("/image/room-b/%1/%2").arg(doc).arg(k);
         urls << m_server.url(path + (slides ? QStringLiteral(".swf") : QStringLiteral(".jpg"))).toString();
-        m_server.setReply((path + QStringLiteral(".jpg")).toUtf8(), 200, jpeg(QColor::fromHsv(40 * k, 180, 220)));
+        m_server.setReply((path + QStringLiteral(".jpg")).toUtf8(), 200, encodedPicture(QSize(400, 300), QColor::fromHsv(40 * k, 180, 220)));
         if (slides)
             m_server.setReply((path + QStringLiteral(".swf")).toUtf8(), 200, "VelaLive page movie\nsteps=1\n");
     }
@@ -268,7 +257,7 @@ void tst_VelaRunoPagesButton::reloadImagePage()
     VelaRunoDocObjectPage *page = pages->pages().first();
     QCOMPARE(page->state(), 5);
     page->composeImage(true);
-    m_server.setReply("/image/room-b/reload/0.jpg", 200, jpeg(Qt::red));
+    m_server.setReply("/image/room-b/reload/0.jpg", 200, encodedPicture(QSize(400, 300), Qt::red));
     BusRecorder notices;
     GEosSubscribe("updateDoccumentThumnail", &notices, SLOT(onPost(const QVariantList &)));
     QSignalSpy ended(page, &VelaRunoDocObjectPage::sigDownloadEnd);
@@ -333,12 +322,12 @@ void tst_VelaRunoPagesButton::reloadDeletesOnlyCacheFiles()
 {
     // A page whose files are named outside the cache keeps them and fails.
     const QString outside = m_data.filePath(QStringLiteral("keep.jpg"));
-    QVERIFY(m_data.writeFile(QStringLiteral("keep.jpg"), jpeg(Qt::green)));
+    QVERIFY(m_data.writeFile(QStringLiteral("keep.jpg"), encodedPicture(QSize(400, 300), Qt::green)));
     VelaRunoDocObjectPage page;
     page.setUrl(m_server.url(QStringLiteral("/image/room-b/outside/0.jpg")).toString(), QStringLiteral("o.pdf"), 1);
     page.setDrawingBoardFile(outside);
     page.setThumbnailFile(outside);
-    m_server.setReply("/image/room-b/outside/0.jpg", 200, jpeg(Qt::red));
+    m_server.setReply("/image/room-b/outside/0.jpg", 200, encodedPicture(QSize(400, 300), Qt::red));
     VelaRunoPagesButton button(QString(), 1);
     button.setPage(&page);
     button.refreshDocImage();
