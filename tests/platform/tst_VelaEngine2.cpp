@@ -653,9 +653,12 @@ void tst_VelaEngine2::pushedFramesAreValidatedAndMixed()
     QCOMPARE(mixed.lineSize[1], 320);
     QCOMPARE(mixed.byteSize, 320 * 240 * 3 / 2);
     QCOMPARE(pixels.size(), mixed.byteSize);
-    // The pushed picture fills the lower right quarter; the rest stays black.
-    QCOMPARE(quint8(pixels[10 * 320 + 10]), quint8(16));
-    QCOMPARE(quint8(pixels[200 * 320 + 250]), quint8(result == 0 ? 200 : 16));
+    // The pushed picture fills the lower right quarter; the rest is the scene's dark picture.
+    QVERIFY(quint8(pixels[10 * 320 + 10]) < 100);
+    if (result == 0)
+        QCOMPARE(quint8(pixels[200 * 320 + 250]), quint8(200));
+    else
+        QVERIFY(quint8(pixels[200 * 320 + 250]) < 100);
 }
 
 void tst_VelaEngine2::currentAudioDevices_data()

@@ -102,6 +102,20 @@ VELAENGINE2_API void raiseDeactivateAudioSource(IBroadcastEngine* engine, const 
 VELAENGINE2_API void raiseAudioVolume(IBroadcastEngine* engine, const std::string& name, float magnitude,
                                       float peak, float peakHold);
 
+// The picture the engine last drew into the render window: the mixer's
+// picture at the window's size, 0xffRRGGBB pixels row by row from the top.
+// count says how many pictures it drew so far; all zero before the first.
+struct RenderedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    int count = 0;
+};
+VELAENGINE2_API RenderedPicture renderedPicture(IBroadcastEngine* engine);
+// The bytes the last mask record handed to setMaskData pointed to, copied as
+// it was handed over; empty for a record without pixels.
+VELAENGINE2_API std::vector<uint8_t> lastMaskPixels(IBroadcastEngine* engine);
+
 // Every interface call made so far, in order, with its arguments as text.
 VELAENGINE2_API std::vector<Call> calls(IBroadcastEngine* engine);
 VELAENGINE2_API std::vector<Call> callsNamed(IBroadcastEngine* engine, const std::string& name);

@@ -203,4 +203,23 @@ bool isRecording(IBroadcastEngine* engine)
     return of(engine).recording();
 }
 
+RenderedPicture renderedPicture(IBroadcastEngine* engine)
+{
+    RenderedPicture out;
+    const QImage picture = of(engine).renderedPicture(&out.count).convertToFormat(QImage::Format_RGB32);
+    out.width = picture.width();
+    out.height = picture.height();
+    out.pixels.reserve(size_t(out.width) * size_t(out.height));
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+        out.pixels.insert(out.pixels.end(), row, row + out.width);
+    }
+    return out;
+}
+
+std::vector<uint8_t> lastMaskPixels(IBroadcastEngine* engine)
+{
+    return of(engine).lastMaskPixels();
+}
+
 } // namespace VelaEngine2Control

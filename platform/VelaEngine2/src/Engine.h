@@ -7,6 +7,9 @@
 #include "ReportQueue.h"
 #include "SceneSource.h"
 #include "VelaEngine2Control.h"
+#include "WindowPresenter.h"
+
+#include <QImage>
 
 #include <atomic>
 #include <chrono>
@@ -241,6 +244,9 @@ public:
     void clearCalls();
     std::vector<std::string> logLines();
     ReportQueue& reports() { return m_reports; }
+    // What the render window was last given, and how many pictures it got.
+    QImage renderedPicture(int* count);
+    std::vector<uint8_t> lastMaskPixels();
     bool publishing();
     bool recording();
 
@@ -262,6 +268,7 @@ private:
         int width = 0;
         int height = 0;
         std::vector<uint8_t> planes; // packed I420
+        uint64_t generation = 0;
     };
 
     template <typename... Args>
@@ -327,8 +334,14 @@ private:
 
     // Mixer thread
     void runMixer();
-    void mixFrame(std::vector<uint8_t>& frame, int width, int height);
     void meterAudio(std::chrono::steady_clock::time_point now);
+    // Picture side of the mixer (Engine_Render.cpp): composes the main scene
+    // into m_picture when it changed (true then), writes it as NV12, and
+    // draws it into the render window.
+    bool composePicture(int width, int height);
+    void writeNv12(std::vector<uint8_t>& frame) const;
+    void presentPicture(std::chrono::steady_clock::time_point now, bool changed);
+    QImage sourceImage(const std::string& path);
 
     IBroadcastEngineObserver* m_observer;
     ReportQueue m_reports;
@@ -393,6 +406,22 @@ private:
     std::mutex m_mixerMutex;
     std::condition_variable m_mixerWake;
     std::thread m_mixer;
+
+    // Mixer thread only
+    QImage m_picture;
+    QImage m_shown;
+    bool m_shownStale = true;
+    std::string m_pictureKey;
+    std::map<std::string, QImage> m_imageCache;
+    std::chrono::steady_clock::time_point m_nextPresent;
+    WindowPresenter m_presenter;
+    // Under m_mutex: the render window was given or asked to update.
+    bool m_presentNow = false;
+
+    std::mutex m_renderMutex;
+    QImage m_rendered;
+    int m_renderedCount = 0;
+    std::vector<uint8_t> m_maskPixels;
 
     std::mutex m_callsMutex;
     std::vector<VelaEngine2Control::Call> m_calls;

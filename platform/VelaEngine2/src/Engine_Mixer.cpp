@@ -1,5 +1,6 @@
 // The mixer thread: composes the visible sources into an NV12 picture of the
-// base resolution at the frame rate, and meters the active audio sources.
+// base resolution at the frame rate (Engine_Render.cpp), draws it into the
+// render window, and meters the active audio sources.
 
 #include "Engine.h"
 
@@ -34,9 +35,11 @@ void Engine::runMixer()
                 return;
         }
         const size_t size = size_t(width) * size_t(height) * 3 / 2;
-        if (frame.size() != size)
+        const bool changed = composePicture(width, height);
+        if (changed || frame.size() != size) {
             frame.resize(size);
-        mixFrame(frame, width, height);
+            writeNv12(frame);
+        }
         Vela::VideoFrame out{};
         out.data[0] = frame.data();
         out.data[1] = frame.data() + size_t(width) * size_t(height);
@@ -50,53 +53,10 @@ void Engine::runMixer()
         m_observer->OnVideoMixerFrame(&out);
         m_reports.countDelivered("OnVideoMixerFrame");
         const auto now = std::chrono::steady_clock::now();
+        presentPicture(now, changed);
         if (now >= nextMeter) {
             meterAudio(now);
             nextMeter = now + kMeterPeriod;
-        }
-    }
-}
-
-void Engine::mixFrame(std::vector<uint8_t>& frame, int width, int height)
-{
-    uint8_t* luma = frame.data();
-    uint8_t* chroma = luma + size_t(width) * size_t(height);
-    std::memset(luma, 16, size_t(width) * size_t(height));
-    std::memset(chroma, 128, size_t(width) * size_t(height) / 2);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    // Only pushed sources carry pixels here; they are drawn bottom to top
-    // into their boxes, nearest sample.
-    for (const SceneSource& src : m_main) {
-        auto pushed = m_pushedVideo.find(src.name);
-        if (!src.visible || pushed == m_pushedVideo.end() || pushed->second.width == 0)
-            continue;
-        const PushedVideo& pic = pushed->second;
-        const int x0 = std::clamp(int(std::lround(src.transform.x * width)), 0, width) & ~1;
-        const int y0 = std::clamp(int(std::lround(src.transform.y * height)), 0, height) & ~1;
-        const int x1 = std::clamp(int(std::lround((src.transform.x + src.transform.width) * width)), 0, width) & ~1;
-        const int y1 = std::clamp(int(std::lround((src.transform.y + src.transform.height) * height)), 0, height) & ~1;
-        if (x1 <= x0 || y1 <= y0)
-            continue;
-        const int cw = (pic.width + 1) / 2;
-        const int ch = (pic.height + 1) / 2;
-        const uint8_t* py = pic.planes.data();
-        const uint8_t* pu = py + size_t(pic.width) * size_t(pic.height);
-        const uint8_t* pv = pu + size_t(cw) * size_t(ch);
-        for (int y = y0; y < y1; ++y) {
-            const int sy = int(int64_t(y - y0) * pic.height / (y1 - y0));
-            for (int x = x0; x < x1; ++x) {
-                const int sx = int(int64_t(x - x0) * pic.width / (x1 - x0));
-                luma[size_t(y) * size_t(width) + size_t(x)] = py[size_t(sy) * size_t(pic.width) + size_t(sx)];
-            }
-            if ((y & 1) == 0) {
-                uint8_t* row = chroma + size_t(y / 2) * size_t(width);
-                for (int x = x0; x < x1; x += 2) {
-                    const int sx = int(int64_t(x - x0) * pic.width / (x1 - x0)) / 2;
-                    const size_t at = size_t(sy / 2) * size_t(cw) + size_t(sx);
-                    row[x] = pu[at];
-                    row[x + 1] = pv[at];
-                }
-            }
         }
     }
 }
@@ -158,6 +118,7 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
     PushedVideo& pic = m_pushedVideo[name];
     pic.width = w;
     pic.height = h;
+    ++pic.generation;
     pic.planes.resize(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
     uint8_t* out = pic.planes.data();
     const int widths[3] = {w, cw, cw};

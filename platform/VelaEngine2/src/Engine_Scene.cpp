@@ -391,15 +391,22 @@ void Engine::setSourceVolume(const char* name, int percent)
 void Engine::setRenderWindow(int windowId, int width, int height)
 {
     rec("setRenderWindow", windowId, width, height);
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+        log("setRenderWindow: refused " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_renderWindow = windowId;
     m_renderWidth = width;
     m_renderHeight = height;
+    m_presentNow = true;
 }
 
 void Engine::updatePreview()
 {
     rec("updatePreview");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_presentNow = true;
 }
 
 const char* Engine::previewMousePress(const Vela::PreviewMouseEvent* event)
@@ -431,6 +438,7 @@ void Engine::previewMouseMove(const Vela::PreviewMouseEvent* event)
 {
     if (!event)
         return;
+    rec("previewMouseMove", event->button, event->modifiers, event->x, event->y);
     std::lock_guard<std::mutex> lock(m_mutex);
     SceneSource* src = m_dragged.empty() ? nullptr : find(m_dragged);
     if (!src)
@@ -459,8 +467,14 @@ void Engine::getMaskData(std::shared_ptr<Vela::_MaskData>& out)
 
 void Engine::setMaskData(std::shared_ptr<Vela::_MaskData> mask)
 {
-    if (mask)
+    if (mask) {
         rec("setMaskData", mask->composition, mask->x, mask->y, mask->width, mask->height, mask->byteCount);
+        std::lock_guard<std::mutex> lock(m_renderMutex);
+        if (mask->bits && mask->byteCount > 0)
+            m_maskPixels.assign(mask->bits, mask->bits + mask->byteCount);
+        else
+            m_maskPixels.clear();
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mask = std::move(mask);
 }

@@ -27,6 +27,7 @@ QJsonObject SceneSource::toJson() const
     o["transform"] = QJsonArray{transform.x, transform.y, transform.width, transform.height,
                                 transform.fitMode, transform.anchor};
     o["imageFile"] = q(imageFile);
+    o["text"] = q(text);
     o["streamUrl"] = q(streamUrl);
     o["monitor"] = q(monitor);
     o["window"] = q(window);
@@ -74,6 +75,7 @@ SceneSource SceneSource::fromJson(const QJsonObject& o)
         src.transform = {t[0].toDouble(), t[1].toDouble(), t[2].toDouble(), t[3].toDouble(), t[4].toInt(),
                          t[5].toInt()};
     src.imageFile = s(o["imageFile"]);
+    src.text = s(o["text"]);
     src.streamUrl = s(o["streamUrl"]);
     src.monitor = s(o["monitor"]);
     src.window = s(o["window"]);

@@ -28,6 +28,7 @@ struct SceneSource {
     Vela::SourceTransform transform{0.0, 0.0, 1.0, 1.0, 0, 0};
 
     std::string imageFile;
+    std::string text; // what a text source shows
     std::string streamUrl;
     std::string monitor;
     std::string window;
