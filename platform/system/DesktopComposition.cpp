@@ -1,0 +1,6 @@
+#include "DesktopComposition.h"
+
+bool isDesktopCompositionEnabled()
+{
+    return true;
+}
