@@ -1,6 +1,333 @@
 #include "sourceManagerWidget.h"
 
-sourceManagerWidget::sourceManagerWidget(QWidget* parent)
-    : QWidget(parent)
+#include "CAreaCaptureFrame.h"
+#include "CBroadcastEngine.h"
+#include "CMediaSettingWindow.h"
+#include "CModalMessageBox.h"
+#include "CRoomInfo.h"
+#include "CSourceSettingWindow.h"
+#include "GEosObserverScheduler.h"
+#include "MainWindow.h"
+#include "VisibilityItemWidget.h"
+#include "ui_sourceManagerWidget.h"
+
+#include <VideoSourceProperty.h>
+
+#include <QAction>
+#include <QCursor>
+#include <QDebug>
+#include <QMenu>
+
+const QList<QPair<QString, Vela::VelaSourceType>> sourceManagerWidget::kindLabels{
+    {QStringLiteral("文本"), Vela::SourceText},       {QStringLiteral("图片"), Vela::SourcePicture},
+    {QStringLiteral("多媒体"), Vela::SourceMedia},    {QStringLiteral("网络流"), Vela::SourceNetStream},
+    {QStringLiteral("显示器"), Vela::SourceMonitor},  {QStringLiteral("区域捕获"), Vela::SourceArea},
+    {QStringLiteral("窗口"), Vela::SourceWindow},     {QStringLiteral("视频设备"), Vela::SourceCamera},
+};
+
+namespace {
+
+const QString kImages = QStringLiteral(":/newMac/Resources/newMac/");
+
+bool hasLabel(Vela::VelaSourceType kind)
 {
+    for (const auto &label : sourceManagerWidget::kindLabels)
+        if (label.second == kind)
+            return true;
+    return false;
+}
+
+QString buttonLook(const QString &background, const QString &hover, bool hoverAsBorderImage)
+{
+    return QStringLiteral("QPushButton{border:none;background:url(%1%2);}QPushButton:hover{%3:url(%1%4);}")
+        .arg(kImages, background, hoverAsBorderImage ? QStringLiteral("border-image") : QStringLiteral("background"),
+             hover);
+}
+
+} // namespace
+
+sourceManagerWidget::sourceManagerWidget(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::sourceManagerWidget>())
+{
+    ui->setupUi(this);
+
+    m_shareMenu = new QMenu(this);
+    const auto addShare = [this](const QString &text, Vela::VelaSourceType kind) {
+        connect(m_shareMenu->addAction(text), &QAction::triggered, this,
+                [this, text, kind] { createSource(kind, uniqueSourceName(text)); });
+    };
+    addShare(tr("allWinShare"), Vela::SourceMonitor);
+    addShare(tr("areaShare"), Vela::SourceArea);
+    addShare(tr("windowShare"), Vela::SourceWindow);
+
+    m_mediaMenu = new QMenu(this);
+    const auto addMedia = [this](const QString &text, Vela::VelaSourceType kind) {
+        connect(m_mediaMenu->addAction(QLatin1Char(' ') + text + QLatin1Char(' ')), &QAction::triggered, this,
+                [this, text, kind] { createSource(kind, uniqueSourceName(text)); });
+    };
+    addMedia(tr("picture"), Vela::SourcePicture);
+    addMedia(tr("midea"), Vela::SourceMedia);
+
+    connect(ui->videosMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::createVideoSource);
+    connect(ui->shareWindowMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::popupShareMenu);
+    connect(m_shareMenu, &QMenu::aboutToHide, this, [this] {
+        ui->shareWindowMenuBtn->setStyleSheet(
+            buttonLook(QStringLiteral("windowShare.png"), QStringLiteral("windowShare_hover.png"), true));
+        // A close by a click on the button itself must not reopen the menu.
+        m_shareMenuArmed = !ui->shareWindowMenuBtn->rect().contains(ui->shareWindowMenuBtn->mapFromGlobal(QCursor::pos()));
+    });
+    connect(ui->mutilmediaMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::popupMediaMenu);
+    connect(m_mediaMenu, &QMenu::aboutToHide, this, [this] {
+        ui->mutilmediaMenuBtn->setStyleSheet(
+            buttonLook(QStringLiteral("multiMedia.png"), QStringLiteral("multiMedia_hover.png"), true));
+        m_mediaMenuArmed = !ui->mutilmediaMenuBtn->rect().contains(ui->mutilmediaMenuBtn->mapFromGlobal(QCursor::pos()));
+    });
+
+    // The engine reports on its own thread, so the call arrives queued.
+    connect(CBroadcastEngine::instance(), SIGNAL(signalLoadSources()), this, SLOT(loadSources()));
+    GEosSubscribe("notifyUpdateSource", this, SLOT(updateSourcesFromPreview(const QVariantList &)));
+    GEosSubscribe("notifyRemoveSource", this, SLOT(slotReceiveSourceRemove(const QVariantList &)));
+}
+
+sourceManagerWidget::~sourceManagerWidget()
+{
+    // The frames are windows of their own, the media windows children of the
+    // main window: neither goes with the panel by itself.
+    qDeleteAll(areaFrames);
+    for (MediaWindowEntry *entry : qAsConst(mediaWindows)) {
+        entry->release();
+        delete entry;
+    }
+}
+
+QString sourceManagerWidget::uniqueSourceName(const QString &base)
+{
+    IBroadcastEngine *engine = CBroadcastEngine::engine();
+    QString candidate = base;
+    for (int n = 1; engine && engine->hasSource(candidate.toUtf8().constData()); ++n)
+        candidate = QStringLiteral("%1 %2").arg(base).arg(n);
+    return candidate;
+}
+
+void sourceManagerWidget::updateSources()
+{
+    ui->sources->clear();
+    IBroadcastEngine *engine = CBroadcastEngine::engine();
+    if (!engine)
+        return;
+    for (int index = 0;; ++index) {
+        Vela::VelaSourceType kind = engine->getSourceTypeAt(index);
+        if (kind == Vela::SourceNone)
+            break;
+        const QString name = QString::fromUtf8(engine->getSourceNameAt(index));
+        if (name.isEmpty())
+            break;
+        const QByteArray utf8 = name.toUtf8();
+        if (kind == Vela::SourceMedia && !engine->isLocalMedia(utf8.constData()))
+            kind = Vela::SourceNetStream;
+        if (kind == Vela::SourceArea && !areaFrames.contains(name))
+            createAreaCaptureFrame(name);
+        if (hasLabel(kind))
+            addRow(kind, name);
+    }
+}
+
+void sourceManagerWidget::addRow(Vela::VelaSourceType kind, const QString &name)
+{
+    // Every row goes in at the top: the topmost source comes first.
+    auto *item = new QListWidgetItem;
+    ui->sources->insertItem(0, item);
+    qDebug() << "source rows:" << ui->sources->count();
+    auto *row = new VisibilityItemWidget(kind, name, ui->sources);
+    row->setMediaWindows(&mediaWindows);
+    connect(row, &VisibilityItemWidget::signalSourceAction, this, &sourceManagerWidget::updateSources);
+    row->setListItem(item);
+    item->setSizeHint(QSize(row->sizeHint().width(), 40));
+    ui->sources->setItemWidget(item, row);
+}
+
+void sourceManagerWidget::loadSources()
+{
+    QMetaObject::invokeMethod(this, "updateSources", Qt::QueuedConnection);
+    addDefaultCamera();
+}
+
+void sourceManagerWidget::addDefaultCamera()
+{
+    IBroadcastEngine *engine = CBroadcastEngine::engine();
+    if (!engine || engine->getCameraCount() > 0)
+        return;
+    const QByteArray name = uniqueSourceName(tr("camara")).toUtf8();
+    VideoSourceProperty::create(name.constData(), true);
+    updateSources();
+    engine->moveSource(name.constData(), Vela::MoveFitKeepAspect);
+}
+
+void sourceManagerWidget::createVideoSource()
+{
+    createSource(Vela::SourceCamera, uniqueSourceName(tr("camara")));
+}
+
+void sourceManagerWidget::createSource(Vela::VelaSourceType type, QString strSourceName)
+{
+    bool accepted = false;
+    if (type == Vela::SourceMedia) {
+        MediaWindowEntry *entry = mediaWindows.value(strSourceName);
+        if (!entry || !entry->window) {
+            if (entry) {
+                entry->release();
+                delete entry;
+            }
+            entry = MediaWindowEntry::create(strSourceName);
+            mediaWindows.insert(strSourceName, entry);
+        }
+        accepted = entry->run();
+        // The entry may have gone while the window ran (the source was removed).
+        if (!accepted && mediaWindows.value(strSourceName) == entry)
+            removeMediaWindow(strSourceName);
+    } else {
+        auto *box = new CModalMessageBox(CRoomInfo::instance()->mainWindow());
+        auto *window = new CSourceSettingWindow(box);
+        box->setDialog(window);
+        window->showSourceProperties(type, strSourceName);
+        if (type == Vela::SourceArea) {
+            accepted = true;
+            createAreaCaptureFrame(strSourceName);
+        } else {
+            accepted = box->exec() == 1;
+        }
+        delete box;
+    }
+    if (accepted)
+        addRow(type, strSourceName);
+    ui->sources->viewport()->update();
+}
+
+void sourceManagerWidget::createAreaCaptureFrame(QString strSourceName)
+{
+    IBroadcastEngine *engine = CBroadcastEngine::engine();
+    if (!engine)
+        return;
+    int rect[4] = {0, 0, 0, 0};
+    engine->getAreaCaptureRect(strSourceName.toUtf8().constData(), rect);
+    // A frame left behind would stay on the screen with nobody to close it.
+    removeAreaFrame(strSourceName);
+    auto *frame = new CAreaCaptureFrame(engine, nullptr);
+    frame->setResizable(true);
+    areaFrames.insert(strSourceName, frame);
+    frame->setSourceName(strSourceName);
+    frame->setCaptureRect(QRect(rect[0], rect[1], rect[2], rect[3]));
+    frame->show();
+}
+
+void sourceManagerWidget::removeAreaFrame(const QString &name)
+{
+    delete areaFrames.take(name);
+}
+
+void sourceManagerWidget::removeMediaWindow(const QString &name)
+{
+    MediaWindowEntry *entry = mediaWindows.take(name);
+    if (!entry)
+        return;
+    entry->release();
+    delete entry;
+}
+
+void sourceManagerWidget::slotReceiveSourceRemove(const QVariantList &params)
+{
+    if (params.isEmpty())
+        return;
+    const QString name = params.first().toString();
+    removeAreaFrame(name);
+    removeMediaWindow(name);
+}
+
+void sourceManagerWidget::updateSourcesFromPreview(const QVariantList &)
+{
+    updateSources();
+}
+
+VisibilityItemWidget *sourceManagerWidget::item2Widget(QListWidgetItem *item)
+{
+    return item ? qobject_cast<VisibilityItemWidget *>(ui->sources->itemWidget(item)) : nullptr;
+}
+
+void sourceManagerWidget::on_sources_itemDoubleClicked(QListWidgetItem *item)
+{
+    if (VisibilityItemWidget *row = item2Widget(item))
+        row->loadProperites();
+}
+
+void sourceManagerWidget::on_sources_customContextMenuRequested(QPoint pos)
+{
+    if (!ui->sources->itemAt(pos))
+        return;
+    QMenu menu;
+    const auto add = [&menu](const QString &text) {
+        QAction *action = menu.addAction(text);
+        action->setShortcut(QKeySequence());
+        return action;
+    };
+    QAction *remove = add(tr("delete"));
+    QAction *up = add(tr("Up"));
+    QAction *down = add(tr("Down"));
+    QAction *top = add(tr("top"));
+    QAction *bottom = add(tr("Bottom"));
+    QAction *fit = add(tr("Original proportional stretch"));
+    menu.addSeparator();
+    menu.addSeparator();
+    QAction *properties = add(tr("Properties"));
+    QAction *chosen = menu.exec(QCursor::pos());
+    // The list may have been rebuilt while the menu was open.
+    VisibilityItemWidget *row = item2Widget(ui->sources->currentItem());
+    if (!chosen || !row)
+        return;
+    if (chosen == remove) {
+        if (row->sourceKind() == Vela::SourceArea)
+            removeAreaFrame(row->sourceName());
+        row->delSource();
+    } else if (chosen == up) {
+        if (IBroadcastEngine *engine = CBroadcastEngine::engine())
+            engine->moveSource(row->sourceName().toUtf8().constData(), Vela::MoveUp);
+        updateSources();
+    } else if (chosen == down) {
+        row->moveDown();
+    } else if (chosen == top) {
+        row->moveToTop();
+    } else if (chosen == bottom) {
+        row->moveToBottom();
+    } else if (chosen == fit) {
+        row->fitToScreen();
+    } else if (chosen == properties) {
+        row->loadProperites();
+    }
+}
+
+void sourceManagerWidget::popupShareMenu()
+{
+    if (!m_shareMenuArmed) {
+        m_shareMenuArmed = true;
+        return;
+    }
+    ui->shareWindowMenuBtn->setStyleSheet(
+        buttonLook(QStringLiteral("windowShare_UP.png"), QStringLiteral("windowShare_UP_hover.png"), false));
+    // A screen or an area may be shared once under its own name; windows any number of times.
+    IBroadcastEngine *engine = CBroadcastEngine::engine();
+    const QList<QAction *> entries = m_shareMenu->actions();
+    for (int i = 0; i + 1 < entries.size(); ++i)
+        entries[i]->setEnabled(!(engine && engine->hasSource(entries[i]->text().toUtf8().constData())));
+    m_shareMenu->exec(ui->shareWindowMenuBtn->mapToGlobal(QPoint(0, -100)));
+}
+
+void sourceManagerWidget::popupMediaMenu()
+{
+    if (!m_mediaMenuArmed) {
+        m_mediaMenuArmed = true;
+        return;
+    }
+    ui->mutilmediaMenuBtn->setStyleSheet(
+        buttonLook(QStringLiteral("multiMedia_Up.png"), QStringLiteral("multiMedia_Up_hover.png"), true));
+    m_mediaMenu->exec(ui->mutilmediaMenuBtn->mapToGlobal(QPoint(0, -75)));
 }

@@ -15,7 +15,9 @@
 namespace ModalAnswers {
 
 // Calls act once with the first widget that find returns, polling every 10 ms.
-inline void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
+// The returned watcher goes away by itself once it acted; delete it to stop
+// watching earlier.
+inline QPointer<QTimer> whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
@@ -28,6 +30,7 @@ inline void whenShown(std::function<QWidget *()> find, std::function<void(QWidge
         act(widget);
     });
     timer->start();
+    return timer;
 }
 
 inline QMenu *openMenu()
@@ -72,9 +75,9 @@ T *visibleWidget()
 
 // Runs act on the first visible T once it appears.
 template <typename T>
-void whenVisible(std::function<void(T *)> act)
+QPointer<QTimer> whenVisible(std::function<void(T *)> act)
 {
-    whenShown([] { return static_cast<QWidget *>(visibleWidget<T>()); },
+    return whenShown([] { return static_cast<QWidget *>(visibleWidget<T>()); },
               [act](QWidget *widget) { act(static_cast<T *>(widget)); });
 }
 

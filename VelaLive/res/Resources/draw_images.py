@@ -1032,6 +1032,121 @@ def font_size_picture():
     c.shape(line(15, 10, 15, 16, 1.4), TOOL_BLUE)
     return c
 
+# Live-scene source panel: the three add buttons (60 x 30, light, and the
+# pressed look of the two menu buttons), menu arrows, row buttons (22 x 22),
+# the list's scroll-bar arrows and the preview's swap button (30 x 30).
+PANEL_GREY = (110, 118, 130)
+PANEL_BLUE = (36, 144, 235)
+
+
+def camera_glyph(cx, cy):
+    body = rounded_rect(cx - 8, cy - 5, cx + 3, cy + 5, 1.5)
+    lens = lambda x, y: cx + 3 <= x <= cx + 8 and abs(y - cy) <= 1.5 + (x - cx - 3) * 0.7
+    return [body, lens]
+
+
+def monitor_glyph(cx, cy):
+    return [outline(cx - 8, cy - 6, cx + 8, cy + 4, 1.4), line(cx, cy + 4.5, cx, cy + 7, 1.4),
+            line(cx - 4, cy + 7.2, cx + 4, cy + 7.2, 1.4)]
+
+
+def film_glyph(cx, cy):
+    frame = outline(cx - 8, cy - 6, cx + 8, cy + 6, 1.4)
+    play = triangle(cx - 2.5, cy - 3.5, cx + 3.5, cy + 3.5)
+    return [frame, play]
+
+
+def panel_button(glyph, look):
+    """look: normal, hover, pressed or pressed_hover."""
+    c = Canvas(60, 30)
+    pressed = look.startswith("pressed")
+    background = (225, 238, 252) if pressed else (255, 255, 255)
+    border = PANEL_BLUE if look != "normal" else (221, 221, 221)
+    c.shape(rounded_rect(0, 0, 60, 30, 4), border)
+    c.shape(rounded_rect(1, 1, 59, 29, 3.2), background)
+    rgb = PANEL_BLUE if look != "normal" else PANEL_GREY
+    for part in glyph:
+        c.shape(part, rgb)
+    return c
+
+
+def menu_arrow(up, hovered):
+    c = Canvas(8, 5)
+    rgb = PANEL_BLUE if hovered else PANEL_GREY
+    if up:
+        c.shape(lambda x, y: y >= 0.5 and abs(x - 4) <= (y - 0.5) * 0.95, rgb)
+    else:
+        c.shape(lambda x, y: y <= 4.5 and abs(x - 4) <= (4.5 - y) * 0.95, rgb)
+    return c
+
+
+def row_button(kind, hovered):
+    c = Canvas(22, 22)
+    rgb = PANEL_BLUE if hovered else (120, 120, 120)
+    if hovered:
+        c.shape(rounded_rect(1, 1, 21, 21, 3), (225, 238, 252))
+    if kind == "up":
+        parts = [line(11, 6, 11, 16, 1.6), line(6.5, 10.5, 11, 6, 1.6), line(15.5, 10.5, 11, 6, 1.6)]
+    elif kind == "down":
+        parts = [line(11, 6, 11, 16, 1.6), line(6.5, 11.5, 11, 16, 1.6), line(15.5, 11.5, 11, 16, 1.6)]
+    elif kind == "del":
+        parts = [line(6, 7, 16, 7, 1.5), line(9, 5, 13, 5, 1.5), outline(7.5, 8, 14.5, 16.5, 1.4),
+                 line(10, 10, 10, 14.5, 1.1), line(12, 10, 12, 14.5, 1.1)]
+    else:
+        def gear(x, y):
+            d = math.hypot(x - 11, y - 11)
+            tooth = math.cos(8 * math.atan2(y - 11, x - 11)) > 0.3
+            return 2.2 <= d <= (6.6 if tooth else 5.0)
+        parts = [gear]
+    for part in parts:
+        c.shape(part, rgb)
+    return c
+
+
+def scroll_arrow(up, hovered):
+    c = Canvas(8, 8)
+    rgb = (90, 90, 90) if hovered else (160, 160, 160)
+    if up:
+        c.shape(lambda x, y: 2 <= y <= 6 and abs(x - 4) <= (y - 2) * 0.9, rgb)
+    else:
+        c.shape(lambda x, y: 2 <= y <= 6 and abs(x - 4) <= (6 - y) * 0.9, rgb)
+    return c
+
+
+def swap_button(hovered):
+    c = Canvas(30, 30)
+    c.shape(circle(15, 15, 14.5), (0, 0, 0), 0.55 if not hovered else 0.75)
+    rgb = (120, 200, 255) if hovered else WHITE
+    parts = [line(8, 11, 21, 11, 1.8), line(17, 7, 21.5, 11, 1.8), line(17, 15, 21.5, 11, 1.8),
+             line(9, 19, 22, 19, 1.8), line(13, 15, 8.5, 19, 1.8), line(13, 23, 8.5, 19, 1.8)]
+    for part in parts:
+        c.shape(part, rgb)
+    return c
+
+
+def source_panel_images():
+    for name, glyph in (("videosBtn", camera_glyph(30, 15)), ("windowShare", monitor_glyph(30, 14)),
+                        ("multiMedia", film_glyph(30, 15))):
+        save("newMac/%s.png" % name, panel_button(glyph, "normal").png())
+        save("newMac/%s_hover.png" % name, panel_button(glyph, "hover").png())
+    save("newMac/windowShare_UP.png", panel_button(monitor_glyph(30, 14), "pressed").png())
+    save("newMac/windowShare_UP_hover.png", panel_button(monitor_glyph(30, 14), "pressed_hover").png())
+    save("newMac/multiMedia_Up.png", panel_button(film_glyph(30, 15), "pressed").png())
+    save("newMac/multiMedia_Up_hover.png", panel_button(film_glyph(30, 15), "pressed_hover").png())
+    for name, up in (("downMenu", False), ("upMenu", True)):
+        save("newMac/%s.png" % name, menu_arrow(up, False).png())
+        save("newMac/%s_hover.png" % name, menu_arrow(up, True).png())
+    for name, kind in (("listUp", "up"), ("listDown", "down"), ("listDel", "del"), ("properties", "gear")):
+        save("newMac/%s.png" % name, row_button(kind, False).png())
+        save("newMac/%s_hover.png" % name, row_button(kind, True).png())
+    os.makedirs("scrollBar", exist_ok=True)
+    for name, up in (("subline", True), ("addline", False)):
+        save("scrollBar/%s.png" % name, scroll_arrow(up, False).png())
+        save("scrollBar/%s_hover.png" % name, scroll_arrow(up, True).png())
+    save("newMac/swap_normal.png", swap_button(False).png())
+    save("newMac/swap_hover.png", swap_button(True).png())
+
+
 def main():
     questionnaire_images()
     save("windowShadow.png", window_shadow().png())
@@ -1153,6 +1268,7 @@ def main():
         save("doctools/line_selected_%d.png" % index, line_width(index, True).png())
     save("doctools/color_selected.png", colour_selected().png())
     save("doctools/font_size_selected.png", font_size_picture().png())
+    source_panel_images()
 
 
 if __name__ == "__main__":

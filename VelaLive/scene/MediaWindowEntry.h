@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+class CMediaSettingWindow;
+class CModalMessageBox;
+
+// A media source's properties window kept between openings, with the dimming
+// overlay over the main window that hosts it.
+struct MediaWindowEntry {
+    QPointer<CMediaSettingWindow> window;
+    QPointer<CModalMessageBox> box;
+
+    // A new window for the source, loaded and hosted by a new overlay.
+    static MediaWindowEntry *create(const QString &name);
+    // Runs the hosted window modally and stops its source preview; true when
+    // it was accepted. The entry may be gone when this returns.
+    bool run();
+    // Hands overlay and window to deleteLater.
+    void release();
+};
+
+// The panel's entries by source name; the rows use the same table.
+using MediaWindows = QMap<QString, MediaWindowEntry *>;
