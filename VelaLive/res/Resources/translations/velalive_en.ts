@@ -2143,7 +2143,7 @@ presenters are listed</translation>
     <message>
         <location line="+21" />
         <source>屏幕共享</source>
-        <translation>Screen sharing</translation>
+        <translation>Share</translation>
     </message>
     <message>
         <location line="+21" />
