@@ -27,8 +27,6 @@ const QList<QPair<QString, Vela::VelaSourceType>> sourceManagerWidget::kindLabel
 
 namespace {
 
-const QString kImages = QStringLiteral(":/newMac/Resources/newMac/");
-
 bool hasLabel(Vela::VelaSourceType kind)
 {
     for (const auto &label : sourceManagerWidget::kindLabels)
@@ -39,9 +37,8 @@ bool hasLabel(Vela::VelaSourceType kind)
 
 QString buttonLook(const QString &background, const QString &hover, bool hoverAsBorderImage)
 {
-    return QStringLiteral("QPushButton{border:none;background:url(%1%2);}QPushButton:hover{%3:url(%1%4);}")
-        .arg(kImages, background, hoverAsBorderImage ? QStringLiteral("border-image") : QStringLiteral("background"),
-             hover);
+    return QStringLiteral("QPushButton{border:none;background:url(%1);}QPushButton:hover{%2:url(%3);}")
+        .arg(background, hoverAsBorderImage ? QStringLiteral("border-image") : QStringLiteral("background"), hover);
 }
 
 } // namespace
@@ -73,14 +70,16 @@ sourceManagerWidget::sourceManagerWidget(QWidget *parent)
     connect(ui->shareWindowMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::popupShareMenu);
     connect(m_shareMenu, &QMenu::aboutToHide, this, [this] {
         ui->shareWindowMenuBtn->setStyleSheet(
-            buttonLook(QStringLiteral("windowShare.png"), QStringLiteral("windowShare_hover.png"), true));
+            buttonLook(QStringLiteral(":/newMac/Resources/newMac/windowShare.png"),
+                       QStringLiteral(":/newMac/Resources/newMac/windowShare_hover.png"), true));
         // A close by a click on the button itself must not reopen the menu.
         m_shareMenuArmed = !ui->shareWindowMenuBtn->rect().contains(ui->shareWindowMenuBtn->mapFromGlobal(QCursor::pos()));
     });
     connect(ui->mutilmediaMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::popupMediaMenu);
     connect(m_mediaMenu, &QMenu::aboutToHide, this, [this] {
         ui->mutilmediaMenuBtn->setStyleSheet(
-            buttonLook(QStringLiteral("multiMedia.png"), QStringLiteral("multiMedia_hover.png"), true));
+            buttonLook(QStringLiteral(":/newMac/Resources/newMac/multiMedia.png"),
+                       QStringLiteral(":/newMac/Resources/newMac/multiMedia_hover.png"), true));
         m_mediaMenuArmed = !ui->mutilmediaMenuBtn->rect().contains(ui->mutilmediaMenuBtn->mapFromGlobal(QCursor::pos()));
     });
 
@@ -312,7 +311,8 @@ void sourceManagerWidget::popupShareMenu()
         return;
     }
     ui->shareWindowMenuBtn->setStyleSheet(
-        buttonLook(QStringLiteral("windowShare_UP.png"), QStringLiteral("windowShare_UP_hover.png"), false));
+        buttonLook(QStringLiteral(":/newMac/Resources/newMac/windowShare_UP.png"),
+                       QStringLiteral(":/newMac/Resources/newMac/windowShare_UP_hover.png"), false));
     // A screen or an area may be shared once under its own name; windows any number of times.
     IBroadcastEngine *engine = CBroadcastEngine::engine();
     const QList<QAction *> entries = m_shareMenu->actions();
@@ -328,6 +328,7 @@ void sourceManagerWidget::popupMediaMenu()
         return;
     }
     ui->mutilmediaMenuBtn->setStyleSheet(
-        buttonLook(QStringLiteral("multiMedia_Up.png"), QStringLiteral("multiMedia_Up_hover.png"), true));
+        buttonLook(QStringLiteral(":/newMac/Resources/newMac/multiMedia_Up.png"),
+                       QStringLiteral(":/newMac/Resources/newMac/multiMedia_Up_hover.png"), true));
     m_mediaMenu->exec(ui->mutilmediaMenuBtn->mapToGlobal(QPoint(0, -75)));
 }
