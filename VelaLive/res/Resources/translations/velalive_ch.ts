@@ -1688,7 +1688,7 @@
 <context>
     <name>VelaRunoDocObjectList</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+267"/>
+        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+252"/>
         <source>remove doc is time out, agin</source>
         <translation>删除文档超时，请重试</translation>
     </message>

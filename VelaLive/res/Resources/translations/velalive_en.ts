@@ -1688,7 +1688,7 @@
 <context>
     <name>VelaRunoDocObjectList</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+267"/>
+        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+252"/>
         <source>remove doc is time out, agin</source>
         <translation>Removing the document timed out, please try again</translation>
     </message>
