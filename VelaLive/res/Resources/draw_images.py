@@ -1147,6 +1147,100 @@ def source_panel_images():
     save("newMac/swap_hover.png", swap_button(True).png())
 
 
+
+# Answer card and roll call: the option-set buttons with their letters, the
+# marks of the result rows and the roll call's start button.
+VOTE_BLUE = (76, 165, 241)
+VOTE_GREY = (153, 153, 153)
+VOTE_GREEN = (23, 188, 47)
+
+# Strokes of each glyph on a 6 x 8 grid, as polylines.
+GLYPH_STROKES = {
+    "A": [[(0, 8), (3, 0), (6, 8)], [(1.1, 5.2), (4.9, 5.2)]],
+    "B": [[(0, 0), (0, 8)],
+          [(0, 0), (3.8, 0), (5.2, 0.6), (5.6, 2), (5.2, 3.4), (3.8, 4), (0, 4)],
+          [(3.8, 4), (5.4, 4.6), (6, 6), (5.4, 7.4), (3.8, 8), (0, 8)]],
+    "C": [[(6, 1.3), (4.8, 0.2), (3, 0), (1.2, 0.7), (0.2, 2.3), (0, 4), (0.2, 5.7), (1.2, 7.3), (3, 8),
+           (4.8, 7.8), (6, 6.7)]],
+    "D": [[(0, 0), (0, 8)], [(0, 0), (2.8, 0), (4.8, 0.9), (5.8, 2.6), (6, 4), (5.8, 5.4), (4.8, 7.1), (2.8, 8),
+                             (0, 8)]],
+    "E": [[(0, 0), (0, 8)], [(0, 0), (6, 0)], [(0, 4), (5, 4)], [(0, 8), (6, 8)]],
+    "check": [[(0, 4.6), (2.3, 7.6), (6, 0.6)]],
+    "cross": [[(0.5, 0.5), (5.5, 7.5)], [(5.5, 0.5), (0.5, 7.5)]],
+}
+
+
+def glyph_row(c, names, cx, cy, height, rgb, width):
+    """Draws the glyphs side by side, centred on (cx, cy)."""
+    scale = height / 8.0
+    gap = 3 * scale / 1.75
+    total = len(names) * 6 * scale + (len(names) - 1) * gap
+    x0 = cx - total / 2
+    for i, name in enumerate(names):
+        ox, oy = x0 + i * (6 * scale + gap), cy - height / 2
+        for stroke in GLYPH_STROKES[name]:
+            for (ax, ay), (bx, by) in zip(stroke, stroke[1:]):
+                c.shape(line(ox + ax * scale, oy + ay * scale, ox + bx * scale, oy + by * scale, width), rgb)
+
+
+def option_set_button(glyphs, look):
+    # 58 x 58: a rounded square carrying the option labels; blue when
+    # hovered, filled blue when checked.
+    c = Canvas(58, 58)
+    edge = VOTE_BLUE if look != "normal" else (204, 204, 204)
+    c.shape(rounded_rect(0.5, 0.5, 57.5, 57.5, 4), edge)
+    if look != "checked":
+        c.shape(rounded_rect(1.7, 1.7, 56.3, 56.3, 3), WHITE)
+    ink = WHITE if look == "checked" else (VOTE_BLUE if look == "hover" else (102, 102, 102))
+    height = 14 if len(glyphs) <= 3 else (11 if len(glyphs) == 4 else 9)
+    glyph_row(c, glyphs, 29, 29, height, ink, 1.8)
+    return c
+
+
+def correct_mark(look):
+    # 16 x 16: the mark that sets an option as the correct one.
+    c = Canvas(16, 16)
+    if look == "checked":
+        c.shape(circle(8, 8, 7.5), VOTE_GREEN)
+        glyph_row(c, ["check"], 8, 8.3, 7, WHITE, 1.6)
+        return c
+    rgb = VOTE_BLUE if look == "hover" else (190, 190, 190)
+    c.shape(circle(8, 8, 7.5), rgb)
+    c.shape(circle(8, 8, 6.3), WHITE)
+    glyph_row(c, ["check"], 8, 8.3, 6, rgb, 1.4)
+    return c
+
+
+def names_button(rgb):
+    # 16 x 16: a person, for the list of who chose an option.
+    c = Canvas(16, 16)
+    c.shape(circle(8, 5, 3), rgb)
+    c.shape(lambda x, y: y >= 9 and (x - 8) ** 2 + (y - 15.5) ** 2 <= 6.5 ** 2 and y <= 15, rgb)
+    return c
+
+
+def start_roll_button(rgb):
+    # 92 x 92: the round start button of the roll call, a check in a ring.
+    c = Canvas(92, 92)
+    c.shape(circle(46, 46, 45.5), rgb)
+    c.shape(lambda x, y: 30 ** 2 <= (x - 46) ** 2 + (y - 46) ** 2 <= 32.5 ** 2, WHITE)
+    glyph_row(c, ["check"], 46, 47, 26, WHITE, 5)
+    return c
+
+
+def vote_images():
+    for name, glyphs in (("TORF", ["check", "cross"]), ("threeOpition", ["A", "B", "C"]),
+                         ("fourOpition", ["A", "B", "C", "D"]), ("fiveOpition", ["A", "B", "C", "D", "E"])):
+        for look, suffix in (("normal", ""), ("hover", "_hover"), ("checked", "_checked")):
+            save("vote/%s%s.png" % (name, suffix), option_set_button(glyphs, look).png())
+    for look, suffix in (("normal", ""), ("hover", "_hover"), ("checked", "_checked")):
+        save("vote/vote%s.png" % suffix, correct_mark(look).png())
+    for suffix, rgb in (("nor", VOTE_GREY), ("hov", VOTE_BLUE), ("dis", (214, 214, 214))):
+        save("vote/show_%s.png" % suffix, names_button(rgb).png())
+    for suffix, rgb in (("", (255, 114, 80)), ("_hover", (240, 90, 53)), ("_disabled", (204, 204, 204))):
+        save("vote/start_roll%s.png" % suffix, start_roll_button(rgb).png())
+
+
 def main():
     questionnaire_images()
     save("windowShadow.png", window_shadow().png())
@@ -1269,6 +1363,7 @@ def main():
     save("doctools/color_selected.png", colour_selected().png())
     save("doctools/font_size_selected.png", font_size_picture().png())
     source_panel_images()
+    vote_images()
 
 
 if __name__ == "__main__":

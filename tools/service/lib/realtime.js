@@ -168,6 +168,21 @@ const actions = {
     ctx.people.unlist(ctx.roomId, id);
     ctx.toRoom('room_context', ctx.context());
   },
+  // A presenter's roll call ({"rollcallId", "duration", "publisherId"}): the
+  // sender gets the room's people to call, unless the tests scripted a
+  // refusal, another roll call's id or no answer (routes/rollcall.js).
+  start_rollcall(ctx, payload) {
+    if (!isPresenter(ctx.user)) return;
+    const message = parseObject(payload);
+    const rollcallId = message && typeof message === 'object' ? message.rollcallId : undefined;
+    const next = ctx.state.rollcallLists.shift() || {};
+    if (next.mode === 'withhold') return;
+    ctx.reply('rollcall_list', {
+      rollcallId: next.mode === 'otherId' ? `${rollcallId}-other` : rollcallId,
+      allowRollcall: next.mode !== 'refuse',
+      userList: ctx.people.present(ctx.roomId).map((p) => ({ id: p.id, name: p.name, role: p.role })),
+    });
+  },
   // {"action": "room_base_user_count", "value": {"baseCount": n}}; kept as a
   // string of digits, as the room settings carry it.
   room_base_user_count(ctx, payload) {

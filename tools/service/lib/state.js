@@ -16,6 +16,7 @@ class State {
     this.nextLogin = null; // scripted refusal for the next sign-in
     this.nextAnnouncement = null; // scripted refusal for the next announcement request
     this.qa = new Map(); // roomId -> { question: [...], answer: [...] } in the history's keys
+    this.rollcallLists = []; // scripted answers to the next roll calls (routes/rollcall.js)
   }
 
   room(id) {

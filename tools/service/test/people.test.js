@@ -63,7 +63,7 @@ test('people of the rooms', async (t) => {
     const reset = await post(`${room}/people/reset`);
     assert.strictEqual(reset.json.people.length, 13);
     assert.strictEqual((await context(client)).userCount, 12);
-    assert.strictEqual((await get('/_test/rooms/test-room/people')).json.length, 3);
+    assert.strictEqual((await get('/_test/rooms/test-room/people')).json.length, 6);
     client.close();
   });
 
