@@ -113,10 +113,10 @@ QDateTime CRollCallWidget::now() const
 
 void CRollCallWidget::initDurationItems()
 {
-    QString items = QStringLiteral("10S\u300120S\u300130S\u30011M\u30012M\u30013M\u30015M");
+    QString items = QStringLiteral("10S、20S、30S、1M、2M、3M、5M");
     items.replace(QLatin1Char('S'), QObject::tr("Sec"));
     items.replace(QLatin1Char('M'), QObject::tr("Minute"));
-    ui->comboBox_timetype->addItems(items.split(QChar(0x3001)));
+    ui->comboBox_timetype->addItems(items.split(QStringLiteral("、")));
 
     ui->widget_ReRollCall->hide();
     ui->widget_Statistics->hide();

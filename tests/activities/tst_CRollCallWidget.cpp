@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -83,6 +84,7 @@ private slots:
     void hideAndShow();
     void listWhileRunningChangesNothing_data();
     void listWhileRunningChangesNothing();
+    void namesTipAsWritten();
     void reportEncoding();
     void reportRetries_data();
     void reportRetries();
@@ -639,6 +641,21 @@ void tst_CRollCallWidget::listWhileRunningChangesNothing()
     QVERIFY(!countdowns.first()->isActive());
     QTRY_COMPARE(m_widget->replies, 1);
     QCOMPARE(reports().size(), 1);
+}
+
+// The room's names are shown as written, also where they look like markup.
+void tst_CRollCallWidget::namesTipAsWritten()
+{
+    const QString name = QStringLiteral("<b>Kai</b> & <i>Lu</i>");
+    start();
+    list(m_id, {user("s1", name)});
+    finishTenSeconds();
+    auto *names = part<QListView>("rollcall");
+    QVERIFY(names->hasMouseTracking());
+    emit names->entered(names->model()->index(0, 0));
+    QTextDocument shown;
+    shown.setHtml(names->toolTip());
+    QCOMPARE(shown.toPlainText(), name);
 }
 
 void tst_CRollCallWidget::reportEncoding()
