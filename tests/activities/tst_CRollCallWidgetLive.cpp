@@ -87,11 +87,8 @@ void tst_CRollCallWidgetLive::cleanup()
 QList<QJsonObject> tst_CRollCallWidgetLive::sentNamed(const QString &action) const
 {
     QList<QJsonObject> out;
-    for (const QJsonValue &value : m_service.sent(kRoom)) {
-        const QJsonObject sent = value.toObject();
-        if (sent.value(QStringLiteral("action")).toString() == action)
-            out << QJsonDocument::fromJson(sent.value(QStringLiteral("payload")).toString().toUtf8()).object();
-    }
+    for (const QJsonValue &payload : m_service.sent(kRoom, action))
+        out << QJsonDocument::fromJson(payload.toString().toUtf8()).object();
     return out;
 }
 

@@ -84,6 +84,9 @@ private:
     static void choose(const Card &card, int voteType, int voteCount);
     // Publishes and answers the "start_vote" payload.
     QJsonObject publish(const Card &card);
+    // A four-option single-choice card not published (0), running (1) or
+    // finished (2), with what that sent forgotten.
+    void bringTo(const Card &card, int state);
     static void reply(const QJsonObject &fields);
 
     std::unique_ptr<SendRecorder> m_sends;
@@ -131,6 +134,16 @@ QJsonObject tst_CVote::publish(const Card &card)
     card.click("publise_vote");
     const QList<SendRecorder::Send> starts = m_sends->named(QStringLiteral("start_vote"));
     return starts.isEmpty() ? QJsonObject() : parsed(starts.last().payload);
+}
+
+void tst_CVote::bringTo(const Card &card, int state)
+{
+    choose(card, 0, 4);
+    if (state >= 1)
+        publish(card);
+    if (state == 2)
+        card.click("pushButton_stopVote");
+    m_sends->clear();
 }
 
 void tst_CVote::reply(const QJsonObject &fields)
@@ -431,12 +444,7 @@ void tst_CVote::closingAsks()
     QFETCH(QStringList, sent);
 
     Card card;
-    choose(card, 0, 4);
-    if (state >= 1)
-        publish(card);
-    if (state == 2)
-        card.click("pushButton_stopVote");
-    m_sends->clear();
+    bringTo(card, state);
     m_answers << answer;
     card.closeByTitleBar();
     QCOMPARE(m_boxes, question.isEmpty() ? QStringList() : QStringList{question});
@@ -460,12 +468,7 @@ void tst_CVote::switchStream()
     QFETCH(bool, closes);
 
     Card card;
-    choose(card, 0, 4);
-    if (state >= 1)
-        publish(card);
-    if (state == 2)
-        card.click("pushButton_stopVote");
-    m_sends->clear();
+    bringTo(card, state);
     GEosNotify("SWITCHSTREAM", {QStringLiteral("you are not host")});
     QCOMPARE(card.vote.isVisible(), !closes);
     QCOMPARE(m_boxes, closes ? QStringList{"you are not host, vote finished"} : QStringList());
