@@ -5,12 +5,11 @@
 #include "DesktopComposition.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
+#include "SourceMenu.h"
 #include "SourcePropertiesBox.h"
 
-#include <QAction>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -222,27 +221,13 @@ void CPreviewBase::mouseMoveEvent(QMouseEvent* event)
 
 void CPreviewBase::runSourceMenu(const QString& name)
 {
-    QMenu menu;
-    const auto add = [&menu](const QString& text) {
-        QAction* action = menu.addAction(text);
-        action->setShortcut(QKeySequence());
-        return action;
-    };
-    QAction* remove = add(tr("delete"));
-    QAction* up = add(tr("Up"));
-    QAction* down = add(tr("Down"));
-    QAction* top = add(tr("top"));
-    QAction* bottom = add(tr("Bottom"));
-    QAction* fit = add(tr("Original proportional stretch"));
-    menu.addSeparator();
-    menu.addSeparator();
-    QAction* properties = add(tr("Properties"));
-    QAction* chosen = menu.exec(QCursor::pos());
+    const SourceMenu::Entry chosen = SourceMenu::exec();
     IBroadcastEngine* engine = CBroadcastEngine::engine();
-    if (!chosen || !engine)
+    if (chosen == SourceMenu::None || !engine)
         return;
     const QByteArray utf8 = name.toUtf8();
-    if (chosen == remove) {
+    switch (chosen) {
+    case SourceMenu::Delete:
         if (KivMessageBox::question(tr("Sure to delete ") + name + tr(" ?"), nullptr, QString(), false, false)
             != KivMessageBox::Ok)
             return;
@@ -251,24 +236,27 @@ void CPreviewBase::runSourceMenu(const QString& name)
         engine->removeSource(utf8.constData());
         GEosNotifyValue("notifyUpdateSource", QVariant());
         GEosNotify("notifyRemoveSource", QVariantList{name});
-        return;
-    }
-    const QList<QAction*> order{up, down, top, bottom};
-    if (order.contains(chosen)) {
-        engine->moveSource(utf8.constData(), int(order.indexOf(chosen)));
+        break;
+    case SourceMenu::Up:
+    case SourceMenu::Down:
+    case SourceMenu::Top:
+    case SourceMenu::Bottom:
+        // The order operations 0 to 3 go in the order of these entries.
+        engine->moveSource(utf8.constData(), chosen - SourceMenu::Up);
         GEosNotifyValue("notifyUpdateSource", QVariant());
-        return;
-    }
-    if (chosen == fit) {
+        break;
+    case SourceMenu::Fit:
         engine->moveSource(utf8.constData(), Vela::MoveFitKeepAspect);
-        return;
+        break;
+    case SourceMenu::Properties: {
+        const int kind = engine->getSourceType(utf8.constData());
+        if (kind == Vela::SourceMedia)
+            GEosNotify("loadProperties", QVariantList{name});
+        else
+            runSourcePropertiesBox(kind, name);
+        break;
     }
-    if (chosen != properties)
-        return;
-    const int kind = engine->getSourceType(utf8.constData());
-    if (kind == Vela::SourceMedia) {
-        GEosNotify("loadProperties", QVariantList{name});
-        return;
+    case SourceMenu::None:
+        break;
     }
-    runSourcePropertiesBox(kind, name);
 }

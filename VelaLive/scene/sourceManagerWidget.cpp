@@ -8,6 +8,7 @@
 #include "CSourceSettingWindow.h"
 #include "GEosObserverScheduler.h"
 #include "MainWindow.h"
+#include "SourceMenu.h"
 #include "VisibilityItemWidget.h"
 #include "ui_sourceManagerWidget.h"
 
@@ -69,18 +70,15 @@ sourceManagerWidget::sourceManagerWidget(QWidget *parent)
     connect(ui->videosMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::createVideoSource);
     connect(ui->shareWindowMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::popupShareMenu);
     connect(m_shareMenu, &QMenu::aboutToHide, this, [this] {
-        ui->shareWindowMenuBtn->setStyleSheet(
-            buttonLook(QStringLiteral(":/newMac/Resources/newMac/windowShare.png"),
-                       QStringLiteral(":/newMac/Resources/newMac/windowShare_hover.png"), true));
-        // A close by a click on the button itself must not reopen the menu.
-        m_shareMenuArmed = !ui->shareWindowMenuBtn->rect().contains(ui->shareWindowMenuBtn->mapFromGlobal(QCursor::pos()));
+        menuClosed(ui->shareWindowMenuBtn, m_shareMenuArmed,
+                   buttonLook(QStringLiteral(":/newMac/Resources/newMac/windowShare.png"),
+                              QStringLiteral(":/newMac/Resources/newMac/windowShare_hover.png"), true));
     });
     connect(ui->mutilmediaMenuBtn, &QPushButton::clicked, this, &sourceManagerWidget::popupMediaMenu);
     connect(m_mediaMenu, &QMenu::aboutToHide, this, [this] {
-        ui->mutilmediaMenuBtn->setStyleSheet(
-            buttonLook(QStringLiteral(":/newMac/Resources/newMac/multiMedia.png"),
-                       QStringLiteral(":/newMac/Resources/newMac/multiMedia_hover.png"), true));
-        m_mediaMenuArmed = !ui->mutilmediaMenuBtn->rect().contains(ui->mutilmediaMenuBtn->mapFromGlobal(QCursor::pos()));
+        menuClosed(ui->mutilmediaMenuBtn, m_mediaMenuArmed,
+                   buttonLook(QStringLiteral(":/newMac/Resources/newMac/multiMedia.png"),
+                              QStringLiteral(":/newMac/Resources/newMac/multiMedia_hover.png"), true));
     });
 
     // The engine reports on its own thread, so the call arrives queued.
@@ -263,72 +261,78 @@ void sourceManagerWidget::on_sources_customContextMenuRequested(QPoint pos)
 {
     if (!ui->sources->itemAt(pos))
         return;
-    QMenu menu;
-    const auto add = [&menu](const QString &text) {
-        QAction *action = menu.addAction(text);
-        action->setShortcut(QKeySequence());
-        return action;
-    };
-    QAction *remove = add(tr("delete"));
-    QAction *up = add(tr("Up"));
-    QAction *down = add(tr("Down"));
-    QAction *top = add(tr("top"));
-    QAction *bottom = add(tr("Bottom"));
-    QAction *fit = add(tr("Original proportional stretch"));
-    menu.addSeparator();
-    menu.addSeparator();
-    QAction *properties = add(tr("Properties"));
-    QAction *chosen = menu.exec(QCursor::pos());
+    const SourceMenu::Entry chosen = SourceMenu::exec();
     // The list may have been rebuilt while the menu was open.
     VisibilityItemWidget *row = item2Widget(ui->sources->currentItem());
-    if (!chosen || !row)
+    if (!row)
         return;
-    if (chosen == remove) {
+    switch (chosen) {
+    case SourceMenu::Delete:
         if (row->sourceKind() == Vela::SourceArea)
             removeAreaFrame(row->sourceName());
         row->delSource();
-    } else if (chosen == up) {
+        break;
+    case SourceMenu::Up:
         if (IBroadcastEngine *engine = CBroadcastEngine::engine())
             engine->moveSource(row->sourceName().toUtf8().constData(), Vela::MoveUp);
         updateSources();
-    } else if (chosen == down) {
+        break;
+    case SourceMenu::Down:
         row->moveDown();
-    } else if (chosen == top) {
+        break;
+    case SourceMenu::Top:
         row->moveToTop();
-    } else if (chosen == bottom) {
+        break;
+    case SourceMenu::Bottom:
         row->moveToBottom();
-    } else if (chosen == fit) {
+        break;
+    case SourceMenu::Fit:
         row->fitToScreen();
-    } else if (chosen == properties) {
+        break;
+    case SourceMenu::Properties:
         row->loadProperites();
+        break;
+    case SourceMenu::None:
+        break;
     }
+}
+
+void sourceManagerWidget::popupMenu(QPushButton *button, QMenu *menu, bool &armed, const QString &pressedLook,
+                                    int rise)
+{
+    // The click that closed the menu only re-arms it.
+    if (!armed) {
+        armed = true;
+        return;
+    }
+    button->setStyleSheet(pressedLook);
+    menu->exec(button->mapToGlobal(QPoint(0, -rise)));
+}
+
+void sourceManagerWidget::menuClosed(QPushButton *button, bool &armed, const QString &look)
+{
+    button->setStyleSheet(look);
+    // A close by a click on the button itself must not reopen the menu.
+    armed = !button->rect().contains(button->mapFromGlobal(QCursor::pos()));
 }
 
 void sourceManagerWidget::popupShareMenu()
 {
-    if (!m_shareMenuArmed) {
-        m_shareMenuArmed = true;
-        return;
-    }
-    ui->shareWindowMenuBtn->setStyleSheet(
-        buttonLook(QStringLiteral(":/newMac/Resources/newMac/windowShare_UP.png"),
-                       QStringLiteral(":/newMac/Resources/newMac/windowShare_UP_hover.png"), false));
     // A screen or an area may be shared once under its own name; windows any number of times.
     IBroadcastEngine *engine = CBroadcastEngine::engine();
     const QList<QAction *> entries = m_shareMenu->actions();
     for (int i = 0; i + 1 < entries.size(); ++i)
         entries[i]->setEnabled(!(engine && engine->hasSource(entries[i]->text().toUtf8().constData())));
-    m_shareMenu->exec(ui->shareWindowMenuBtn->mapToGlobal(QPoint(0, -100)));
+    popupMenu(ui->shareWindowMenuBtn, m_shareMenu, m_shareMenuArmed,
+              buttonLook(QStringLiteral(":/newMac/Resources/newMac/windowShare_UP.png"),
+                         QStringLiteral(":/newMac/Resources/newMac/windowShare_UP_hover.png"), false),
+              100);
 }
 
 void sourceManagerWidget::popupMediaMenu()
 {
-    if (!m_mediaMenuArmed) {
-        m_mediaMenuArmed = true;
-        return;
-    }
-    ui->mutilmediaMenuBtn->setStyleSheet(
-        buttonLook(QStringLiteral(":/newMac/Resources/newMac/multiMedia_Up.png"),
-                       QStringLiteral(":/newMac/Resources/newMac/multiMedia_Up_hover.png"), true));
-    m_mediaMenu->exec(ui->mutilmediaMenuBtn->mapToGlobal(QPoint(0, -75)));
+    popupMenu(ui->mutilmediaMenuBtn, m_mediaMenu, m_mediaMenuArmed,
+              buttonLook(QStringLiteral(":/newMac/Resources/newMac/multiMedia_Up.png"),
+                         QStringLiteral(":/newMac/Resources/newMac/multiMedia_Up_hover.png"), true),
+              75);
 }

@@ -16,6 +16,7 @@
 class CAreaCaptureFrame;
 class QListWidgetItem;
 class QMenu;
+class QPushButton;
 class VisibilityItemWidget;
 
 namespace Ui {
@@ -58,6 +59,8 @@ private:
     void addRow(Vela::VelaSourceType kind, const QString &name);
     void popupShareMenu();
     void popupMediaMenu();
+    void popupMenu(QPushButton *button, QMenu *menu, bool &armed, const QString &pressedLook, int rise);
+    void menuClosed(QPushButton *button, bool &armed, const QString &look);
     void removeAreaFrame(const QString &name);
     void removeMediaWindow(const QString &name);
 

@@ -2399,4 +2399,42 @@
         <translation>设置正确答案：</translation>
     </message>
 </context>
+<context>
+    <name>SourceMenu</name>
+    <message>
+        <location filename="../../../scene/SourceMenu.cpp" line="+15" />
+        <source>delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Down</source>
+        <translation>下移</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>top</source>
+        <translation>置顶</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Bottom</source>
+        <translation>置底</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Original proportional stretch</source>
+        <translation>按原比例拉伸</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Properties</source>
+        <translation>属性</translation>
+    </message>
+</context>
 </TS>

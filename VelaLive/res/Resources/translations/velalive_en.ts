@@ -2399,4 +2399,42 @@ presenters are listed</translation>
         <translation>Correct answer:</translation>
     </message>
 </context>
+<context>
+    <name>SourceMenu</name>
+    <message>
+        <location filename="../../../scene/SourceMenu.cpp" line="+15" />
+        <source>delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Up</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Down</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>top</source>
+        <translation>Move to top</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Bottom</source>
+        <translation>Move to bottom</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>Original proportional stretch</source>
+        <translation>Fit keeping proportions</translation>
+    </message>
+    <message>
+        <location line="+3" />
+        <source>Properties</source>
+        <translation>Properties</translation>
+    </message>
+</context>
 </TS>
