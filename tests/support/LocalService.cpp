@@ -226,3 +226,16 @@ QJsonArray LocalService::received(const QString &roomId, const QString &personId
 {
     return payloadsOf(received(roomId, personId), action);
 }
+
+QJsonObject LocalService::viewer(const QString &roomId, const QString &personId) const
+{
+    return get(personPath(roomId, personId, QStringLiteral("viewer"))).object();
+}
+
+QJsonObject LocalService::viewerCommand(const QString &roomId, const QString &personId, const QString &command,
+                                        const QJsonObject &fields) const
+{
+    return post(personPath(roomId, personId, QStringLiteral("viewer/") + command),
+                QJsonDocument(fields).toJson(QJsonDocument::Compact))
+        .object();
+}

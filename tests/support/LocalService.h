@@ -59,6 +59,13 @@ public:
     // The payloads of one action among what the room delivered to the person.
     QJsonArray received(const QString &roomId, const QString &personId, const QString &action) const;
 
+    // The person as a virtual viewer of co-hosting (tools/service/lib/viewers.js):
+    // its state, and the commands "setup", "offer" and "close" with their fields
+    // (answered {"ok", "viewer"} or {"ok": false, "error"}).
+    QJsonObject viewer(const QString &roomId, const QString &personId) const;
+    QJsonObject viewerCommand(const QString &roomId, const QString &personId, const QString &command,
+                              const QJsonObject &fields = {}) const;
+
     // Points every service address of the program (the environment
     // variables of its address settings) at this service.
     void exportAddresses() const;

@@ -20,8 +20,10 @@ const fs = require('node:fs');
 
 const ROLES = ['publisher', 'teacher', 'host', 'student'];
 // The fields a person has; anything else in a request is refused, so that a
-// misspelt field does not pass silently.
-const FIELDS = ['id', 'name', 'role', 'inRoom'];
+// misspelt field does not pass silently. "speaker": the person is in the
+// room's media chat (listed in "speak_peer_list"); not part of the person's
+// view, read it from the person's virtual viewer (lib/viewers.js).
+const FIELDS = ['id', 'name', 'role', 'inRoom', 'speaker'];
 
 class PeopleError extends Error {
   constructor(status, message) {
@@ -44,6 +46,7 @@ function checkFields(fields, { withId }) {
     throw new PeopleError(400, `role must be one of ${ROLES.join(', ')}`);
   }
   if ('inRoom' in fields && typeof fields.inRoom !== 'boolean') throw new PeopleError(400, 'inRoom must be true or false');
+  if ('speaker' in fields && typeof fields.speaker !== 'boolean') throw new PeopleError(400, 'speaker must be true or false');
 }
 
 function newPerson(fields) {
@@ -52,6 +55,7 @@ function newPerson(fields) {
     name: fields.name === undefined ? fields.id : fields.name,
     role: fields.role === undefined ? 'student' : fields.role,
     inRoom: fields.inRoom === undefined ? true : fields.inRoom,
+    speaker: fields.speaker === true,
     received: [],
   };
 }
@@ -63,6 +67,7 @@ class People {
     this.seed = new Map(); // roomId -> [fields]
     this.rooms = new Map(); // roomId -> Map(personId -> person), in the order added
     this.lists = new Map(); // roomId -> { whiteList: {id: name}, blackList: {id: name} }
+    this.deliveryHooks = []; // (roomId, person, action, payload) after each delivery
     for (const room of fixtureRooms) {
       const people = room.people || [];
       for (const fields of people) checkFields(fields, { withId: true });
@@ -125,7 +130,7 @@ class People {
   change(roomId, id, fields) {
     const person = this.personOf(roomId, id);
     checkFields(fields, { withId: false });
-    for (const key of ['name', 'role', 'inRoom']) {
+    for (const key of ['name', 'role', 'inRoom', 'speaker']) {
       if (key in fields) person[key] = fields[key];
     }
     return view(person);
@@ -141,7 +146,18 @@ class People {
     const person = this.get(roomId, id);
     if (!person || !person.inRoom) return false;
     person.received.push({ action, payload: payload === undefined ? null : structuredClone(payload) });
+    for (const hook of this.deliveryHooks) hook(roomId, person, action, payload);
     return true;
+  }
+
+  // Calls fn(roomId, person, action, payload) after every delivery to a person.
+  onDelivered(fn) {
+    this.deliveryHooks.push(fn);
+  }
+
+  // The people in the room's media chat, as "speak_peer_list" lists them.
+  speakers(roomId) {
+    return this.present(roomId).filter((p) => p.speaker).map((p) => ({ id: p.id, name: p.name, role: p.role }));
   }
 
   received(roomId, id) {

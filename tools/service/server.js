@@ -12,6 +12,7 @@ const { IngestNode } = require('./lib/ingest');
 const { State } = require('./lib/state');
 const { People } = require('./people');
 const realtime = require('./lib/realtime');
+const { Viewers } = require('./lib/viewers');
 
 const DEFAULT_PORT = 18640;
 
@@ -36,6 +37,7 @@ async function startService(options = {}) {
     if (!handled && !res.headersSent && !req.url.startsWith('/socket.io/')) sendText(res, 404, 'not found');
   });
   service.realtime = realtime.attach(service, server);
+  service.viewers = new Viewers(service);
 
   await new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -48,6 +50,7 @@ async function startService(options = {}) {
 
   service.address = `http://127.0.0.1:${service.port}`;
   service.close = async () => {
+    service.viewers.closeAll();
     service.realtime.io.close();
     await Promise.all(service.ingest.map((n) => n.close()));
     await new Promise((resolve) => server.close(() => resolve()));

@@ -142,4 +142,16 @@ VELAENGINE2_API EncoderState encoderState(IBroadcastEngine* engine);
 VELAENGINE2_API bool isPublishing(IBroadcastEngine* engine);
 VELAENGINE2_API bool isRecording(IBroadcastEngine* engine);
 
+// What the pushes into one source left since it was added: the frames and
+// sound blocks it took, the last frame's size and the last block's level
+// (0..1). All zero for a source that took none or does not exist.
+struct PushedSource {
+    int videoFrames = 0;
+    int audioBlocks = 0;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    float lastLevel = 0;
+};
+VELAENGINE2_API PushedSource pushedSource(IBroadcastEngine* engine, const std::string& name);
+
 } // namespace VelaEngine2Control

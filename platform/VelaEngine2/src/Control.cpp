@@ -222,4 +222,9 @@ std::vector<uint8_t> lastMaskPixels(IBroadcastEngine* engine)
     return of(engine).lastMaskPixels();
 }
 
+PushedSource pushedSource(IBroadcastEngine* engine, const std::string& name)
+{
+    return of(engine).pushedSource(name);
+}
+
 } // namespace VelaEngine2Control

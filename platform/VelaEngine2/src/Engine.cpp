@@ -368,3 +368,10 @@ bool Engine::recording()
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_recording;
 }
+
+VelaEngine2Control::PushedSource Engine::pushedSource(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_pushedCounts.find(name);
+    return it == m_pushedCounts.end() ? VelaEngine2Control::PushedSource() : it->second;
+}

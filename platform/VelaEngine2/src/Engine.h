@@ -249,6 +249,7 @@ public:
     std::vector<uint8_t> lastMaskPixels();
     bool publishing();
     bool recording();
+    VelaEngine2Control::PushedSource pushedSource(const std::string& name);
 
 private:
     struct Node {
@@ -376,6 +377,7 @@ private:
     int m_dragY = 0;
     std::map<std::string, PushedVideo> m_pushedVideo;
     std::map<std::string, float> m_pushedLevel;
+    std::map<std::string, VelaEngine2Control::PushedSource> m_pushedCounts;
     bool m_initialized = false;
 
     Session m_session;

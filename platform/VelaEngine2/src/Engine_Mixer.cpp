@@ -129,6 +129,10 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
             out += widths[p];
         }
     }
+    VelaEngine2Control::PushedSource& counts = m_pushedCounts[name];
+    ++counts.videoFrames;
+    counts.lastWidth = w;
+    counts.lastHeight = h;
     return 0;
 }
 
@@ -149,5 +153,8 @@ int Engine::pushAudioFrame(const char* name, const Vela::AudioFrame* frame)
     if (!src || src->kind != Vela::SourceCoHost)
         return -1;
     m_pushedLevel[name] = rms;
+    VelaEngine2Control::PushedSource& counts = m_pushedCounts[name];
+    ++counts.audioBlocks;
+    counts.lastLevel = rms;
     return 0;
 }

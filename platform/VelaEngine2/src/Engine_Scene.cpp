@@ -119,6 +119,7 @@ void Engine::removeFrom(std::vector<SceneSource>& scene, const std::string& name
         m_dragged.clear();
     m_pushedVideo.erase(name);
     m_pushedLevel.erase(name);
+    m_pushedCounts.erase(name);
     scene.erase(it);
 }
 

@@ -62,6 +62,22 @@ function envelopeValue(payload) {
 // Handlers deliver only through these, so that people get what clients get.
 // A person's action without a handler goes to the others as it came.
 const actions = {
+  // Co-hosting's media chat: the sender joins it and hears who is in it,
+  // itself included.
+  speak_enter(ctx) {
+    if (ctx.person) ctx.people.change(ctx.roomId, ctx.person.id, { speaker: true });
+    const peers = ctx.people.speakers(ctx.roomId);
+    if (!peers.some((p) => p.id === ctx.user.userId)) {
+      peers.push({ id: ctx.user.userId, name: ctx.user.userName, role: roleName(ctx.user) });
+    }
+    ctx.reply('speak_peer_list', peers);
+  },
+  // Media-chat signalling goes to the peer named by "toid", as it came.
+  speak_message(ctx, payload) {
+    const message = parseObject(payload);
+    const to = message && typeof message === 'object' ? message.toid : undefined;
+    if (typeof to === 'string' && to !== '') ctx.toUser(to, 'speak_message', payload);
+  },
   login(ctx, payload) {
     if (!ctx.socket) return;
     const message = parseObject(payload);

@@ -1,0 +1,153 @@
+#pragma once
+// The media-chat library: peer-to-peer media connections whose signalling
+// (descriptions and candidates, as short texts) the program carries over the
+// room's realtime channel.
+//
+// Conventions:
+// - Texts are UTF-8 and valid only during the call.
+// - Every operation may be called from any thread, also inside a callback.
+// - Reports (observer calls and description callbacks) come on the library's
+//   own threads, never inside the call that caused them. Renderers and the
+//   frame generator are called on the library's media thread.
+// - Releasing the last reference to an instance hangs every peer up without
+//   a report and joins the library's threads; no callback follows.
+//
+// Texts (ASCII):
+//   description  "TANDRO/1 <token>"                   token: 32 lowercase hex digits
+//   candidate    "TANDRO/1 candidate 127.0.0.1 <port>"
+// Each side listens on the loopback port its candidate names; the answering
+// side connects to the offer's candidate. Only 127.0.0.1 is ever connected to.
+//
+// Media framing on a connection: frames of an 8-byte header, then the payload.
+//   header   'T' 'D', type (1 byte), 0 (1 byte), payload length (32 bits, big-endian)
+//   1 hello    "<offer token> <answer token>" (65 bytes), sent by the connecting side
+//   2 welcome  empty: the listening side accepted both tokens; media may flow
+//   3 video    width, height (16 bits each, big-endian), then I420 planes:
+//              Y width x height, U and V each (width+1)/2 x (height+1)/2,
+//              rows packed; sides 1..4096; the length must match exactly
+//   4 audio    sample rate (32 bits, big-endian), channels (1 byte, 1..2),
+//              bits per sample (1 byte, 16), frames (16 bits, big-endian, 1..4800),
+//              then interleaved little-endian 16-bit samples
+//   5 bye      empty: the sender hung up
+// A header that breaks these rules ends the connection before anything is
+// allocated for its payload.
+
+#include "TandroExport.h"
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+
+namespace Tandro {
+
+struct _PeerConnectionInfo {
+    std::string peerId;
+    // 1: sound and video; any other value: sound only.
+    int mediaType = 0;
+};
+
+struct _SdpAndCandidates {
+    std::string sdp;
+    // "offer" for an offer; the library's own type ("answer") otherwise.
+    std::string type;
+    std::list<std::string> candidates;
+};
+
+// The local description and its candidates, or a non-zero error code.
+using LocalDescriptionCallback = std::function<void(std::shared_ptr<_SdpAndCandidates>, int)>;
+
+// Receives a remote peer's pictures: packed I420 of exactly
+// width * height + 2 * ((width+1)/2) * ((height+1)/2) bytes. The last value
+// is reserved (0).
+class TANDRO_API VideoRenderInterface {
+public:
+    virtual ~VideoRenderInterface() = default;
+    virtual void render(const uint8_t* buffer, int width, int height, int byteSize, int reserved) = 0;
+};
+
+// Receives a remote peer's sound: interleaved samples.
+class TANDRO_API AudioRenderInterface {
+public:
+    virtual ~AudioRenderInterface() = default;
+    virtual void onAudioData(const void* data, int bitsPerSample, int sampleRate, int channels, int frames) = 0;
+};
+
+// Hands the library the pictures it sends: NV12 frames of width x height,
+// frameSize() = width * height * 3 / 2 bytes.
+class TANDRO_API VideoFrameGeneratorInterface {
+public:
+    // Copies the latest frame when it fits; the bytes copied, or 0.
+    virtual int copyFrame(uint8_t* destination, int capacity) = 0;
+    virtual int frameSize() = 0;
+    virtual int height() = 0;
+    virtual int width() = 0;
+    // Pictures per second the library sends.
+    virtual int frameRate() = 0;
+    virtual int reservedValue() = 0;
+    virtual ~VideoFrameGeneratorInterface() = default;
+};
+
+// The local stream (microphone) or a remote peer's stream.
+class TANDRO_API IMediaStream {
+public:
+    virtual ~IMediaStream() = default;
+    // "local", or the remote peer's id.
+    virtual const char* id() const = 0;
+    // Local: whether the microphone's sound is sent. Remote: whether its
+    // sound reaches the audio renderer.
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void reserved2() = 0;
+    virtual void reserved3() = 0;
+    virtual void reserved4() = 0;
+    virtual void setVideoRender(std::shared_ptr<VideoRenderInterface> renderer) = 0;
+    virtual void setAudioRender(std::shared_ptr<AudioRenderInterface> renderer) = 0;
+};
+
+class TANDRO_API ITandroObserver {
+public:
+    // A connection completed its handshake; the stream's id is the peer's.
+    virtual void onStreamAdded(std::shared_ptr<IMediaStream> stream) = 0;
+    // A connection that had a stream ended, for whatever reason.
+    virtual void onStreamRemoved(std::shared_ptr<IMediaStream> stream) = 0;
+    // The remote side ended the connection, or it failed.
+    virtual void onPeerClosed(const char* peerId) = 0;
+    virtual void onLog(const char* text) = 0;
+
+protected:
+    ~ITandroObserver() = default;
+};
+
+class TANDRO_API ITandro {
+public:
+    struct _InitParam {
+        std::shared_ptr<VideoFrameGeneratorInterface> frameGenerator;
+    };
+
+    // Null when the library cannot start.
+    static std::shared_ptr<ITandro> create(ITandroObserver* observer);
+
+    virtual void init(const _InitParam& param) = 0;
+    virtual void reserved1() = 0;
+    virtual bool changeAudioDevice(const char* microphone, const char* speaker) = 0;
+    virtual void setMode(int mode) = 0;
+    // Empty before init.
+    virtual std::shared_ptr<IMediaStream> getLocalStream() = 0;
+    // Offers a connection; the callback gets the offer and its candidates.
+    virtual void call(const _PeerConnectionInfo& peer, LocalDescriptionCallback callback) = 0;
+    // Answers an offer; a malformed offer fails the callback.
+    virtual void answer(const _PeerConnectionInfo& peer, std::shared_ptr<_SdpAndCandidates> offer,
+                        LocalDescriptionCallback callback) = 0;
+    // Ends the connection; its stream is reported removed, the peer is not
+    // reported closed.
+    virtual void hangup(const char* peerId) = 0;
+    // Dropped (with a log line) before the peer's remote description.
+    virtual void addRemoteCandidate(const char* peerId, const char* candidate) = 0;
+    virtual void setRemoteAnswer(const char* peerId, const char* sdp, const char* event) = 0;
+    virtual bool isPeerConnected(const char* peerId) = 0;
+
+    virtual ~ITandro() = default;
+};
+
+} // namespace Tandro

@@ -1,0 +1,3 @@
+#pragma once
+
+#define TANDRO_API __attribute__((visibility("default")))

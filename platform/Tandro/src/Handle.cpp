@@ -1,0 +1,98 @@
+#include "Handle.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> s_createFails{false};
+
+} // namespace
+
+namespace Tandro {
+
+std::shared_ptr<ITandro> ITandro::create(ITandroObserver* observer)
+{
+    if (s_createFails)
+        return nullptr;
+    auto core = std::make_shared<Core>(observer);
+    if (!core->start())
+        return nullptr;
+    return std::make_shared<Handle>(std::move(core));
+}
+
+} // namespace Tandro
+
+namespace TandroControl {
+
+void setCreateFails(bool fails)
+{
+    s_createFails = fails;
+}
+
+} // namespace TandroControl
+
+Handle::Handle(std::shared_ptr<Core> core)
+    : m_core(std::move(core))
+{
+}
+
+Handle::~Handle()
+{
+    m_core->shutdown();
+}
+
+void Handle::init(const _InitParam& param)
+{
+    m_core->init(param);
+}
+
+void Handle::reserved1()
+{
+    m_core->record("reserved1", {});
+}
+
+bool Handle::changeAudioDevice(const char* microphone, const char* speaker)
+{
+    return m_core->changeAudioDevice(microphone, speaker);
+}
+
+void Handle::setMode(int mode)
+{
+    m_core->setMode(mode);
+}
+
+std::shared_ptr<Tandro::IMediaStream> Handle::getLocalStream()
+{
+    return m_core->getLocalStream();
+}
+
+void Handle::call(const Tandro::_PeerConnectionInfo& peer, Tandro::LocalDescriptionCallback callback)
+{
+    m_core->call(peer, std::move(callback));
+}
+
+void Handle::answer(const Tandro::_PeerConnectionInfo& peer, std::shared_ptr<Tandro::_SdpAndCandidates> offer,
+                    Tandro::LocalDescriptionCallback callback)
+{
+    m_core->answer(peer, std::move(offer), std::move(callback));
+}
+
+void Handle::hangup(const char* peerId)
+{
+    m_core->hangup(peerId);
+}
+
+void Handle::addRemoteCandidate(const char* peerId, const char* candidate)
+{
+    m_core->addRemoteCandidate(peerId, candidate);
+}
+
+void Handle::setRemoteAnswer(const char* peerId, const char* sdp, const char* event)
+{
+    m_core->setRemoteAnswer(peerId, sdp, event);
+}
+
+bool Handle::isPeerConnected(const char* peerId)
+{
+    return m_core->isPeerConnected(peerId);
+}

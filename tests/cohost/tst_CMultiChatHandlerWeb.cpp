@@ -1,0 +1,189 @@
+// Label: web
+// Co-hosting's media path end to end: the handler signals through the real
+// socket.io page against the local classroom service, whose virtual viewer
+// connects to the media-chat library and exchanges pictures and sound with
+// the engine stand-in.
+#include "CMultiChatHandler.h"
+
+#include "CBroadcastEngine.h"
+#include "CRoomInfo.h"
+#include "LocalService.h"
+#include "TestDataDir.h"
+#include "WebTestCase.h"
+
+#include <VelaEngine2Control.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace Ctl = VelaEngine2Control;
+
+namespace {
+const QString kRoom = QStringLiteral("test-room");
+const QString kPresenter = QStringLiteral("teacher02");
+const QString kViewer = QStringLiteral("student21");
+} // namespace
+
+class tst_CMultiChatHandlerWeb : public WebTestCase
+{
+    Q_OBJECT
+
+private:
+    TestDataDir m_data;
+    LocalService m_service;
+    std::unique_ptr<CMultiChatHandler> m_handler;
+
+    static IBroadcastEngine *engine() { return CBroadcastEngine::engine(); }
+
+    // What the presenter sent to the room under that action, payloads parsed.
+    QList<QJsonObject> sentByPresenter(const QString &action) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue &v : m_service.sent(kRoom)) {
+            const QJsonObject entry = v.toObject();
+            if (entry.value(QStringLiteral("action")).toString() == action)
+                out << QJsonDocument::fromJson(entry.value(QStringLiteral("payload")).toString().toUtf8()).object();
+        }
+        return out;
+    }
+
+    QJsonObject viewer() const { return m_service.viewer(kRoom, kViewer); }
+
+    // The viewer offers; true once it is connected to the presenter.
+    bool viewerConnects()
+    {
+        const QJsonObject offered = m_service.viewerCommand(
+            kRoom, kViewer, QStringLiteral("offer"),
+            {{"to", kPresenter}, {"type", "audiovideo"}, {"candidates", "before"}, {"width", 360}, {"height", 640}});
+        return offered.value(QStringLiteral("ok")).toBool()
+               && waitUntil([this] { return viewer().value(QStringLiteral("connected")).toBool(); });
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void viewerJoinsAndLeaves();
+    void roomDisconnectsViewer();
+};
+
+void tst_CMultiChatHandlerWeb::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    QVERIFY(m_service.start());
+    m_service.exportAddresses();
+    QVERIFY(m_service.changePerson(kRoom, QStringLiteral("student22"), {{"speaker", true}})
+                .value(QStringLiteral("ok"))
+                .toBool());
+    const QJsonObject reply = m_service
+                                  .post(QStringLiteral("/api/login"), "roomid=test-room&userid=teacher02&password=secret",
+                                        "application/x-www-form-urlencoded")
+                                  .object();
+    QVERIFY2(reply.contains(QStringLiteral("user")), QJsonDocument(reply).toJson());
+    CRoomInfo *room = CRoomInfo::instance();
+    room->setRoomId(kRoom);
+    room->setUserId(kPresenter);
+    room->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
+    QCOMPARE(room->templateType(), 4);
+
+    QVERIFY(CBroadcastEngine::instance());
+    QCOMPARE(engine()->addSource("mevoz", Vela::SourceCoHost), 0);
+
+    m_handler = std::make_unique<CMultiChatHandler>();
+    QSignalSpy peers(m_handler.get(), &CMultiChatHandler::signalNewPeer);
+    QSignalSpy listed(m_handler.get(), &CMultiChatHandler::signalLoginFinish);
+    // Once the room authorises the channel, "speak_enter" brings the room's speakers.
+    QVERIFY2(waitUntil([&] { return !listed.isEmpty(); }), QJsonDocument(m_service.sent(kRoom)).toJson());
+    QCOMPARE(sentByPresenter(QStringLiteral("speak_enter")).size(), 1);
+    QCOMPARE(peers.size(), 2);
+    QCOMPARE(peers.at(0), (QVariantList{"student22", QStringLiteral("学生乙"), "student"}));
+    QCOMPARE(peers.at(1).at(0).toString(), kPresenter);
+
+    // The test answers every offer, as the speaker list does.
+    connect(m_handler.get(), &CMultiChatHandler::signalReceiveOffer, this,
+            [this](const QString &id, const QString &, const QString &, const QString &sdp, const QString &type) {
+                QCOMPARE(type, QStringLiteral("audiovideo"));
+                m_handler->answerPeer(id, sdp, 1);
+            });
+}
+
+void tst_CMultiChatHandlerWeb::cleanupTestCase()
+{
+    m_handler.reset();
+}
+
+void tst_CMultiChatHandlerWeb::viewerJoinsAndLeaves()
+{
+    QSignalSpy offers(m_handler.get(), &CMultiChatHandler::signalReceiveOffer);
+    Ctl::clearCalls(engine());
+    QCOMPARE(CRoomInfo::instance()->coHostVideoSize(), QSize(640, 480));
+    QVERIFY(viewerConnects());
+    QCOMPARE(offers.size(), 1);
+    QCOMPARE(offers.at(0).at(0).toString(), kViewer);
+
+    // The service got the answer before its candidate.
+    const QList<QJsonObject> signalling = sentByPresenter(QStringLiteral("speak_message"));
+    QCOMPARE(signalling.size(), 2);
+    QCOMPARE(signalling.at(0).value("event").toString(), QStringLiteral("answer"));
+    QCOMPARE(signalling.at(1).value("event").toString(), QString());
+    for (const QJsonObject &m : signalling) {
+        QCOMPARE(m.value("toid").toString(), kViewer);
+        QCOMPARE(m.value("type").toString(), QStringLiteral("audio"));
+    }
+    // What the viewer heard, in order: its own candidate and offer, then the answer and its candidate.
+    QStringList order;
+    for (const QJsonValue &m : viewer().value(QStringLiteral("messages")).toArray())
+        order << m.toObject().value("direction").toString() + QLatin1Char(' ') + m.toObject().value("event").toString();
+    QCOMPARE(order, (QStringList{"sent ", "sent offer", "received answer", "received "}));
+
+    // The viewer's portrait picture reaches "mevoz" and is placed for it.
+    QVERIFY(waitUntil([] {
+        const Ctl::PushedSource pushed = Ctl::pushedSource(engine(), "mevoz");
+        return pushed.videoFrames > 2 && pushed.audioBlocks > 2;
+    }));
+    const Ctl::PushedSource pushed = Ctl::pushedSource(engine(), "mevoz");
+    QCOMPARE(QSize(pushed.lastWidth, pushed.lastHeight), QSize(360, 640));
+    QVERIFY(pushed.lastLevel > 0.1f);
+    const auto placed = Ctl::callsNamed(engine(), "setSourceTransform");
+    QCOMPARE(int(placed.size()), 1);
+    QCOMPARE(placed.at(0).args, (std::vector<std::string>{"mevoz", "0.475", "0.6", "0.5", "0.375", "2", "2"}));
+    QCOMPARE(CRoomInfo::instance()->coHostVideoSize(), QSize(360, 640));
+
+    // The broadcast picture reaches the viewer at the base resolution, with sound.
+    int w = 0;
+    int h = 0;
+    engine()->getBaseResolution(&w, &h);
+    QVERIFY(waitUntil([&] {
+        const QJsonObject v = viewer();
+        return v.value("framesReceived").toInt() > 2 && v.value("audioBlocksReceived").toInt() > 2;
+    }));
+    QCOMPARE(viewer().value("lastSize").toObject(), (QJsonObject{{"width", w}, {"height", h}}));
+
+    // The viewer hangs up: the room hears "hangup_interaction" for it.
+    QSignalSpy left(m_handler.get(), &CMultiChatHandler::signalReceivePeerLeave);
+    m_service.viewerCommand(kRoom, kViewer, QStringLiteral("close"));
+    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
+    QCOMPARE(sentByPresenter(QStringLiteral("hangup_interaction")).at(0),
+             (QJsonObject{{"viewerId", kViewer}, {"viewerName", QStringLiteral("学生甲")}, {"type", ""}}));
+    QVERIFY(waitUntil([&] { return !left.isEmpty(); }));
+    QVERIFY(!m_handler->isPeerConnected(kViewer));
+    QCOMPARE(viewer().value("closedBy").toString(), QStringLiteral("viewer"));
+}
+
+void tst_CMultiChatHandlerWeb::roomDisconnectsViewer()
+{
+    m_service.resetRoom(kRoom);
+    QVERIFY(viewerConnects());
+    // The room tells the presenter the viewer is gone: the presenter hangs up.
+    m_service.emitToRoom(kRoom, QStringLiteral("speak_disconnect"), QJsonObject{{"disconnectid", kViewer}});
+    QVERIFY(waitUntil([this] { return viewer().value(QStringLiteral("closedBy")).toString() == "remote"; }));
+    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
+    QVERIFY(!m_handler->isPeerConnected(kViewer));
+}
+
+QTEST_MAIN(tst_CMultiChatHandlerWeb)
+#include "tst_CMultiChatHandlerWeb.moc"

@@ -1,0 +1,147 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const { startService } = require('../server');
+const { FrameReader, testPicture, i420Size } = require('../lib/viewers');
+const { call, signedInClient, once } = require('./clients');
+
+const room = '/_test/rooms/demo-room';
+
+// Polls until check() holds; its last value when it did.
+async function until(check, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error('timed out');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+test('the media chat of a room', async (t) => {
+  const service = await startService({ port: 0 });
+  const base = service.address;
+  t.after(() => service.close());
+  const get = async (p) => (await call(base, 'GET', p)).json;
+  const post = (p, body) => call(base, 'POST', p, body);
+  const viewer = (id) => get(`${room}/people/${id}/viewer`);
+
+  await t.test('"speak_enter" answers the speakers, the sender among them', async () => {
+    await post(`${room}/people/student02/set`, { speaker: true });
+    await post(`${room}/people/student03/set`, { speaker: true, inRoom: false });
+    const client = await signedInClient(service, 'teacher01');
+    const list = once(client, 'speak_peer_list');
+    client.emit('speak_enter', '');
+    assert.deepStrictEqual((await list)[0], [
+      { id: 'student02', name: 'Bo', role: 'student' },
+      { id: 'teacher01', name: 'Demo Teacher', role: 'publisher' },
+    ]);
+    // A person who enters becomes a speaker.
+    await post(`${room}/people/student04/send`, { action: 'speak_enter' });
+    assert.strictEqual((await viewer('student04')).speaker, true);
+    const again = once(client, 'speak_peer_list');
+    client.emit('speak_enter', '');
+    assert.deepStrictEqual((await again)[0].map((p) => p.id), ['student02', 'student04', 'teacher01']);
+    const refused = await post(`${room}/people/student02/set`, { speaker: 'yes' });
+    assert.strictEqual(refused.status, 400);
+    client.close();
+  });
+
+  await t.test('"speak_message" reaches only the user named by "toid", as it came', async () => {
+    const client = await signedInClient(service, 'teacher01');
+    const text = JSON.stringify({ toid: 'student05', fromid: 'teacher01', data: 'x', event: '', type: 'audio' });
+    client.emit('speak_message', text);
+    await until(async () => (await get(`${room}/people/student05/received`)).some((r) => r.action === 'speak_message'));
+    const got = (await get(`${room}/people/student05/received`)).filter((r) => r.action === 'speak_message');
+    assert.deepStrictEqual(got, [{ action: 'speak_message', payload: text }]);
+    assert.ok(!(await get(`${room}/people/student06/received`)).some((r) => r.action === 'speak_message'));
+
+    const toClient = once(client, 'speak_message');
+    await post(`${room}/people/student05/send`, {
+      action: 'speak_message', payload: { toid: 'teacher01', fromid: 'student05', event: '', data: 'c' },
+    });
+    assert.deepStrictEqual((await toClient)[0], { toid: 'teacher01', fromid: 'student05', event: '', data: 'c' });
+    client.close();
+  });
+
+  await t.test('two virtual viewers connect, exchange pictures and sound, and one hangs up', async () => {
+    await post(`${room}/people/student08/viewer/setup`, { answerType: 'audiovideo', width: 160, height: 121 });
+    const offered = await post(`${room}/people/student07/viewer/offer`,
+      { to: 'student08', type: 'audiovideo', candidates: 'before', width: 321, height: 240 });
+    assert.strictEqual(offered.json.ok, true);
+    await until(async () => {
+      const [a, b] = [await viewer('student07'), await viewer('student08')];
+      return a.framesReceived > 2 && b.framesReceived > 2 && a.audioBlocksReceived > 2 && b.audioBlocksReceived > 2;
+    });
+    const a = await viewer('student07');
+    const b = await viewer('student08');
+    assert.deepStrictEqual(a.lastSize, { width: 160, height: 121 });
+    assert.deepStrictEqual(b.lastSize, { width: 321, height: 240 });
+    assert.strictEqual(a.role, 'offerer');
+    assert.strictEqual(b.role, 'answerer');
+    // The candidate went before the offer; the answer before its candidate.
+    assert.deepStrictEqual(a.messages.filter((m) => m.direction === 'sent').map((m) => m.event), ['', 'offer']);
+    assert.deepStrictEqual(b.messages.filter((m) => m.direction === 'sent').map((m) => m.event), ['answer', '']);
+    assert.ok(JSON.parse(a.messages[1].data).sdp.startsWith('TANDRO/1 '));
+
+    await post(`${room}/people/student07/viewer/close`);
+    const after = await until(async () => {
+      const v = await viewer('student08');
+      return v.connected ? null : v;
+    });
+    assert.strictEqual(after.closedBy, 'remote');
+    assert.strictEqual((await viewer('student07')).closedBy, 'viewer');
+  });
+
+  await t.test('viewer routes refuse what they do not know', async () => {
+    const cases = [
+      ['offer', { to: 'teacher01', colour: 'red' }, 400],
+      ['offer', { type: 'audiovideo' }, 400],
+      ['offer', { to: 'teacher01', type: 'video' }, 400],
+      ['offer', { to: 'teacher01', width: 0 }, 400],
+      ['setup', { answerOffers: 'no' }, 400],
+    ];
+    for (const [route, body, status] of cases) {
+      const res = await post(`${room}/people/student09/viewer/${route}`, body);
+      assert.strictEqual(res.status, status, `${route} ${JSON.stringify(body)}`);
+      assert.strictEqual(res.json.ok, false);
+    }
+    assert.strictEqual((await post(`${room}/people/nobody/viewer/offer`, { to: 'x' })).status, 404);
+    assert.strictEqual((await post(`${room}/people/student11/viewer/offer`, { to: 'x' })).status, 409);
+  });
+});
+
+test('frames are cut at their headers, bad headers end the connection', () => {
+  const picture = testPicture(4, 3, 7);
+  assert.strictEqual(picture.length, 8 + 4 + i420Size(4, 3));
+  assert.strictEqual(i420Size(3, 3), 9 + 2 * 4);
+  const reader = new FrameReader();
+  assert.deepStrictEqual(reader.feed(picture.subarray(0, 10)), []);
+  const frames = reader.feed(picture.subarray(10));
+  assert.strictEqual(frames.length, 1);
+  assert.strictEqual(frames[0].width, 4);
+  assert.strictEqual(frames[0].payload.readUInt32BE(0), 7);
+
+  const header = (type, length, extra = Buffer.alloc(0)) => {
+    const b = Buffer.alloc(8);
+    b.write('TD', 0, 'latin1');
+    b[2] = type;
+    b.writeUInt32BE(length, 4);
+    return Buffer.concat([b, extra]);
+  };
+  const size = (w, h) => {
+    const b = Buffer.alloc(4);
+    b.writeUInt16BE(w, 0);
+    b.writeUInt16BE(h, 2);
+    return b;
+  };
+  const bad = [
+    ['wrong magic', Buffer.from('XD\x05\x00\x00\x00\x00\x00', 'latin1')],
+    ['unknown type', header(9, 0)],
+    ['bye with a payload', header(5, 1)],
+    ['short hello', header(1, 10)],
+    ['video too wide', header(3, 4 + i420Size(5000, 2), size(5000, 2))],
+    ['video length off by one', header(3, 4 + i420Size(3, 3) - 1, size(3, 3))],
+  ];
+  for (const [name, bytes] of bad) assert.strictEqual(new FrameReader().feed(bytes), null, name);
+});
