@@ -4,6 +4,7 @@
 #include <ITandro.h>
 #include <TandroControl.h>
 
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -300,6 +301,7 @@ private slots:
     void malformedOffer();
     void earlyCandidateIsDropped();
     void badHeaderEndsConnection();
+    void refusedConnectionFails();
     void destroyedMidCall();
     void destroyedInsideCallback();
     void nullCreate();
@@ -536,6 +538,31 @@ void tst_Tandro::badHeaderEndsConnection()
     QVERIFY(a.observer.logged("broken frame header"));
     QVERIFY(waitUntil([&] { return a.observer.read(&Observer::removed).size() == 1; }));
     QVERIFY(!a.tandro->isPeerConnected("b"));
+}
+
+void tst_Tandro::refusedConnectionFails()
+{
+    // A loopback port nobody listens on any more.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    Side a(false);
+    Description offer;
+    a.tandro->call({"b", 1}, offer.callback());
+    QVERIFY(offer.wait());
+    Side b(false);
+    Description answer;
+    b.tandro->answer({"a", 1}, std::make_shared<_SdpAndCandidates>(_SdpAndCandidates{offer.value.sdp, "offer", {}}),
+                     answer.callback());
+    QVERIFY(answer.wait());
+    b.tandro->addRemoteCandidate("a", QStringLiteral("TANDRO/1 candidate 127.0.0.1 %1").arg(port).toUtf8().constData());
+    // The connection failed: the peer is closed, and no stream ever existed.
+    QVERIFY(waitUntil([&] { return b.observer.read(&Observer::closed).size() == 1; }));
+    QCOMPARE(b.observer.read(&Observer::closed), std::vector<std::string>{"a"});
+    QVERIFY(b.observer.read(&Observer::removed).empty());
+    QVERIFY(!b.tandro->isPeerConnected("a"));
 }
 
 void tst_Tandro::destroyedMidCall()

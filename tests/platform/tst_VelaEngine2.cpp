@@ -640,6 +640,10 @@ void tst_VelaEngine2::pushedFramesAreValidatedAndMixed()
     int pushed = 1;
     std::thread([&] { pushed = engine->pushVideoFrame(source.toUtf8(), &frame); }).join();
     QCOMPARE(pushed, result);
+    // The source's read-back counts only what it took.
+    const Ctl::PushedSource taken = Ctl::pushedSource(engine.get(), source.toStdString());
+    QCOMPARE(taken.videoFrames, result == 0 ? 1 : 0);
+    QCOMPARE(QSize(taken.lastWidth, taken.lastHeight), result == 0 ? QSize(width, height) : QSize(0, 0));
 
     const int seen = observer.mixerFrames();
     QTRY_VERIFY_WITH_TIMEOUT(observer.mixerFrames() > seen + 1, kWaitMs);
@@ -659,6 +663,9 @@ void tst_VelaEngine2::pushedFramesAreValidatedAndMixed()
         QCOMPARE(quint8(pixels[200 * 320 + 250]), quint8(200));
     else
         QVERIFY(quint8(pixels[200 * 320 + 250]) < 100);
+    // A removed source forgets what it took.
+    engine->removeSource(source.toUtf8());
+    QCOMPARE(Ctl::pushedSource(engine.get(), source.toStdString()).videoFrames, 0);
 }
 
 void tst_VelaEngine2::currentAudioDevices_data()
