@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Ctl = VelaEngine2Control;
@@ -262,6 +263,24 @@ void tst_MediaBridges::refusedFrames()
 
 void tst_MediaBridges::mixerFramesFromItsThread()
 {
+    // What the mixer delivers, as a receiver on its thread sees it.
+    std::mutex mutex;
+    QByteArray mixed;
+    Qt::HANDLE mixerThread = nullptr;
+    const QMetaObject::Connection tap = connect(
+        CBroadcastEngine::instance(), &CBroadcastEngine::signalVideoMixerCallback, this,
+        [&](const Vela::VideoFrame *frame) {
+            std::lock_guard<std::mutex> lock(mutex);
+            mixerThread = QThread::currentThreadId();
+            mixed = QByteArray(reinterpret_cast<const char *>(frame->data[0]), frame->width * frame->height)
+                    + QByteArray(reinterpret_cast<const char *>(frame->data[1]), frame->width * frame->height / 2);
+        },
+        Qt::DirectConnection);
+    const auto lastMixed = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return mixed;
+    };
+
     VideoFrameGeneratorImpl generator;
     int w = 0;
     int h = 0;
@@ -269,11 +288,12 @@ void tst_MediaBridges::mixerFramesFromItsThread()
     QTRY_COMPARE_WITH_TIMEOUT(generator.frameSize(), w * h * 3 / 2, 20000);
     QCOMPARE(generator.width(), w);
     QCOMPARE(generator.height(), h);
-    const QByteArray out = copied(generator);
-    QCOMPARE(out.size(), w * h + w * h / 2);
-    // Nothing visible pushes pixels here: the mixer's black.
-    QCOMPARE(out.count(char(16)), w * h);
-    QCOMPARE(out.count(char(128)), w * h / 2);
+    // The scene stands still, so the generator holds the mixer's picture.
+    QTRY_VERIFY_WITH_TIMEOUT(copied(generator) == lastMixed(), 20000);
+    disconnect(tap);
+    QCOMPARE(copied(generator).size(), w * h + w * h / 2);
+    std::lock_guard<std::mutex> lock(mutex);
+    QVERIFY(mixerThread != QThread::currentThreadId());
 }
 
 void tst_MediaBridges::placement_data()
