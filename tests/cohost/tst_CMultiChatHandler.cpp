@@ -222,6 +222,7 @@ private slots:
     void libraryLogLines();
     void nullCreate();
     void destroyedMidCall();
+    void cleanupTestCase();
 };
 
 void tst_CMultiChatHandler::initTestCase()
@@ -597,6 +598,12 @@ void tst_CMultiChatHandler::destroyedMidCall()
     QTRY_COMPARE_WITH_TIMEOUT(viewer.read(&RemotePeer::closed), 1, kWaitMs);
     QCoreApplication::processEvents();
     QVERIFY(m_sends.named(QStringLiteral("hangup_interaction")).isEmpty());
+}
+
+void tst_CMultiChatHandler::cleanupTestCase()
+{
+    // The engine's threads end before the application does.
+    CBroadcastEngine::releaseEngine();
 }
 
 QTEST_MAIN(tst_CMultiChatHandler)

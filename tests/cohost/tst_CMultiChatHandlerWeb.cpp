@@ -114,6 +114,8 @@ void tst_CMultiChatHandlerWeb::initTestCase()
 void tst_CMultiChatHandlerWeb::cleanupTestCase()
 {
     m_handler.reset();
+    // The engine's threads end before the application does.
+    CBroadcastEngine::releaseEngine();
 }
 
 void tst_CMultiChatHandlerWeb::viewerJoinsAndLeaves()

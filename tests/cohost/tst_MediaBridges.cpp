@@ -129,6 +129,7 @@ private slots:
     void refusedBuffers_data();
     void refusedBuffers();
     void soundReachesTheSource();
+    void cleanupTestCase();
 };
 
 void tst_MediaBridges::initTestCase()
@@ -430,6 +431,12 @@ void tst_MediaBridges::soundReachesTheSource()
     QCOMPARE(pushed.audioBlocks, before + 1);
     QVERIFY(pushed.lastLevel > 0.1f);
     QVERIFY(pushed.lastLevel < 0.3f);
+}
+
+void tst_MediaBridges::cleanupTestCase()
+{
+    // The engine's threads end before the application does.
+    CBroadcastEngine::releaseEngine();
 }
 
 QTEST_MAIN(tst_MediaBridges)
