@@ -119,27 +119,8 @@ void Core::call(const Tandro::_PeerConnectionInfo& info, Callback callback)
         postDescription(std::move(callback), nullptr, std::exchange(m_failCall, 0));
         return;
     }
-    if (auto old = find(info.peerId))
-        endPeer(old, End::Hangup);
-    auto peer = std::make_shared<Peer>();
-    peer->id = info.peerId;
-    peer->mediaType = info.mediaType;
-    peer->offerer = true;
-    peer->localToken = TandroWire::newToken();
-    if (!listen(*peer)) {
-        postDescription(std::move(callback), nullptr, kNoSocket);
-        return;
-    }
-    m_peers[peer->id] = peer;
-    auto description = std::make_shared<Tandro::_SdpAndCandidates>();
-    description->sdp = TandroWire::descriptionText(peer->localToken);
-    description->type = "offer";
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ::getsockname(peer->listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    description->candidates.push_back(TandroWire::candidateText(ntohs(address.sin_port)));
-    postDescription(std::move(callback), description, 0);
-    wake();
+    if (startPeer(info, std::string(), callback))
+        wake();
 }
 
 void Core::answer(const Tandro::_PeerConnectionInfo& info, std::shared_ptr<Tandro::_SdpAndCandidates> offer,
@@ -157,26 +138,9 @@ void Core::answer(const Tandro::_PeerConnectionInfo& info, std::shared_ptr<Tandr
         postDescription(std::move(callback), nullptr, kMalformedOffer);
         return;
     }
-    if (auto old = find(info.peerId))
-        endPeer(old, End::Hangup);
-    auto peer = std::make_shared<Peer>();
-    peer->id = info.peerId;
-    peer->mediaType = info.mediaType;
-    peer->localToken = TandroWire::newToken();
-    peer->remoteToken = remoteToken;
-    if (!listen(*peer)) {
-        postDescription(std::move(callback), nullptr, kNoSocket);
+    const auto peer = startPeer(info, remoteToken, callback);
+    if (!peer)
         return;
-    }
-    m_peers[peer->id] = peer;
-    auto description = std::make_shared<Tandro::_SdpAndCandidates>();
-    description->sdp = TandroWire::descriptionText(peer->localToken);
-    description->type = "answer";
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ::getsockname(peer->listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    description->candidates.push_back(TandroWire::candidateText(ntohs(address.sin_port)));
-    postDescription(std::move(callback), description, 0);
     for (const std::string& candidate : offer->candidates) {
         uint16_t port = 0;
         if (TandroWire::parseCandidate(candidate, port) == TandroWire::CandidateCheck::Ok)
@@ -257,6 +221,33 @@ bool Core::isPeerConnected(const char* peerId)
     std::lock_guard<std::mutex> lock(m_mutex);
     auto peer = find(text(peerId));
     return peer && peer->conn && peer->conn->state == Connection::State::Open;
+}
+
+std::shared_ptr<Core::Peer> Core::startPeer(const Tandro::_PeerConnectionInfo& info, const std::string& remoteToken,
+                                            Callback& callback)
+{
+    if (auto old = find(info.peerId))
+        endPeer(old, End::Hangup);
+    auto peer = std::make_shared<Peer>();
+    peer->id = info.peerId;
+    peer->mediaType = info.mediaType;
+    peer->offerer = remoteToken.empty();
+    peer->localToken = TandroWire::newToken();
+    peer->remoteToken = remoteToken;
+    if (!listen(*peer)) {
+        postDescription(std::move(callback), nullptr, kNoSocket);
+        return nullptr;
+    }
+    m_peers[peer->id] = peer;
+    auto description = std::make_shared<Tandro::_SdpAndCandidates>();
+    description->sdp = TandroWire::descriptionText(peer->localToken);
+    description->type = peer->offerer ? "offer" : "answer";
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(peer->listenFd, reinterpret_cast<sockaddr*>(&address), &length);
+    description->candidates.push_back(TandroWire::candidateText(ntohs(address.sin_port)));
+    postDescription(std::move(callback), description, 0);
+    return peer;
 }
 
 std::shared_ptr<Core::Peer> Core::find(const std::string& id)

@@ -96,6 +96,11 @@ private:
     using Callback = Tandro::LocalDescriptionCallback;
 
     // m_mutex held by every helper below that touches peers.
+    // Replaces any peer of that id with a new one listening on loopback and
+    // reports its description; an empty remote token makes it the offerer.
+    // Null (and the failure reported) when it cannot listen.
+    std::shared_ptr<Peer> startPeer(const Tandro::_PeerConnectionInfo& info, const std::string& remoteToken,
+                                    Callback& callback);
     std::shared_ptr<Peer> find(const std::string& id);
     bool listen(Peer& peer);
     void connectNext(Peer& peer);
