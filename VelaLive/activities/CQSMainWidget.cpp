@@ -1,9 +1,32 @@
 #include "CQSMainWidget.h"
 
+#include "CQSCreatedWiget.h"
+#include "CQSOneTitleItem.h"
+#include "CQSPreviewWidget.h"
+#include "CQSStaticsWidget.h"
+#include "CQSWaitingDialog.h"
+#include "CRoomInfo.h"
+#include "GEosObserverScheduler.h"
+#include "KivDialog.h"
+#include "KivFileDialog.h"
 #include "KivMessageBox.h"
+#include "MainWindow.h"
 #include "TextSplitting.h"
+#include "ui_CQSMainWidget.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimer>
 
 namespace {
+const int kDialogWidth = 602;
+const int kDialogHeight = 532;
+const int kViewWidth = 562;
+const int kSubDialogHeader = 30;
+const QPoint kViewOffset(20, 50);
+const int kResultDelayMs = 500;
+
 int runMessageBox(QWidget* parent, int type, const QString& text, const QString& okText,
                   const QString& cancelText, const QString& title)
 {
@@ -25,6 +48,11 @@ int runMessageBox(QWidget* parent, int type, const QString& text, const QString&
     box.raise();
     return box.exec();
 }
+
+QWidget* mainWindowWidget()
+{
+    return CRoomInfo::instance()->mainWindow();
+}
 }
 
 QStringList CQSMainWidget::splitTextByWidth(QString text, QFont font, int width)
@@ -33,8 +61,18 @@ QStringList CQSMainWidget::splitTextByWidth(QString text, QFont font, int width)
 }
 
 CQSMainWidget::CQSMainWidget()
-    : m_dataManager(QS::createQuestionnaireDataManager())
 {
+    m_dataManager = QS::createQuestionnaireDataManager();
+    m_ui = new Ui::QSMainWidget;
+    m_ui->setupUi(this);
+    m_ui->stackedWidget->setCurrentIndex(0);
+    ensureHostDialog();
+    initConnections();
+}
+
+CQSMainWidget::~CQSMainWidget()
+{
+    delete m_ui;
 }
 
 CQSMainWidget* CQSMainWidget::instance()
@@ -49,6 +87,337 @@ QSharedPointer<QS::QuestionnaireDataManager> CQSMainWidget::dataManager() const
     return m_dataManager;
 }
 
+void CQSMainWidget::initConnections()
+{
+    connect(m_ui->createBtn, &QPushButton::clicked, this, &CQSMainWidget::slotOpenCreatedQuestionnaire);
+    connect(m_ui->importBtn, &QPushButton::clicked, this, &CQSMainWidget::importQuestionnaires);
+    connect(m_ui->exportBtn, &QPushButton::clicked, this, &CQSMainWidget::exportQuestionnaires);
+}
+
+void CQSMainWidget::ensureHostDialog()
+{
+    QWidget* owner = mainWindowWidget();
+    if (m_hostDialog) {
+        if (m_hostDialog->parentWidget() != owner)
+            m_hostDialog->setParent(owner, m_hostDialog->windowFlags());
+        return;
+    }
+    m_hostDialog = new KivDialog(false, owner);
+    m_waitingDialog = new CQSWaitingDialog(m_hostDialog);
+    m_hostDialog->setTitle(tr("问卷"));
+    m_hostDialog->setContentWidget(this);
+    m_hostDialog->resize(kDialogWidth, kDialogHeight);
+    // The window outlives every main window: it leaves a dialog that goes
+    // before its own children are deleted.
+    connect(m_hostDialog.data(), &QObject::destroyed, this, &CQSMainWidget::hostDialogDestroyed);
+}
+
+void CQSMainWidget::hostDialogDestroyed()
+{
+    setParent(nullptr);
+}
+
+void CQSMainWidget::showMainDialog()
+{
+    ensureHostDialog();
+    updateQuestionnaireList();
+    m_hostDialog->exec();
+}
+
+void CQSMainWidget::updateQuestionnaireList()
+{
+    const QList<QSharedPointer<QS::Questionnaire>> questionnaires = m_dataManager->questionnaires();
+    if (questionnaires.isEmpty()) {
+        clearTitleItems();
+        m_ui->stackedWidget->setCurrentIndex(0);
+    } else {
+        m_ui->stackedWidget->setCurrentIndex(1);
+        buildTitleItems(questionnaires);
+    }
+    updateTitleItemsEnabled();
+    updateExportButton();
+}
+
+void CQSMainWidget::clearTitleItems()
+{
+    for (CQSOneTitleItem* item : qAsConst(m_titleItems)) {
+        // Deferred: the row whose button started this refresh is still in
+        // its click.
+        m_ui->verticalLayout_3->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
+    m_titleItems.clear();
+}
+
+void CQSMainWidget::buildTitleItems(const QList<QSharedPointer<QS::Questionnaire>>& questionnaires)
+{
+    clearTitleItems();
+    m_ui->verticalLayout_3->removeItem(m_ui->verticalSpacer);
+    for (int i = 0; i < questionnaires.size(); ++i) {
+        auto* item = new CQSOneTitleItem(questionnaires.at(i), i % 2 == 0, m_ui->titleListWidget);
+        connect(item, &CQSOneTitleItem::sigDeleteCurQuestionnaire, this, &CQSMainWidget::slotDeleteCurQuestionnaire);
+        connect(item, &CQSOneTitleItem::sigEditCurQuestionnaire, this, &CQSMainWidget::slotEditCurQuestionnaire);
+        connect(item, &CQSOneTitleItem::sigPreviewCurQuestionnaire, this,
+                &CQSMainWidget::slotPreviewCurQuestionnaire);
+        connect(item, &CQSOneTitleItem::sigPublishedCurQuestionnaire, this,
+                &CQSMainWidget::slotPublishedCurQuestionnaire);
+        connect(item, &CQSOneTitleItem::sigStaticsCurQuestionnaire, this, &CQSMainWidget::slotStaticsCurQuestionnaire);
+        connect(item, &CQSOneTitleItem::sigAbortedCurQuestionnaire, this,
+                &CQSMainWidget::slotAbortedCurQuestionnaire);
+        m_ui->verticalLayout_3->addWidget(item);
+        m_titleItems.append(item);
+    }
+    // Last, so the rows stay packed at the top.
+    m_ui->verticalLayout_3->addItem(m_ui->verticalSpacer);
+}
+
+void CQSMainWidget::updateTitleItemsEnabled()
+{
+    // One questionnaire is live at a time; one on its way counts as live.
+    bool live = !m_publishing.isEmpty();
+    for (const QSharedPointer<QS::Questionnaire>& questionnaire : m_dataManager->questionnaires())
+        live = live || questionnaire->state() == QS::Published;
+
+    const CRoomInfo* room = CRoomInfo::instance();
+    const bool allowed = room->publishing() && (!room->openHostMode() || (room->liveStatus() && room->streamHost()));
+    setTitleItemsEnabled(!live && allowed);
+    for (CQSOneTitleItem* item : qAsConst(m_titleItems))
+        item->setBusy(isBusy(item->localId()));
+}
+
+void CQSMainWidget::setTitleItemsEnabled(bool enabled)
+{
+    for (CQSOneTitleItem* item : qAsConst(m_titleItems))
+        item->setPublishEnabled(enabled);
+}
+
+void CQSMainWidget::updateExportButton()
+{
+    const bool empty = m_titleItems.isEmpty();
+    m_ui->exportBtn->setToolTip(empty ? tr("暂无问卷，无法导出") : QString());
+    m_ui->exportBtn->setEnabled(!empty);
+}
+
+bool CQSMainWidget::isBusy(const QString& localId) const
+{
+    return m_publishing.contains(localId) || m_stopping.contains(localId);
+}
+
+void CQSMainWidget::showWaiting(const QString& text)
+{
+    if (m_waitingDialog)
+        m_waitingDialog->showDialog(text, true);
+}
+
+void CQSMainWidget::hideWaiting()
+{
+    if (m_waitingDialog)
+        m_waitingDialog->hideDialog();
+}
+
+void CQSMainWidget::slotDeleteCurQuestionnaire(const QString& localId)
+{
+    if (isBusy(localId))
+        return;
+    const int answer = questionBox(m_hostDialog, tr("您确定要删除此问卷吗？"), tr("确定"), tr("取消"), tr("删除问卷"));
+    if (answer != KivMessageBox::Ok || isBusy(localId))
+        return;
+    m_dataManager->removeQuestionnaire(localId);
+    updateQuestionnaireList();
+}
+
+KivDialog* CQSMainWidget::createSubDialog()
+{
+    auto* dialog = new KivDialog(false, this);
+    dialog->setHeaderHeight(kSubDialogHeader);
+    return dialog;
+}
+
+QPoint CQSMainWidget::subDialogPosition() const
+{
+    const QWidget* host = m_hostDialog ? static_cast<QWidget*>(m_hostDialog.data()) : window();
+    return host->pos() + kViewOffset;
+}
+
+void CQSMainWidget::runSubDialog(KivDialog* dialog)
+{
+    const QPointer<KivDialog> guard(dialog);
+    dialog->exec();
+    delete guard.data();
+}
+
+void CQSMainWidget::slotOpenCreatedQuestionnaire()
+{
+    KivDialog* dialog = createSubDialog();
+    auto* editor = new CQSCreatedWiget(dialog, QString());
+    connect(dialog, &KivDialog::close, editor, &QWidget::close);
+    connect(editor, &CQSCreatedWiget::sigCloseAllWindow, dialog, [dialog] { dialog->QWidget::close(); });
+    connect(editor, &CQSCreatedWiget::sigCreatedFinish, this, &CQSMainWidget::updateQuestionnaireList);
+    dialog->setContentWidget(editor);
+    dialog->resize(kDialogWidth, kDialogHeight);
+    runSubDialog(dialog);
+}
+
+void CQSMainWidget::slotEditCurQuestionnaire(const QString& localId)
+{
+    // Saving puts the questionnaire back to state 0: not while it goes live.
+    if (isBusy(localId))
+        return;
+    KivDialog* dialog = createSubDialog();
+    auto* editor = new CQSCreatedWiget(dialog, localId);
+    connect(editor, &CQSCreatedWiget::sigCloseAllWindow, dialog, [dialog] { dialog->QWidget::close(); });
+    connect(editor, &CQSCreatedWiget::sigCreatedFinish, this, &CQSMainWidget::updateQuestionnaireList);
+    dialog->setContentWidget(editor);
+    dialog->resize(kDialogWidth, kDialogHeight);
+    runSubDialog(dialog);
+}
+
+void CQSMainWidget::slotPreviewCurQuestionnaire(const QString& localId)
+{
+    if (!m_dataManager->contains(localId))
+        return;
+    KivDialog* dialog = createSubDialog();
+    auto* preview = new CQSPreviewWidget(localId, dialog);
+    connect(dialog, &KivDialog::close, preview, &QWidget::close);
+    dialog->setContentWidget(preview);
+    dialog->resize(kViewWidth, kDialogHeight);
+    dialog->move(subDialogPosition());
+    runSubDialog(dialog);
+}
+
+void CQSMainWidget::slotStaticsCurQuestionnaire(const QString& localId)
+{
+    if (!m_dataManager->contains(localId))
+        return;
+    KivDialog* dialog = createSubDialog();
+    auto* statistics = new CQSStaticsWidget(localId, dialog);
+    connect(dialog, &KivDialog::close, statistics, &CQSStaticsWidget::closeTimer);
+    dialog->setContentWidget(statistics);
+    dialog->resize(kViewWidth, kDialogHeight);
+    dialog->move(subDialogPosition());
+    runSubDialog(dialog);
+}
+
+void CQSMainWidget::slotPublishedCurQuestionnaire(const QString& localId)
+{
+    // A clicked-away overlay must not let a second publish through.
+    if (!m_dataManager->contains(localId) || isBusy(localId) || !m_publishing.isEmpty())
+        return;
+    const QSharedPointer<QS::Questionnaire> questionnaire = m_dataManager->questionnaire(localId);
+    m_publishing.insert(localId);
+    updateTitleItemsEnabled();
+    const QPointer<CQSMainWidget> self(this);
+    questionnaire->publish([self, questionnaire](bool ok, const QString& message) {
+        if (self)
+            self->onPublishResult(questionnaire, ok, message);
+    });
+    showWaiting(tr("正在发布，请稍候..."));
+}
+
+void CQSMainWidget::onPublishResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok,
+                                    const QString& message)
+{
+    const QString localId = questionnaire->localId();
+    if (ok) {
+        QTimer::singleShot(kResultDelayMs, this, [this, questionnaire, localId] {
+            hideWaiting();
+            questionnaire->setState(QS::Published);
+            m_publishing.remove(localId);
+            updateQuestionnaireList();
+        });
+        GEosNotify("publishQuestionnaire", QVariantList());
+        return;
+    }
+    hideWaiting();
+    m_publishing.remove(localId);
+    updateTitleItemsEnabled();
+    promptBox(m_hostDialog, message, tr("确定"), tr("提示"));
+}
+
+void CQSMainWidget::slotAbortedCurQuestionnaire(const QString& localId)
+{
+    if (!m_dataManager->contains(localId) || isBusy(localId))
+        return;
+    const QSharedPointer<QS::Questionnaire> questionnaire = m_dataManager->questionnaire(localId);
+    m_stopping.insert(localId);
+    updateTitleItemsEnabled();
+    const QPointer<CQSMainWidget> self(this);
+    questionnaire->stop([self, questionnaire](bool ok, const QString& message) {
+        if (self)
+            self->onStopResult(questionnaire, ok, message);
+    });
+    showWaiting(tr("正在终止，请稍候..."));
+}
+
+void CQSMainWidget::onStopResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok,
+                                 const QString& message)
+{
+    const QString localId = questionnaire->localId();
+    if (ok) {
+        QTimer::singleShot(kResultDelayMs, this, [this, questionnaire, localId] {
+            hideWaiting();
+            questionnaire->setState(QS::Stopped);
+            m_stopping.remove(localId);
+            updateQuestionnaireList();
+            GEosNotify("stopQuestionnaire", QVariantList());
+        });
+        return;
+    }
+    hideWaiting();
+    m_stopping.remove(localId);
+    updateTitleItemsEnabled();
+    promptBox(m_hostDialog, message, tr("确定"), tr("提示"));
+}
+
+void CQSMainWidget::stopPublishedQuestionnaire()
+{
+    for (const QSharedPointer<QS::Questionnaire>& questionnaire : m_dataManager->questionnaires()) {
+        if (questionnaire->state() != QS::Published)
+            continue;
+        const QPointer<CQSMainWidget> self(this);
+        // The broadcast is over: the questionnaire ends whatever the service says.
+        questionnaire->stop([self, questionnaire](bool, const QString&) {
+            questionnaire->setState(QS::Stopped);
+            GEosNotify("stopQuestionnaire", QVariantList());
+            if (self)
+                self->updateQuestionnaireList();
+        });
+        break;
+    }
+    updateQuestionnaireList();
+    update();
+}
+
+void CQSMainWidget::importQuestionnaires()
+{
+    const QString path = KivFileDialog::getOpenFileName(this, tr("Open file"), QString(), tr("files (*.qs)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    m_dataManager->fromJson(QString::fromUtf8(file.readAll()), true);
+    updateQuestionnaireList();
+}
+
+void CQSMainWidget::exportQuestionnaires()
+{
+    const QString proposed = CRoomInfo::instance()->roomName() + tr("_")
+                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString path =
+        KivFileDialog::getSaveFileName(this, tr("Save all questionnaires"), proposed, tr("files(*.qs)"));
+    if (path.isEmpty())
+        return;
+    // Written aside and put in place at the end: a failed export leaves an
+    // existing file as it was.
+    const QByteArray bytes = m_dataManager->toJson().toUtf8();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return;
+    promptBox(m_hostDialog, tr("问卷导出失败"), tr("确定"), tr("提示"));
+}
+
 int CQSMainWidget::questionBox(QWidget* parent, const QString& text, const QString& okText,
                                const QString& cancelText, const QString& title)
 {
@@ -58,16 +427,4 @@ int CQSMainWidget::questionBox(QWidget* parent, const QString& text, const QStri
 void CQSMainWidget::promptBox(QWidget* parent, const QString& text, const QString& okText, const QString& title)
 {
     runMessageBox(parent, KivMessageBox::Information, text, okText, QString(), title);
-}
-
-void CQSMainWidget::stopPublishedQuestionnaire()
-{
-    // No questionnaire has been published in this session yet, so there is
-    // none to stop; the list is refreshed all the same.
-    updateQuestionnaireList();
-}
-
-void CQSMainWidget::updateQuestionnaireList()
-{
-    // The list holds no rows until questionnaires are loaded.
 }

@@ -3,12 +3,26 @@
 #include "QSQuestionnaireDataManager.h"
 
 #include <QFont>
+#include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-// The questionnaire window.
+class CQSOneTitleItem;
+class CQSWaitingDialog;
+class KivDialog;
+
+namespace Ui {
+class QSMainWidget;
+}
+
+// The questionnaire window: a modal dialog listing every questionnaire of the
+// running program, with new, import and export, and on each row publish,
+// stop, statistics, preview, edit and delete. It tells the rest of the
+// program on the bus when a questionnaire goes live or stops.
 class CQSMainWidget : public QWidget
 {
     Q_OBJECT
@@ -17,11 +31,17 @@ public:
     // The one questionnaire window, built on the first call and kept until the
     // program ends.
     static CQSMainWidget* instance();
+    ~CQSMainWidget() override;
 
     // The process's one questionnaire list, shared with every questionnaire view.
     QSharedPointer<QS::QuestionnaireDataManager> dataManager() const;
 
-    // Stops the questionnaire that is published now, then refreshes the list.
+    // Refreshes the list and runs the window modally; returns once the
+    // presenter closed it.
+    void showMainDialog();
+
+    // The broadcast no longer carries the published questionnaire: stops it,
+    // marking it stopped whatever the service answers, and refreshes the list.
     void stopPublishedQuestionnaire();
 
     // A modal box with the text, an OK and a Cancel button, centred on the
@@ -37,11 +57,54 @@ public:
     static QStringList splitTextByWidth(QString text, QFont font, int width);
 
 public slots:
-    // Rebuilds the rows of the questionnaire list.
+    // Rebuilds the rows of the questionnaire list and their enabled states.
     void updateQuestionnaireList();
+
+private slots:
+    void slotDeleteCurQuestionnaire(const QString& localId);
+    void slotEditCurQuestionnaire(const QString& localId);
+    void slotPreviewCurQuestionnaire(const QString& localId);
+    void slotPublishedCurQuestionnaire(const QString& localId);
+    void slotStaticsCurQuestionnaire(const QString& localId);
+    void slotAbortedCurQuestionnaire(const QString& localId);
+    void slotOpenCreatedQuestionnaire();
+    void importQuestionnaires();
+    void exportQuestionnaires();
 
 private:
     CQSMainWidget();
 
+    void initConnections();
+    // The hosting dialog and its waiting overlay under the main window; made
+    // again when the main window took the old ones with it.
+    void ensureHostDialog();
+    void hostDialogDestroyed();
+
+    void clearTitleItems();
+    void buildTitleItems(const QList<QSharedPointer<QS::Questionnaire>>& questionnaires);
+    void updateTitleItemsEnabled();
+    void setTitleItemsEnabled(bool enabled);
+    void updateExportButton();
+
+    void onPublishResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok, const QString& message);
+    void onStopResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok, const QString& message);
+    void showWaiting(const QString& text);
+    void hideWaiting();
+    // A request of the list for the questionnaire runs or its result is not
+    // applied yet.
+    bool isBusy(const QString& localId) const;
+
+    // Runs a sub-dialog modally and destroys it with its view afterwards.
+    void runSubDialog(KivDialog* dialog);
+    KivDialog* createSubDialog();
+    QPoint subDialogPosition() const;
+
+    Ui::QSMainWidget* m_ui = nullptr;
+    QList<CQSOneTitleItem*> m_titleItems;
+    // Guarded: the main window owns the dialog and may go first.
+    QPointer<KivDialog> m_hostDialog;
     QSharedPointer<QS::QuestionnaireDataManager> m_dataManager;
+    QPointer<CQSWaitingDialog> m_waitingDialog;
+    QSet<QString> m_publishing;
+    QSet<QString> m_stopping;
 };

@@ -786,6 +786,22 @@ def qs_loading(step):
     return c
 
 
+def qs_empty_list():
+    # 96 x 100: the empty questionnaire list, a sheet on a clipboard with
+    # blank answer lines and tick boxes, in the list's pale blues.
+    c = Canvas(96, 100)
+    c.shape(rounded_rect(10, 8, 86, 98, 6), (160, 205, 235))
+    c.shape(rounded_rect(14, 14, 82, 94, 3), WHITE)
+    c.shape(rounded_rect(32, 2, 64, 16, 4), (95, 172, 238))
+    c.shape(rounded_rect(40, 6, 56, 10, 2), WHITE)
+    for row in range(4):
+        y = 30 + row * 16
+        c.shape(rounded_rect(22, y - 4, 30, y + 4, 1.5), (95, 172, 238))
+        c.shape(rounded_rect(23.5, y - 2.5, 28.5, y + 2.5, 1), WHITE)
+        c.shape(line(36, y, 74 - (row % 2) * 12, y, 2.4), (205, 234, 251))
+    return c
+
+
 def questionnaire_images():
     os.makedirs("questionnaire_survey/loading", exist_ok=True)
     for name, rgb in (("nor", (102, 102, 102)), ("hov", (36, 144, 235)), ("disabled", (200, 200, 200))):
@@ -800,6 +816,7 @@ def questionnaire_images():
     save("questionnaire_survey/multi_checked.png", qs_mark(False, True).png())
     for step in range(9):
         save("questionnaire_survey/loading/loading_%d.png" % (step + 1), qs_loading(step).png())
+    save("questionnaire_survey/qs_main_default.png", qs_empty_list().png())
 
 
 # Media play list: small row and tool-strip glyphs, and the player bar's

@@ -1,0 +1,117 @@
+#include "CQSPreviewWidget.h"
+
+#include "CQSMainWidget.h"
+#include "KivDialog.h"
+#include "QSDisplayText.h"
+#include "ui_CQSPreviewOptionForm.h"
+#include "ui_CQSPreviewQuestionForm.h"
+#include "ui_CQSPreviewWidget.h"
+
+#include <QLabel>
+
+namespace {
+const int kTitleWidth = 473;
+const int kQuestionWidth = 451;
+const int kOptionWidth = 416;
+const int kLineHeight = 16;
+const int kTitleCut = 20;
+const int kMaxQuestions = 20;
+
+const QString kTitleStyle = QStringLiteral("QLabel{color:#333333;font: 12px \"微软雅黑\";}");
+const QString kOptionStyle = QStringLiteral("QLabel{color:#666666;font: 12px \"微软雅黑\";}");
+const QString kCorrectOptionStyle = QStringLiteral("QLabel{color:#666666;font: bold 12px \"微软雅黑\";}");
+
+// The line labels go in front of the layout's trailing spacer.
+void insertLines(QVBoxLayout *layout, const QStringList &lines, const QString &style, bool fixedHeight,
+                 QWidget *parent)
+{
+    for (const QString &line : lines) {
+        QLabel *label = plainLabel(line, style, parent);
+        if (fixedHeight)
+            label->setFixedHeight(kLineHeight);
+        layout->insertWidget(layout->count() - 1, label);
+    }
+}
+
+QString typeText(int type)
+{
+    switch (type) {
+    case QS::SingleChoice:
+        return QObject::tr("单选");
+    case QS::MultipleChoice:
+        return QObject::tr("多选");
+    case QS::QuestionAndAnswer:
+        return QObject::tr("问答");
+    default:
+        return QString();
+    }
+}
+}
+
+CQSPreviewWidget::CQSPreviewWidget(const QString &localId, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(new Ui::PreviewForm)
+    , m_localId(localId)
+    , m_hostDialog(parent)
+{
+    m_ui->setupUi(this);
+    const QSharedPointer<QS::Questionnaire> questionnaire =
+        CQSMainWidget::instance()->dataManager()->questionnaire(m_localId);
+
+    const QString title = questionnaire->title();
+    const QStringList lines = CQSMainWidget::splitTextByWidth(title, questionnaireFont(), kTitleWidth);
+    insertLines(m_ui->verticalLayout, lines, kTitleStyle, true, m_ui->widget);
+    m_ui->widget->setFixedHeight(26 * lines.size() + 26);
+
+    if (auto *dialog = qobject_cast<KivDialog *>(m_hostDialog)) {
+        const QString shown = title.size() > kTitleCut ? title.left(kTitleCut) + QStringLiteral("...") : title;
+        dialog->setTitle(shown + QStringLiteral("(%1/%2)").arg(questionnaire->questionCount()).arg(kMaxQuestions));
+    }
+
+    for (int i = 0; i < questionnaire->questionCount(); ++i) {
+        // A key without a question is a gap, not a question to show.
+        if (const QSharedPointer<QS::Question> question = questionnaire->question(i))
+            buildQuestion(question);
+    }
+}
+
+CQSPreviewWidget::~CQSPreviewWidget()
+{
+    delete m_ui;
+}
+
+void CQSPreviewWidget::buildQuestion(const QSharedPointer<QS::Question> &question)
+{
+    auto *block = new QWidget(this);
+    Ui::PreviewQuestionForm form;
+    form.setupUi(block);
+
+    const QStringList lines = CQSMainWidget::splitTextByWidth(question->content(), questionnaireFont(), kQuestionWidth);
+    insertLines(form.verticalLayout_2, lines, kTitleStyle, true, form.frame);
+    form.frame->setFixedHeight(26 * (lines.size() - 1) + 44);
+    form.seqLabel->setText(QStringLiteral("%1.").arg(question->index() + 1));
+    form.qTypeLabel->setText(typeText(question->type()));
+
+    if (question->type() == QS::QuestionAndAnswer) {
+        form.optionLayout->deleteLater();
+    } else {
+        for (int i = 0; i < question->optionCount(); ++i) {
+            if (const QSharedPointer<QS::Option> option = question->option(i))
+                form.optionLayout->addWidget(buildOption(option));
+        }
+    }
+    m_ui->verticalLayout_4->insertWidget(m_ui->verticalLayout_4->count() - 1, block);
+}
+
+QWidget *CQSPreviewWidget::buildOption(const QSharedPointer<QS::Option> &option)
+{
+    const bool correct = option->isCorrect();
+    const QStringList lines =
+        CQSMainWidget::splitTextByWidth(option->content(), questionnaireFont(correct), kOptionWidth);
+    auto *block = new QWidget(this);
+    Ui::PreviewOptionForm form;
+    form.setupUi(block);
+    insertLines(form.verticalLayout_2, lines, correct ? kCorrectOptionStyle : kOptionStyle, false, block);
+    form.label->setText(QStringLiteral("%1:").arg(QChar(65 + option->index())));
+    return block;
+}
