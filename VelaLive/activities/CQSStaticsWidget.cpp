@@ -27,29 +27,29 @@ const QString kBarStyle = QStringLiteral("QProgressBar{border: none;background-c
                                          "QProgressBar::chunk{background-color: %1;}");
 }
 
-CQSStaticsWidget::CQSStaticsWidget(const QString &localId, QWidget *hostDialog)
-    : QWidget(hostDialog)
-    , m_localId(localId)
-    , m_refreshTimer(new QTimer(this))
-    , m_hostDialog(hostDialog)
-    , m_ui(new Ui::StaticsForm)
+CQSStaticsWidget::CQSStaticsWidget(const QString &id, QWidget *host)
+    : QWidget(host)
+    , localId(id)
+    , refreshTimer(new QTimer(this))
+    , hostDialog(host)
+    , ui(new Ui::StaticsForm)
 {
-    m_ui->setupUi(this);
-    m_refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
-    m_refreshTimer->setSingleShot(true);
-    connect(m_refreshTimer, &QTimer::timeout, this, &CQSStaticsWidget::requestStaticsData);
+    ui->setupUi(this);
+    refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    refreshTimer->setSingleShot(true);
+    connect(refreshTimer, &QTimer::timeout, this, &CQSStaticsWidget::requestStaticsData);
     loadQuestionnaire();
     // Without a host the overlay still needs an owner.
-    m_waitingDialog = new CQSWaitingDialog(hostDialog ? hostDialog : this);
-    if (m_questionnaireState == QS::Published)
+    waitingDialog = new CQSWaitingDialog(host ? host : this);
+    if (questionnaireState == QS::Published)
         requestStaticsData();
 }
 
 CQSStaticsWidget::~CQSStaticsWidget()
 {
     // The overlay belongs to the host, which may stay a moment longer.
-    delete m_waitingDialog.data();
-    delete m_ui;
+    delete waitingDialog.data();
+    delete ui;
 }
 
 QString CQSStaticsWidget::countText(int selected, int submitted)
@@ -74,8 +74,8 @@ int CQSStaticsWidget::barValue(int selected, int submitted)
 
 void CQSStaticsWidget::closeTimer()
 {
-    m_refreshStopped = true;
-    m_refreshTimer->stop();
+    refreshStopped = true;
+    refreshTimer->stop();
 }
 
 void CQSStaticsWidget::loadQuestionnaire()
@@ -83,26 +83,26 @@ void CQSStaticsWidget::loadQuestionnaire()
     const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
     if (!manager)
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(m_localId);
-    m_submitCount = questionnaire->submitCount();
-    m_questionnaireState = questionnaire->state();
-    m_ui->numLabel->setText(QString::number(m_submitCount));
+    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(localId);
+    submitCount = questionnaire->submitCount();
+    questionnaireState = questionnaire->state();
+    ui->numLabel->setText(QString::number(submitCount));
 
     const QStringList lines = CQSMainWidget::splitTextByWidth(questionnaire->title(), questionnaireFont(), kTitleWidth);
     const QString shown = firstLineShown(lines);
-    m_ui->titleLabel->setToolTip(linesToolTip(lines));
-    m_ui->titleLabel->setText(shown);
-    if (auto *dialog = qobject_cast<KivDialog *>(m_hostDialog.data()))
+    ui->titleLabel->setToolTip(linesToolTip(lines));
+    ui->titleLabel->setText(shown);
+    if (auto *dialog = qobject_cast<KivDialog *>(hostDialog.data()))
         dialog->setTitle(shown + QStringLiteral("(%1/%2)").arg(questionnaire->questionCount()).arg(kMaxQuestions));
     buildQuestionWidgets(questionnaire);
 }
 
 void CQSStaticsWidget::clearQuestionWidgets()
 {
-    for (QWidget *widget : qAsConst(m_questionWidgets))
+    for (QWidget *widget : qAsConst(questionWidgets))
         widget->deleteLater();
-    m_questionWidgets.clear();
-    m_optionWidgets.clear();
+    questionWidgets.clear();
+    optionWidgets.clear();
 }
 
 void CQSStaticsWidget::buildQuestionWidgets(const QSharedPointer<QS::Questionnaire> &questionnaire)
@@ -116,16 +116,16 @@ void CQSStaticsWidget::buildQuestionWidgets(const QSharedPointer<QS::Questionnai
         QMap<int, OptionParts> parts;
         QWidget *widget = createQuestionWidget(question, &parts);
         if (!parts.isEmpty())
-            m_optionWidgets.insert(i, parts);
-        m_ui->verticalLayout_2->insertWidget(m_ui->verticalLayout_2->count() - 1, widget);
-        m_questionWidgets.append(widget);
+            optionWidgets.insert(i, parts);
+        ui->verticalLayout_2->insertWidget(ui->verticalLayout_2->count() - 1, widget);
+        questionWidgets.append(widget);
     }
 }
 
 QWidget *CQSStaticsWidget::createQuestionWidget(const QSharedPointer<QS::Question> &question,
                                                 QMap<int, OptionParts> *parts)
 {
-    auto *widget = new QWidget(m_ui->titleWidget);
+    auto *widget = new QWidget(ui->titleWidget);
     Ui::StaticsQuestionForm form;
     form.setupUi(widget);
 
@@ -170,7 +170,7 @@ QWidget *CQSStaticsWidget::createQuestionWidget(const QSharedPointer<QS::Questio
 
 QWidget *CQSStaticsWidget::createOptionWidget(const QSharedPointer<QS::Option> &option, OptionParts *parts)
 {
-    auto *widget = new QWidget(m_ui->titleWidget);
+    auto *widget = new QWidget(ui->titleWidget);
     Ui::StaticsOptionForm form;
     form.setupUi(widget);
 
@@ -192,8 +192,8 @@ QWidget *CQSStaticsWidget::createOptionWidget(const QSharedPointer<QS::Option> &
 
 void CQSStaticsWidget::showCount(const OptionParts &parts, int selected) const
 {
-    parts.first->setText(countText(selected, m_submitCount));
-    parts.second->setValue(barValue(selected, m_submitCount));
+    parts.first->setText(countText(selected, submitCount));
+    parts.second->setValue(barValue(selected, submitCount));
 }
 
 void CQSStaticsWidget::requestStaticsData()
@@ -201,9 +201,9 @@ void CQSStaticsWidget::requestStaticsData()
     const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
     if (!manager)
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(m_localId);
-    if (m_firstLoad && m_waitingDialog)
-        m_waitingDialog->showDialog(tr("正在刷新，请稍候..."), true);
+    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(localId);
+    if (firstLoad && waitingDialog)
+        waitingDialog->showDialog(tr("正在刷新，请稍候..."), true);
     // The view may be gone when the answer comes.
     const QPointer<CQSStaticsWidget> self(this);
     questionnaire->requestStatistics([self](bool ok, const QString &message) {
@@ -214,20 +214,20 @@ void CQSStaticsWidget::requestStaticsData()
 
 void CQSStaticsWidget::onStatisticsReply(bool ok, const QString &message)
 {
-    if (m_waitingDialog)
-        m_waitingDialog->hideDialog();
+    if (waitingDialog)
+        waitingDialog->hideDialog();
     if (ok) {
         updateStatistics();
-        m_firstLoad = false;
+        firstLoad = false;
         scheduleRefresh();
         return;
     }
-    if (!m_firstLoad) {
+    if (!firstLoad) {
         scheduleRefresh();
         return;
     }
     const QPointer<CQSStaticsWidget> self(this);
-    const int answer = CQSMainWidget::questionBox(m_hostDialog, message + tr(",统计数据刷新失败，是否重试?"), tr("是"),
+    const int answer = CQSMainWidget::questionBox(hostDialog, message + tr(",统计数据刷新失败，是否重试?"), tr("是"),
                                                   tr("否"), tr("提示"));
     // The question runs its own loop, in which the view may have gone.
     if (self && answer == KivMessageBox::Ok)
@@ -236,8 +236,8 @@ void CQSStaticsWidget::onStatisticsReply(bool ok, const QString &message)
 
 void CQSStaticsWidget::scheduleRefresh()
 {
-    if (!m_refreshStopped)
-        m_refreshTimer->start(kRefreshMs);
+    if (!refreshStopped)
+        refreshTimer->start(kRefreshMs);
 }
 
 void CQSStaticsWidget::updateStatistics()
@@ -245,10 +245,10 @@ void CQSStaticsWidget::updateStatistics()
     const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
     if (!manager)
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(m_localId);
-    m_submitCount = questionnaire->submitCount();
-    m_ui->numLabel->setText(QString::number(m_submitCount));
-    for (auto question = m_optionWidgets.cbegin(); question != m_optionWidgets.cend(); ++question) {
+    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(localId);
+    submitCount = questionnaire->submitCount();
+    ui->numLabel->setText(QString::number(submitCount));
+    for (auto question = optionWidgets.cbegin(); question != optionWidgets.cend(); ++question) {
         if (question.key() >= questionnaire->questionCount())
             continue;
         const QSharedPointer<QS::Question> stored = questionnaire->question(question.key());

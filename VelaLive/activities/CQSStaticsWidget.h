@@ -57,16 +57,16 @@ private:
     void updateStatistics();
     void scheduleRefresh();
 
-    QString m_localId;
-    int m_questionnaireState = 0;
-    int m_submitCount = 0;
-    QList<QWidget *> m_questionWidgets;
-    QMap<int, QMap<int, OptionParts>> m_optionWidgets;
-    QTimer *m_refreshTimer = nullptr;
+    QString localId;
+    int questionnaireState = 0;
+    int submitCount = 0;
+    QList<QWidget *> questionWidgets;
+    QMap<int, QMap<int, OptionParts>> optionWidgets;
+    QTimer *refreshTimer = nullptr;
     // Guarded: the dialog may go before a late reply.
-    QPointer<QWidget> m_hostDialog;
-    QPointer<CQSWaitingDialog> m_waitingDialog;
-    bool m_firstLoad = true;
-    bool m_refreshStopped = false;
-    Ui::StaticsForm *m_ui = nullptr;
+    QPointer<QWidget> hostDialog;
+    QPointer<CQSWaitingDialog> waitingDialog;
+    bool firstLoad = true;
+    bool refreshStopped = false;
+    Ui::StaticsForm *ui = nullptr;
 };
