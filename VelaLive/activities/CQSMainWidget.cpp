@@ -403,7 +403,7 @@ void CQSMainWidget::importQuestionnaires()
 
 void CQSMainWidget::exportQuestionnaires()
 {
-    const QString proposed = CRoomInfo::instance()->roomName() + tr("_")
+    const QString proposed = CRoomInfo::instance()->roomName() + QStringLiteral("_")
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString path =
         KivFileDialog::getSaveFileName(this, tr("Save all questionnaires"), proposed, tr("files(*.qs)"));
