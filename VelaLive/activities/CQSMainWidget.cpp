@@ -107,8 +107,9 @@ void CQSMainWidget::ensureHostDialog()
     m_hostDialog->setTitle(tr("问卷"));
     m_hostDialog->setContentWidget(this);
     m_hostDialog->resize(kDialogWidth, kDialogHeight);
-    // The window outlives every main window: it leaves a dialog that goes
-    // before its own children are deleted.
+    // The main window owns the dialog. When it goes, this window steps out
+    // before the dialog deletes its children: instance() keeps handing out a
+    // live window.
     connect(m_hostDialog.data(), &QObject::destroyed, this, &CQSMainWidget::hostDialogDestroyed);
 }
 
@@ -240,8 +241,12 @@ QPoint CQSMainWidget::subDialogPosition() const
     return host->pos() + kViewOffset;
 }
 
-void CQSMainWidget::runSubDialog(KivDialog* dialog)
+void CQSMainWidget::runSubDialog(KivDialog* dialog, QWidget* view, const QSize& size, bool besideList)
 {
+    dialog->setContentWidget(view);
+    dialog->resize(size);
+    if (besideList)
+        dialog->move(subDialogPosition());
     const QPointer<KivDialog> guard(dialog);
     dialog->exec();
     delete guard.data();
@@ -254,9 +259,7 @@ void CQSMainWidget::slotOpenCreatedQuestionnaire()
     connect(dialog, &KivDialog::close, editor, &QWidget::close);
     connect(editor, &CQSCreatedWiget::sigCloseAllWindow, dialog, [dialog] { dialog->QWidget::close(); });
     connect(editor, &CQSCreatedWiget::sigCreatedFinish, this, &CQSMainWidget::updateQuestionnaireList);
-    dialog->setContentWidget(editor);
-    dialog->resize(kDialogWidth, kDialogHeight);
-    runSubDialog(dialog);
+    runSubDialog(dialog, editor, QSize(kDialogWidth, kDialogHeight), false);
 }
 
 void CQSMainWidget::slotEditCurQuestionnaire(const QString& localId)
@@ -268,9 +271,7 @@ void CQSMainWidget::slotEditCurQuestionnaire(const QString& localId)
     auto* editor = new CQSCreatedWiget(dialog, localId);
     connect(editor, &CQSCreatedWiget::sigCloseAllWindow, dialog, [dialog] { dialog->QWidget::close(); });
     connect(editor, &CQSCreatedWiget::sigCreatedFinish, this, &CQSMainWidget::updateQuestionnaireList);
-    dialog->setContentWidget(editor);
-    dialog->resize(kDialogWidth, kDialogHeight);
-    runSubDialog(dialog);
+    runSubDialog(dialog, editor, QSize(kDialogWidth, kDialogHeight), false);
 }
 
 void CQSMainWidget::slotPreviewCurQuestionnaire(const QString& localId)
@@ -280,10 +281,7 @@ void CQSMainWidget::slotPreviewCurQuestionnaire(const QString& localId)
     KivDialog* dialog = createSubDialog();
     auto* preview = new CQSPreviewWidget(localId, dialog);
     connect(dialog, &KivDialog::close, preview, &QWidget::close);
-    dialog->setContentWidget(preview);
-    dialog->resize(kViewWidth, kDialogHeight);
-    dialog->move(subDialogPosition());
-    runSubDialog(dialog);
+    runSubDialog(dialog, preview, QSize(kViewWidth, kDialogHeight), true);
 }
 
 void CQSMainWidget::slotStaticsCurQuestionnaire(const QString& localId)
@@ -293,10 +291,7 @@ void CQSMainWidget::slotStaticsCurQuestionnaire(const QString& localId)
     KivDialog* dialog = createSubDialog();
     auto* statistics = new CQSStaticsWidget(localId, dialog);
     connect(dialog, &KivDialog::close, statistics, &CQSStaticsWidget::closeTimer);
-    dialog->setContentWidget(statistics);
-    dialog->resize(kViewWidth, kDialogHeight);
-    dialog->move(subDialogPosition());
-    runSubDialog(dialog);
+    runSubDialog(dialog, statistics, QSize(kViewWidth, kDialogHeight), true);
 }
 
 void CQSMainWidget::slotPublishedCurQuestionnaire(const QString& localId)
@@ -304,9 +299,7 @@ void CQSMainWidget::slotPublishedCurQuestionnaire(const QString& localId)
     // A clicked-away overlay must not let a second publish through.
     if (!m_dataManager->contains(localId) || isBusy(localId) || !m_publishing.isEmpty())
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = m_dataManager->questionnaire(localId);
-    m_publishing.insert(localId);
-    updateTitleItemsEnabled();
+    const QSharedPointer<QS::Questionnaire> questionnaire = beginRequest(m_publishing, localId);
     const QPointer<CQSMainWidget> self(this);
     questionnaire->publish([self, questionnaire](bool ok, const QString& message) {
         if (self)
@@ -318,30 +311,20 @@ void CQSMainWidget::slotPublishedCurQuestionnaire(const QString& localId)
 void CQSMainWidget::onPublishResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok,
                                     const QString& message)
 {
-    const QString localId = questionnaire->localId();
-    if (ok) {
-        QTimer::singleShot(kResultDelayMs, this, [this, questionnaire, localId] {
-            hideWaiting();
-            questionnaire->setState(QS::Published);
-            m_publishing.remove(localId);
-            updateQuestionnaireList();
-        });
-        GEosNotify("publishQuestionnaire", QVariantList());
+    if (!ok) {
+        requestRefused(m_publishing, questionnaire->localId(), message);
         return;
     }
-    hideWaiting();
-    m_publishing.remove(localId);
-    updateTitleItemsEnabled();
-    promptBox(m_hostDialog, message, tr("确定"), tr("提示"));
+    QTimer::singleShot(kResultDelayMs, this,
+                       [this, questionnaire] { endRequest(m_publishing, questionnaire, QS::Published); });
+    GEosNotify("publishQuestionnaire", QVariantList());
 }
 
 void CQSMainWidget::slotAbortedCurQuestionnaire(const QString& localId)
 {
     if (!m_dataManager->contains(localId) || isBusy(localId))
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = m_dataManager->questionnaire(localId);
-    m_stopping.insert(localId);
-    updateTitleItemsEnabled();
+    const QSharedPointer<QS::Questionnaire> questionnaire = beginRequest(m_stopping, localId);
     const QPointer<CQSMainWidget> self(this);
     questionnaire->stop([self, questionnaire](bool ok, const QString& message) {
         if (self)
@@ -353,19 +336,36 @@ void CQSMainWidget::slotAbortedCurQuestionnaire(const QString& localId)
 void CQSMainWidget::onStopResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok,
                                  const QString& message)
 {
-    const QString localId = questionnaire->localId();
-    if (ok) {
-        QTimer::singleShot(kResultDelayMs, this, [this, questionnaire, localId] {
-            hideWaiting();
-            questionnaire->setState(QS::Stopped);
-            m_stopping.remove(localId);
-            updateQuestionnaireList();
-            GEosNotify("stopQuestionnaire", QVariantList());
-        });
+    if (!ok) {
+        requestRefused(m_stopping, questionnaire->localId(), message);
         return;
     }
+    QTimer::singleShot(kResultDelayMs, this, [this, questionnaire] {
+        endRequest(m_stopping, questionnaire, QS::Stopped);
+        GEosNotify("stopQuestionnaire", QVariantList());
+    });
+}
+
+QSharedPointer<QS::Questionnaire> CQSMainWidget::beginRequest(QSet<QString>& running, const QString& localId)
+{
+    running.insert(localId);
+    updateTitleItemsEnabled();
+    return m_dataManager->questionnaire(localId);
+}
+
+void CQSMainWidget::endRequest(QSet<QString>& running, const QSharedPointer<QS::Questionnaire>& questionnaire,
+                               int state)
+{
     hideWaiting();
-    m_stopping.remove(localId);
+    questionnaire->setState(state);
+    running.remove(questionnaire->localId());
+    updateQuestionnaireList();
+}
+
+void CQSMainWidget::requestRefused(QSet<QString>& running, const QString& localId, const QString& message)
+{
+    hideWaiting();
+    running.remove(localId);
     updateTitleItemsEnabled();
     promptBox(m_hostDialog, message, tr("确定"), tr("提示"));
 }

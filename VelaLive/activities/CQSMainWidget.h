@@ -88,14 +88,21 @@ private:
 
     void onPublishResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok, const QString& message);
     void onStopResult(const QSharedPointer<QS::Questionnaire>& questionnaire, bool ok, const QString& message);
+    // The list's side of a publish or stop: the row is locked from the
+    // request until its result is applied or refused.
+    QSharedPointer<QS::Questionnaire> beginRequest(QSet<QString>& running, const QString& localId);
+    void endRequest(QSet<QString>& running, const QSharedPointer<QS::Questionnaire>& questionnaire, int state);
+    void requestRefused(QSet<QString>& running, const QString& localId, const QString& message);
     void showWaiting(const QString& text);
     void hideWaiting();
     // A request of the list for the questionnaire runs or its result is not
     // applied yet.
     bool isBusy(const QString& localId) const;
 
-    // Runs a sub-dialog modally and destroys it with its view afterwards.
-    void runSubDialog(KivDialog* dialog);
+    // Puts the view into the sub-dialog, sizes it (beside the list: moved by
+    // (20, 50) from the list's own dialog), runs it modally and destroys it
+    // with the view afterwards.
+    void runSubDialog(KivDialog* dialog, QWidget* view, const QSize& size, bool besideList);
     KivDialog* createSubDialog();
     QPoint subDialogPosition() const;
 

@@ -78,12 +78,17 @@ void CQSStaticsWidget::closeTimer()
     refreshTimer->stop();
 }
 
-void CQSStaticsWidget::loadQuestionnaire()
+QSharedPointer<QS::Questionnaire> CQSStaticsWidget::shownQuestionnaire() const
 {
     const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
-    if (!manager)
+    return manager ? manager->questionnaire(localId) : QSharedPointer<QS::Questionnaire>();
+}
+
+void CQSStaticsWidget::loadQuestionnaire()
+{
+    const QSharedPointer<QS::Questionnaire> questionnaire = shownQuestionnaire();
+    if (!questionnaire)
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(localId);
     submitCount = questionnaire->submitCount();
     questionnaireState = questionnaire->state();
     ui->numLabel->setText(QString::number(submitCount));
@@ -198,10 +203,9 @@ void CQSStaticsWidget::showCount(const OptionParts &parts, int selected) const
 
 void CQSStaticsWidget::requestStaticsData()
 {
-    const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
-    if (!manager)
+    const QSharedPointer<QS::Questionnaire> questionnaire = shownQuestionnaire();
+    if (!questionnaire)
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(localId);
     if (firstLoad && waitingDialog)
         waitingDialog->showDialog(tr("正在刷新，请稍候..."), true);
     // The view may be gone when the answer comes.
@@ -242,10 +246,9 @@ void CQSStaticsWidget::scheduleRefresh()
 
 void CQSStaticsWidget::updateStatistics()
 {
-    const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
-    if (!manager)
+    const QSharedPointer<QS::Questionnaire> questionnaire = shownQuestionnaire();
+    if (!questionnaire)
         return;
-    const QSharedPointer<QS::Questionnaire> questionnaire = manager->questionnaire(localId);
     submitCount = questionnaire->submitCount();
     ui->numLabel->setText(QString::number(submitCount));
     for (auto question = optionWidgets.cbegin(); question != optionWidgets.cend(); ++question) {

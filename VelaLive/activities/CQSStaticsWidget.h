@@ -47,6 +47,8 @@ public slots:
 private:
     using OptionParts = QPair<QLabel *, QProgressBar *>;
 
+    // The questionnaire shown, from the shared list; null without one.
+    QSharedPointer<QS::Questionnaire> shownQuestionnaire() const;
     void loadQuestionnaire();
     void buildQuestionWidgets(const QSharedPointer<QS::Questionnaire> &questionnaire);
     void clearQuestionWidgets();
