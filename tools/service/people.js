@@ -1,7 +1,7 @@
 'use strict';
 // The simulated people of each room: presenters, assistants and viewers,
-// each with an id, a name, a role ("publisher", "teacher", "host" or
-// "student") and whether the person is in the room now. Seeded from the
+// each with an id, a name, a role ("publisher", "teacher", "host",
+// "student" or "Student") and whether the person is in the room now. Seeded from the
 // rooms fixture ("people" of each room); tests add, change and remove them
 // through the /_test/ routes. The room's context and user count are read
 // from here, and each person keeps, in order, what the room delivered to
@@ -18,7 +18,9 @@
 
 const fs = require('node:fs');
 
-const ROLES = ['publisher', 'teacher', 'host', 'student'];
+// "Student" is a viewer whose role the room spells with a capital; clients
+// that match roles exactly leave such a person out of their student lists.
+const ROLES = ['publisher', 'teacher', 'host', 'student', 'Student'];
 // The fields a person has; anything else in a request is refused, so that a
 // misspelt field does not pass silently. "speaker": the person is in the
 // room's media chat (listed in "speak_peer_list"); not part of the person's

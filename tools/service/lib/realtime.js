@@ -209,6 +209,17 @@ const actions = {
     ctx.room.roomSettings = { ...ctx.room.roomSettings, room_base_user_count: String(count) };
     ctx.toRoom('room_context', ctx.context());
   },
+  // {"lotteryId"}: a presenter asks who may take part in a lottery; the
+  // answer, to the sender alone, carries the same id and the room's people
+  // as they are in the room, whatever their role. A test can withhold it
+  // (/_test/rooms/<room>/lottery-list).
+  lottery_list(ctx, payload) {
+    if (!isPresenter(ctx.user) || ctx.state.lotteryListWithheld.has(ctx.roomId)) return;
+    const message = parseObject(payload);
+    const lotteryId = message && typeof message === 'object' ? message.lotteryId : undefined;
+    const userList = ctx.people.present(ctx.roomId).map((p) => ({ id: p.id, name: p.name, role: p.role }));
+    ctx.reply('lottery_list', { lotteryId: lotteryId === undefined ? '' : lotteryId, userList });
+  },
 };
 
 // Presenters sign in with role 1; people are presenters by their role.

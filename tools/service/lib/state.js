@@ -17,6 +17,7 @@ class State {
     this.nextAnnouncement = null; // scripted refusal for the next announcement request
     this.qa = new Map(); // roomId -> { question: [...], answer: [...] } in the history's keys
     this.rollcallLists = []; // scripted answers to the next roll calls (routes/rollcall.js)
+    this.lotteryListWithheld = new Set(); // rooms that leave "lottery_list" unanswered
   }
 
   room(id) {
@@ -87,6 +88,7 @@ class State {
   reset(roomId) {
     this.sent.delete(roomId);
     this.qa.delete(roomId);
+    this.lotteryListWithheld.delete(roomId);
   }
 }
 
