@@ -4,6 +4,7 @@
 #include "CLotterying.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
+#include "RaffleWatch.h"
 #include "SendRecorder.h"
 #include "VelaRunoMessage.h"
 
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -30,13 +30,6 @@ namespace {
 const QString kListMessage = QStringLiteral("   network is disconnect, please check it, lottery is finished");
 
 using Rows = QList<QPair<QString, QString>>;
-
-QString shownToolTip(const QWidget *widget)
-{
-    QTextDocument document;
-    document.setHtml(widget->toolTip());
-    return document.toPlainText();
-}
 
 QString lotteryIdOf(const SendRecorder::Send &send)
 {
@@ -52,32 +45,6 @@ QString replyText(const QString &lotteryId, const QJsonArray &users)
 {
     return QString::fromUtf8(
         QJsonDocument(QJsonObject{{"lotteryId", lotteryId}, {"userList", users}}).toJson(QJsonDocument::Compact));
-}
-
-// The first visible raffle window, if one shows.
-CLotterying *shownRaffle()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *raffle = qobject_cast<CLotterying *>(w); raffle && raffle->isVisible())
-            return raffle;
-    }
-    return nullptr;
-}
-
-// Runs act on the raffle window once it shows, from inside its modal run;
-// the watch ends with the context.
-void whenRaffleShows(QObject *context, const std::function<void(CLotterying &)> &act)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (CLotterying *raffle = shownRaffle()) {
-            poll->stop();
-            poll->deleteLater();
-            act(*raffle);
-        }
-    });
-    poll->start();
 }
 
 void endRaffle(CLotterying &raffle)
@@ -139,7 +106,7 @@ struct Panel
     {
         Rows out;
         for (int row = 0; row < candidates()->rowCount(); ++row)
-            out.append({viewerId(row), shownToolTip(box(row))});
+            out.append({viewerId(row), shownToolTip(box(row)->toolTip())});
         return out;
     }
     QStringList winnerNames() const
@@ -213,9 +180,7 @@ private slots:
     void notHostEndsTheRaffleAtOnce();
 
 private:
-    // Answers every message box with Ok, recording its text; extra runs
-    // first for each box.
-    void answerBoxes(const std::function<void(const QString &)> &extra = {});
+    // The texts of the message boxes shown, in order.
     QStringList m_boxes;
 };
 
@@ -230,7 +195,7 @@ void tst_CLotteryWidget::initTestCase()
 void tst_CLotteryWidget::init()
 {
     m_boxes.clear();
-    answerBoxes();
+    answerBoxes(&m_boxes);
     emit VelaRunoMessage::instance()->sigSocketIOConnected();
     std::srand(11);
 }
@@ -240,16 +205,6 @@ void tst_CLotteryWidget::cleanupTestCase()
     KivMessageBox::setAnswerFunction(nullptr);
 }
 
-void tst_CLotteryWidget::answerBoxes(const std::function<void(const QString &)> &extra)
-{
-    KivMessageBox::setAnswerFunction([this, extra](KivMessageBox &box) {
-        const QString text = box.findChild<QLabel *>(QStringLiteral("textLabel"))->text();
-        m_boxes << text;
-        if (extra)
-            extra(text);
-        return int(KivMessageBox::Ok);
-    });
-}
 
 void tst_CLotteryWidget::construction()
 {
@@ -500,9 +455,7 @@ void tst_CLotteryWidget::copy()
     QVERIFY(panel.noticeLabel()->isVisible());
     for (int row = 0; row < winners.size(); ++row) {
         QTableWidgetItem *item = panel.winners()->item(row, 0);
-        QTextDocument document;
-        document.setHtml(item->toolTip());
-        QCOMPARE(document.toPlainText(), winners.at(row).second);
+        QCOMPARE(shownToolTip(item->toolTip()), winners.at(row).second);
         QCOMPARE(item->textAlignment(), int(Qt::AlignCenter));
     }
 }
@@ -589,7 +542,7 @@ void tst_CLotteryWidget::lostWhileTheQuestionIsOpen()
     panel.addWinner(QStringLiteral("s0"), QStringLiteral("Old"));
     panel.sends.clear();
     QSignalSpy closing(&panel.widget, &CLotteryWidget::closeAllWindow);
-    answerBoxes([loss](const QString &text) {
+    answerBoxes(&m_boxes, [loss](const QString &text) {
         if (!text.startsWith(QLatin1String("  please save")))
             return;
         if (loss == QLatin1String("channel"))

@@ -6,6 +6,7 @@
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "LocalService.h"
+#include "RaffleWatch.h"
 #include "SendRecorder.h"
 #include "VelaRunoMessage.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTextDocument>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -26,14 +26,6 @@ namespace {
 
 const QString kLiveId = QStringLiteral("live-lottery-room");
 const QString kNetworkMessage = QStringLiteral("network is disconnect, please check it, lottery is finished");
-
-// A tool tip as a person reads it.
-QString shownToolTip(const QWidget *widget)
-{
-    QTextDocument document;
-    document.setHtml(widget->toolTip());
-    return document.toPlainText();
-}
 
 QJsonObject payloadOf(const SendRecorder::Send &send)
 {
@@ -150,10 +142,7 @@ void tst_CLotterying::initTestCase()
     CRoomInfo::instance()->setLiveId(kLiveId);
     // Sends go through the hub, as in the program.
     QVERIFY(VelaRunoMessage::instance());
-    KivMessageBox::setAnswerFunction([this](KivMessageBox &box) {
-        m_boxes << box.findChild<QLabel *>(QStringLiteral("textLabel"))->text();
-        return int(KivMessageBox::Ok);
-    });
+    answerBoxes(&m_boxes);
 }
 
 void tst_CLotterying::init()
@@ -223,7 +212,7 @@ void tst_CLotterying::loneCandidateBlinks()
     QVERIFY(raffle.tickUntil(stoppedOn));
     raffle.press(QStringLiteral("stop"));
     QCOMPARE(raffle.name()->text(), QStringLiteral("Ann"));
-    QCOMPARE(shownToolTip(raffle.name()), QStringLiteral("Ann"));
+    QCOMPARE(shownToolTip(raffle.name()->toolTip()), QStringLiteral("Ann"));
     QCOMPARE(raffle.title(), QStringLiteral("  win_lottery"));
     QCOMPARE(raffle.actionButton()->text(), QStringLiteral("ok"));
     QVERIFY(raffle.button(QStringLiteral("ReLottery"))->isVisible());

@@ -8,6 +8,7 @@
 #include "KivDialog.h"
 #include "KivMessageBox.h"
 #include "LocalService.h"
+#include "RaffleWatch.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 #include "WebTestCase.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -35,13 +35,6 @@ const QString kRoom = QStringLiteral("lottery-room");
 const QString kMarkupName = QString::fromUtf8("<b>Tom</b> & \"Jo\" #1 王小明");
 const QString kAmpersandId = QStringLiteral("s33&x=1#top");
 const QString kNetworkMessage = QStringLiteral("network is disconnect, please check it, lottery is finished");
-
-QString shownToolTip(const QString &toolTip)
-{
-    QTextDocument document;
-    document.setHtml(toolTip);
-    return document.toPlainText();
-}
 
 QTableWidget *table(const QWidget &panel, int columns)
 {
@@ -80,29 +73,6 @@ void check(QWidget &panel, const QStringList &ids)
     }
 }
 
-CLotterying *shownRaffle()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *raffle = qobject_cast<CLotterying *>(w); raffle && raffle->isVisible())
-            return raffle;
-    }
-    return nullptr;
-}
-
-void whenRaffleShows(QObject *context, const std::function<void(CLotterying &)> &act)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (CLotterying *raffle = shownRaffle()) {
-            poll->stop();
-            poll->deleteLater();
-            act(*raffle);
-        }
-    });
-    poll->start();
-}
-
 // Draws and confirms each winner the way a presenter does, the unlock
 // after each confirmation driven through its timer.
 void drawAll(CLotterying &raffle, int winners)
@@ -139,7 +109,6 @@ private:
     QList<QPair<QString, QJsonObject>> sent(const QStringList &actions) const;
     QJsonArray reports() const;
     bool loaded(const CLotteryWidget &panel, int rows) const;
-    void answerBoxes(const std::function<void(const QString &)> &extra = {});
 
     TestDataDir m_data;
     LocalService m_service;
@@ -172,7 +141,7 @@ void tst_LotteryInRoom::init()
     m_service.post(QStringLiteral("/_test/lottery/report/reset"), "{}");
     m_service.post(QStringLiteral("/_test/requests/reset"), "{}");
     m_boxes.clear();
-    answerBoxes();
+    answerBoxes(&m_boxes);
     std::srand(5);
 }
 
@@ -181,16 +150,6 @@ void tst_LotteryInRoom::cleanupTestCase()
     KivMessageBox::setAnswerFunction(nullptr);
 }
 
-void tst_LotteryInRoom::answerBoxes(const std::function<void(const QString &)> &extra)
-{
-    KivMessageBox::setAnswerFunction([this, extra](KivMessageBox &box) {
-        const QString text = box.findChild<QLabel *>(QStringLiteral("textLabel"))->text();
-        m_boxes << text;
-        if (extra)
-            extra(text);
-        return int(KivMessageBox::Ok);
-    });
-}
 
 QList<QPair<QString, QJsonObject>> tst_LotteryInRoom::sent(const QStringList &actions) const
 {
@@ -340,7 +299,7 @@ void tst_LotteryInRoom::notHostWhileTheRaffleShowsANotice()
     check(*panel, {QStringLiteral("student31"), QStringLiteral("student32")});
     panel->findChild<QComboBox *>()->setCurrentText(QStringLiteral("2"));
 
-    answerBoxes([](const QString &text) {
+    answerBoxes(&m_boxes, [](const QString &text) {
         if (text == kNetworkMessage)
             GEosNotify("SWITCHSTREAM", {QStringLiteral("you are not host")});
     });
