@@ -21,7 +21,7 @@ set(VELA_PCH_WIDGETS ${VELA_PCH_CORE}
   <QFontMetrics> <QApplication> <QEvent> <QMouseEvent> <QPaintEvent>
   <QLineEdit> <QComboBox> <QCheckBox> <QStackedWidget> <QMenu> <QAction>)
 
-# A static library made of every source in the given folders (relative to
+# A shared library made of every source in the given folders (relative to
 # the current source folder). Forms (.ui) are found beside their classes.
 function(vela_glob_library name)
   cmake_parse_arguments(ARG "" "PCH" "FOLDERS;LIBS" ${ARGN})
@@ -40,7 +40,7 @@ function(vela_glob_library name)
     set(VELA_HAVE_${name} OFF PARENT_SCOPE)
     return()
   endif()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} SHARED ${sources})
   set(uidirs)
   foreach(dir IN LISTS ARG_FOLDERS)
     list(APPEND uidirs ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
