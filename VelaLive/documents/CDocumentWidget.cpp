@@ -21,6 +21,9 @@ CDocumentWidget::CDocumentWidget(QWidget* parent)
     ui->docMiddleWidget->installEventFilter(this);
     connect(m_leftCollapseBtn, &QPushButton::clicked, this, &CDocumentWidget::onLeftCollapseClicked);
     connect(m_rightCollapseBtn, &QPushButton::clicked, this, &CDocumentWidget::onRightCollapseClicked);
+    connect(ui->pushButton_more, &QPushButton::clicked, this, &CDocumentWidget::onSourceMenuClicked);
+    connect(&sourceManager, &DocSourceManager::docSourceChange, this,
+            [this](Vela::VelaSourceType, const QString& name) { ui->pushButton_more->setText(name); });
 }
 
 CDocumentWidget::~CDocumentWidget()
@@ -77,6 +80,12 @@ void CDocumentWidget::onLeftCollapseClicked()
     }
     m_leftCollapseBtn->setGeometry(1, 20, 14, 46);
     m_leftCollapseBtn->show();
+}
+
+void CDocumentWidget::onSourceMenuClicked()
+{
+    // The 150 px tall menu opens just above the bar that holds the button.
+    sourceManager.popupSourceMenu(ui->widget_4->mapToGlobal(QPoint(0, -150)));
 }
 
 void CDocumentWidget::onRightCollapseClicked()

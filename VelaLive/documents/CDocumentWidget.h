@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocSourceManager.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -26,6 +28,9 @@ public:
     void setRightCollapseButton(bool show, bool keep);
     void setCollapseButtonsVisible(bool visible);
 
+    // The layout's one side source, picked from the menu of "pushButton_more".
+    DocSourceManager sourceManager;
+
 signals:
     void visibleWidgetRight(bool bVisible);
 
@@ -35,6 +40,7 @@ protected:
 private:
     void onLeftCollapseClicked();
     void onRightCollapseClicked();
+    void onSourceMenuClicked();
 
     Ui::CDocumentWidget* ui;
     QPushButton* m_leftCollapseBtn;

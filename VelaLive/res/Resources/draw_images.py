@@ -1165,6 +1165,83 @@ def source_panel_images():
 
 
 
+# The desktop-share bar: its two backgrounds (expanded and the 4 px strip) and
+# the 16 x 16 icons of its stop and show/hide buttons; the side-source menu's
+# check mark and the side-source button of the document area.
+SHARE_RED = (236, 84, 84)
+SHARE_RED_HOVER = (214, 52, 52)
+SHARE_BLUE = (76, 165, 241)
+SHARE_BLUE_HOVER = (25, 131, 220)
+
+
+def share_background():
+    c = Canvas(400, 40)
+    c.shape(rounded_rect(0, 0, 400, 40, 4), (153, 153, 153), 0.5)
+    c.shape(rounded_rect(1, 1, 399, 39, 3), (245, 248, 255))
+    return c
+
+
+def share_strip():
+    c = Canvas(400, 4)
+    c.shape(lambda x, y: 60 <= x <= 340 or y <= 2, SHARE_BLUE)
+    return c
+
+
+def share_stop_icon(hovered):
+    c = Canvas(16, 16)
+    c.shape(circle(8, 8, 7.5), SHARE_RED_HOVER if hovered else SHARE_RED)
+    c.shape(rounded_rect(5, 5, 11, 11, 1), WHITE)
+    return c
+
+
+def share_window_icon(show, hovered):
+    # A window with an arrow: up to bring the main window back, down to put it away.
+    c = Canvas(16, 16)
+    rgb = SHARE_BLUE_HOVER if hovered else SHARE_BLUE
+    c.shape(outline(1.5, 2.5, 14.5, 13.5, 1.3), rgb)
+    c.shape(line(1.5, 5, 14.5, 5, 1.3), rgb)
+    if show:
+        parts = [line(8, 12, 8, 7.2, 1.4), line(5.5, 9.6, 8, 7, 1.4), line(10.5, 9.6, 8, 7, 1.4)]
+    else:
+        parts = [line(8, 7, 8, 11.8, 1.4), line(5.5, 9.4, 8, 12, 1.4), line(10.5, 9.4, 8, 12, 1.4)]
+    for part in parts:
+        c.shape(part, rgb)
+    return c
+
+
+def menu_check_mark():
+    c = Canvas(14, 14)
+    c.shape(circle(7, 7, 6.8), SHARE_BLUE)
+    for part in (line(3.8, 7.2, 6.1, 9.6, 1.5), line(6.1, 9.6, 10.4, 4.6, 1.5)):
+        c.shape(part, WHITE)
+    return c
+
+
+def side_source_button(hovered):
+    # 80 x 24 behind the side source's name, with a small arrow at the right:
+    # the menu opens upwards.
+    c = Canvas(80, 24)
+    if hovered:
+        c.shape(rounded_rect(0.5, 0.5, 79.5, 23.5, 2), (231, 242, 250))
+    rgb = PANEL_BLUE if hovered else (150, 150, 150)
+    c.shape(lambda x, y: 9.5 <= y <= 14.5 and abs(x - 71) <= (y - 9.5) * 0.95, rgb)
+    return c
+
+
+def desktop_share_images():
+    os.makedirs("desktopShare", exist_ok=True)
+    save("desktopShare/new_back.png", share_background().png())
+    save("desktopShare/tips_small.png", share_strip().png())
+    save("desktopShare/close_normal.png", share_stop_icon(False).png())
+    save("desktopShare/close_hover.png", share_stop_icon(True).png())
+    for name, show in (("show", True), ("hide", False)):
+        save("desktopShare/%s_normal.png" % name, share_window_icon(show, False).png())
+        save("desktopShare/%s_hover.png" % name, share_window_icon(show, True).png())
+    save("newMac/docSourceChecked.png", menu_check_mark().png())
+    save("runoveladoc/data_source_normal.png", side_source_button(False).png())
+    save("runoveladoc/data_source_hover.png", side_source_button(True).png())
+
+
 # Answer card and roll call: the option-set buttons with their letters, the
 # marks of the result rows and the roll call's start button.
 VOTE_BLUE = (76, 165, 241)
@@ -1380,6 +1457,7 @@ def main():
     save("doctools/color_selected.png", colour_selected().png())
     save("doctools/font_size_selected.png", font_size_picture().png())
     source_panel_images()
+    desktop_share_images()
     vote_images()
 
 

@@ -1821,6 +1821,22 @@
         <source>问答</source>
         <translation>问答</translation>
     </message>
+    <message>
+        <location filename="../../../scene/DocSourceManager.cpp" line="+101" />
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1" />
+        <source>vedio</source>
+        <translation>摄像头</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+3" />
+        <source>areaCapture</source>
+        <translation>区域捕获</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>desktopCapture</source>
+        <translation>桌面共享</translation>
+    </message>
 </context>
 <context>
     <name>QSMainWidget</name>
@@ -2794,6 +2810,47 @@
         <location line="+79" />
         <source>network is disconnect, please check it, lottery is finished</source>
         <translation>网络已断开，请检查网络，抽奖结束</translation>
+    </message>
+</context>
+<context>
+    <name>CDocumentWidget</name>
+    <message>
+        <location filename="../../../documents/CDocumentWidget.ui" line="+165" />
+        <source>摄像头</source>
+        <translation>摄像头</translation>
+    </message>
+</context>
+<context>
+    <name>desktopShareWidget</name>
+    <message>
+        <location filename="../../../scene/desktopShareWidget.ui" line="+94" />
+        <source>桌面共享中...</source>
+        <translation>桌面共享中...</translation>
+    </message>
+    <message>
+        <location line="+62" />
+        <source>停止共享</source>
+        <translation>停止共享</translation>
+    </message>
+    <message>
+        <location line="+46" />
+        <source>显示客户端</source>
+        <translation>显示客户端</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/desktopShareWidget.cpp" line="+77" />
+        <source>stop share</source>
+        <translation>停止共享</translation>
+    </message>
+    <message>
+        <location line="+11" />
+        <source>hide mainwindow</source>
+        <translation>隐藏客户端</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>show mainwindow</source>
+        <translation>显示客户端</translation>
     </message>
 </context>
 </TS>

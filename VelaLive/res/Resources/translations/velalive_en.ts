@@ -1821,6 +1821,22 @@
         <source>问答</source>
         <translation>Open</translation>
     </message>
+    <message>
+        <location filename="../../../scene/DocSourceManager.cpp" line="+101" />
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1" />
+        <source>vedio</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+3" />
+        <source>areaCapture</source>
+        <translation>Screen area</translation>
+    </message>
+    <message>
+        <location line="+1" />
+        <source>desktopCapture</source>
+        <translation>Desktop</translation>
+    </message>
 </context>
 <context>
     <name>QSMainWidget</name>
@@ -2794,6 +2810,47 @@ presenters are listed</translation>
         <location line="+79" />
         <source>network is disconnect, please check it, lottery is finished</source>
         <translation>Network lost, please check it; the lottery is over</translation>
+    </message>
+</context>
+<context>
+    <name>CDocumentWidget</name>
+    <message>
+        <location filename="../../../documents/CDocumentWidget.ui" line="+165" />
+        <source>摄像头</source>
+        <translation>Camera</translation>
+    </message>
+</context>
+<context>
+    <name>desktopShareWidget</name>
+    <message>
+        <location filename="../../../scene/desktopShareWidget.ui" line="+94" />
+        <source>桌面共享中...</source>
+        <translation>Sharing...</translation>
+    </message>
+    <message>
+        <location line="+62" />
+        <source>停止共享</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location line="+46" />
+        <source>显示客户端</source>
+        <translation>Show client</translation>
+    </message>
+    <message>
+        <location filename="../../../scene/desktopShareWidget.cpp" line="+77" />
+        <source>stop share</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <location line="+11" />
+        <source>hide mainwindow</source>
+        <translation>Hide client</translation>
+    </message>
+    <message>
+        <location line="+0" />
+        <source>show mainwindow</source>
+        <translation>Show client</translation>
     </message>
 </context>
 </TS>
