@@ -50,12 +50,14 @@ void DocSourceMenuItem::select()
 
 QString DocSourceMenuItem::radioStyle(bool hovered) const
 {
-    const QString background = hovered ? QStringLiteral("#E7F2FA") : QStringLiteral("#ffffff");
+    // The last row draws no line under itself.
     if (m_lastRow)
-        return QStringLiteral("QRadioButton#menu{background:%1;font-family:\"微软雅黑\";}").arg(background);
-    return QStringLiteral("QRadioButton#menu{background:%1;border:0px;border-bottom:1px solid #e3ebfd;"
-                          "font-family:\"微软雅黑\";}")
-        .arg(background);
+        return hovered ? QStringLiteral("QRadioButton#menu{background:#E7F2FA;font-family:\"微软雅黑\";}")
+                       : QStringLiteral("QRadioButton#menu{background:#ffffff;font-family:\"微软雅黑\";}");
+    return hovered ? QStringLiteral("QRadioButton#menu{background:#E7F2FA;border:0px;border-bottom:1px solid "
+                                    "#e3ebfd;font-family:\"微软雅黑\";}")
+                   : QStringLiteral("QRadioButton#menu{background:#ffffff;border:0px;border-bottom:1px solid "
+                                    "#e3ebfd;font-family:\"微软雅黑\";}");
 }
 
 void DocSourceMenuItem::enterEvent(QEvent *event)

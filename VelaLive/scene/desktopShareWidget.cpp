@@ -80,11 +80,13 @@ void desktopShareWidget::setUpButtons()
 
 void desktopShareWidget::setShowButtonState(bool mainWindowShown)
 {
-    const QString picture = mainWindowShown ? QStringLiteral("hide") : QStringLiteral("show");
-    const QString normal = QStringLiteral(":/desktopShare/Resources/desktopShare/%1_normal.png").arg(picture);
+    const QString normal = mainWindowShown ? QStringLiteral(":/desktopShare/Resources/desktopShare/hide_normal.png")
+                                           : QStringLiteral(":/desktopShare/Resources/desktopShare/show_normal.png");
     ui->toolButton_show->setIcon(QIcon(normal));
     ui->toolButton_show->setNormalIcon(normal);
-    ui->toolButton_show->setHoverIcon(QStringLiteral(":/desktopShare/Resources/desktopShare/%1_hover.png").arg(picture));
+    ui->toolButton_show->setHoverIcon(mainWindowShown
+                                          ? QStringLiteral(":/desktopShare/Resources/desktopShare/hide_hover.png")
+                                          : QStringLiteral(":/desktopShare/Resources/desktopShare/show_hover.png"));
     ui->toolButton_show->setText(mainWindowShown ? tr("hide mainwindow") : tr("show mainwindow"));
 }
 
