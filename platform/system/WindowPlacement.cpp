@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,4 +34,14 @@ void removeWindowCaption(QWidget* window)
 void setWindowTopMost(QWidget* window, bool topMost)
 {
     setWindowFlag(window, Qt::WindowStaysOnTopHint, topMost);
+}
+
+void placeWindow(QWidget* window, const QPoint& position, const QSize& size, bool topMost)
+{
+    if (!window)
+        return;
+    setWindowTopMost(window, topMost);
+    window->move(position);
+    window->resize(size);
+    window->show();
 }

@@ -377,6 +377,54 @@ def vote_button(rgb):
     return c
 
 
+def tab_glyph(kind):
+    """The shapes of one picture of the right-hand panel's tab column, drawn
+    around (25, 24) so that they sit above the text bar."""
+    if kind == "chat":
+        body = rounded_rect(13, 14, 37, 31, 4)
+        inner = rounded_rect(14.7, 15.7, 35.3, 29.3, 2.6)
+        tail = lambda x, y: 29 <= y <= 36 and 18 <= x <= 18 + (36 - y) * 0.9
+        return [lambda x, y: (body(x, y) and not inner(x, y)) or tail(x, y),
+                circle(19.5, 22.5, 1.6), circle(25, 22.5, 1.6), circle(30.5, 22.5, 1.6)]
+    if kind == "audio":
+        capsule = rounded_rect(21, 11, 29, 27, 4)
+        return [capsule,
+                lambda x, y: 8.6 <= math.hypot(x - 25, y - 21) <= 10.2 and y >= 21,
+                line(25, 31, 25, 35, 1.7), line(20, 35.5, 30, 35.5, 1.7)]
+    if kind == "audioing":
+        return tab_glyph("audio") + [
+            lambda x, y: 12.4 <= math.hypot(x - 25, y - 19) <= 13.8 and abs(y - 19) <= (x - 25) * 0.8,
+            lambda x, y: 12.4 <= math.hypot(x - 25, y - 19) <= 13.8 and abs(y - 19) <= (25 - x) * 0.8]
+    if kind == "onlineUser":
+        return [circle(21, 17, 4.6),
+                lambda x, y: (x - 21) ** 2 / 81 + (y - 35) ** 2 / 100 <= 1 and y <= 34,
+                lambda x, y: 3.0 <= math.hypot(x - 31, y - 18) <= 4.4,
+                lambda x, y: 7.0 <= math.hypot((x - 31) / 1.0, (y - 34) / 1.2) <= 8.4 and y <= 33 and x >= 29]
+    if kind == "qa":
+        ring_ = lambda x, y: 9.3 <= math.hypot(x - 25, y - 23) <= 11
+        hook = lambda x, y: 2.6 <= math.hypot(x - 25, y - 20) <= 4.2 and (y <= 20 or x >= 25)
+        return [ring_, hook, line(27.5, 23.2, 25, 25.2, 1.8), line(25, 25.2, 25, 27, 1.8), circle(25, 30, 1.2)]
+    if kind == "notice":
+        cone = lambda x, y: 19 <= x <= 33 and abs(y - 22) <= 3.5 + (x - 19) * 0.5
+        return [rounded_rect(13, 18, 19.5, 26, 1.2), cone, line(16, 26, 18.5, 33, 2.2),
+                lambda x, y: 2.2 <= math.hypot(x - 35, y - 22) <= 3.6 and x >= 36.2]
+    if kind == "more":
+        return [circle(17, 23, 2.6), circle(25, 23, 2.6), circle(33, 23, 2.6)]
+    raise ValueError(kind)
+
+
+def tab_button(kind, rgb, new_mark=False):
+    # 50 x 60, like the answer-card button: the glyph above a short text bar;
+    # a red dot in the corner marks news behind the tab.
+    c = Canvas(50, 60)
+    for part in tab_glyph(kind):
+        c.shape(part, rgb)
+    c.shape(rounded_rect(15, 44, 35, 47, 1.5), rgb)
+    if new_mark:
+        c.shape(circle(37.5, 12.5, 4), (232, 60, 60))
+    return c
+
+
 def combo_arrow(up):
     # 11 x 7: the drop-down chevron of the settings lists, pointing up while open.
     c = Canvas(11, 7)
@@ -1391,6 +1439,16 @@ def main():
     save("vote/voteBtn_normal.png", vote_button((102, 102, 102)).png())
     save("vote/voteBtn_hover.png", vote_button((36, 144, 235)).png())
     save("vote/voteBtn_disabled.png", vote_button((200, 200, 200)).png())
+    # The right-hand panel's tab pictures, each with its news variant.
+    os.makedirs("tabs", exist_ok=True)
+    grey, blue = (102, 102, 102), (36, 144, 235)
+    for name, kind in (("chatBtn", "chat"), ("qaBtn", "qa"), ("moreBtn", "more")):
+        save("tabs/%s.png" % name, tab_button(kind, grey).png())
+        save("tabs/%s_new.png" % name, tab_button(kind, grey, True).png())
+    save("tabs/audio.png", tab_button("audio", grey).png())
+    save("tabs/audioing.png", tab_button("audioing", blue).png())
+    save("tabs/onlineUser.png", tab_button("onlineUser", grey).png())
+    save("tabs/notice.png", tab_button("notice", grey).png())
     save("runoveladoc/newpen.png", cursor_pen().png())
     save("runoveladoc/circula.png", cursor_shape("circle", 30).png())
     save("runoveladoc/rect.png", cursor_shape("rect", 30).png())

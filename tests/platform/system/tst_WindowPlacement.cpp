@@ -1,5 +1,7 @@
 #include "WindowPlacement.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QtTest>
 #include <QWidget>
 
@@ -27,6 +29,21 @@ private slots:
         QWidget hidden;
         setWindowTopMost(&hidden, true);
         QVERIFY(!hidden.isVisible());
+    }
+
+    void placeShowsTheWindowThereAboveOrNot()
+    {
+        QWidget window;
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        placeWindow(&window, QPoint(30, 1), QSize(320, 400), false);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.geometry(), QRect(30, 1, 320, 400));
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        placeWindow(&window, QPoint(30, 0), QSize(320, 400), true);
+        QCOMPARE(window.geometry(), QRect(30, 0, 320, 400));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(window.isVisible());
     }
 };
 

@@ -1,0 +1,6 @@
+#include "CMultiSpeaker.h"
+
+CMultiSpeaker::CMultiSpeaker(QWidget* parent)
+    : QWidget(parent)
+{
+}
