@@ -3,7 +3,9 @@
 #include "CBoardCast.h"
 #include "CBroadcastEngine.h"
 #include "CQSMainWidget.h"
+#include "CRollCallWidget.h"
 #include "CRoomInfo.h"
+#include "CVote.h"
 #include "GEosObserverScheduler.h"
 #include "KivDialog.h"
 #include "MainWindow.h"
@@ -470,6 +472,22 @@ void CRightSideWidget::showBoardcastWidget()
 
 void CRightSideWidget::showRollCallWidget()
 {
+    if (!m_rollCallDialog) {
+        m_rollCallDialog = new KivDialog(false, this);
+        m_rollCallDialog->setWindowFlags(m_rollCallDialog->windowFlags() | Qt::WindowStaysOnTopHint);
+        m_rollCallWidget = new CRollCallWidget(m_rollCallDialog);
+        m_rollCallDialog->setFixedSize(310, 230);
+        connect(m_rollCallWidget, &CRollCallWidget::sigNoFinishRollCall, this,
+                [this] { setTabPicture(ui->pushButton_more, QStringLiteral("moreBtn_new.png")); });
+        connect(m_rollCallWidget, &CRollCallWidget::sigFinishRollCall, this,
+                [this] { setTabPicture(ui->pushButton_more, QStringLiteral("moreBtn.png")); });
+        m_rollCallDialog->setTitle(tr("rollcall"));
+        connect(m_rollCallDialog, &KivDialog::close, m_rollCallWidget, &QWidget::hide);
+        connect(m_rollCallWidget, &CRollCallWidget::sigShowRollWidget, this, &CRightSideWidget::showRollCallWidget);
+    }
+    m_rollCallWidget->show();
+    m_rollCallDialog->setContentWidget(m_rollCallWidget);
+    m_rollCallDialog->exec();
 }
 
 void CRightSideWidget::showLotteryWidget()
@@ -478,6 +496,9 @@ void CRightSideWidget::showLotteryWidget()
 
 void CRightSideWidget::showVoteWidget()
 {
+    auto* vote = new CVote(this);
+    vote->exec();
+    delete vote;
 }
 
 void CRightSideWidget::showQSWidget()

@@ -11,7 +11,9 @@
 #include "CMultiSpeaker.h"
 #include "CNotice.h"
 #include "CQSMainWidget.h"
+#include "CRollCallWidget.h"
 #include "CRoomInfo.h"
+#include "CVote.h"
 #include "GEosObserverScheduler.h"
 #include "SendRecorder.h"
 #include "VelaEngine2Control.h"
@@ -27,6 +29,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -113,6 +116,20 @@ QByteArray context(const QJsonObject& fields)
 QJsonObject user(const QString& id, const QString& name, const QString& role)
 {
     return QJsonObject{{"id", id}, {"name", name}, {"role", role}};
+}
+
+// Runs the action once the next modal dialog is open.
+void whileDialogOpen(const std::function<void(QWidget*)>& action)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll->deleteLater();
+        action(modal);
+    });
+    poll->start(10);
 }
 
 // Runs the action while the next pop-up menu is open, then closes the menu.
@@ -249,6 +266,8 @@ private slots:
     void speakPanelFollowsStreamMessages();
     void announcementRouting();
     void privateChatRouting();
+    void rollCallDialog();
+    void answerCardDialog();
 };
 
 void tst_CRightSideWidget::initTestCase()
@@ -753,6 +772,82 @@ void tst_CRightSideWidget::privateChatRouting()
     QVERIFY(button("chatBtn")->isChecked());
     QCOMPARE(recipients->currentData().toString(), QStringLiteral("s2"));
     QCOMPARE(recipients->currentText(), QStringLiteral("Bo"));
+}
+
+// The roll call runs in one dialog kept for the panel's life; the more
+// button shows when one was left running.
+void tst_CRightSideWidget::rollCallDialog()
+{
+    RoomState state;
+    state.publishing = true;
+    makePanel(state);
+    QAction* entry = nullptr;
+    for (QAction* action : m_panel->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("签到"))
+            entry = action;
+    }
+    QVERIFY(entry);
+
+    QPointer<QWidget> first;
+    QSize size;
+    QString title;
+    bool onTop = false;
+    CRollCallWidget* tool = nullptr;
+    whileDialogOpen([&](QWidget* dialog) {
+        first = dialog;
+        size = dialog->size();
+        title = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"))->text();
+        onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        tool = dialog->findChild<CRollCallWidget*>();
+        dialog->close();
+    });
+    entry->trigger();
+    QVERIFY(first);
+    QCOMPARE(size, QSize(310, 230));
+    QCOMPARE(title.trimmed(), QStringLiteral("rollcall"));
+    QVERIFY(onTop);
+    QVERIFY(tool);
+    // Closing the dialog hides the tool; both stay.
+    QVERIFY(tool->isHidden());
+
+    // The tool's signals: a roll call left running marks the more button,
+    // a finished one clears it, the end of a countdown opens the dialog again.
+    QPushButton* more = button("moreBtn");
+    emit tool->sigNoFinishRollCall();
+    QVERIFY(more->styleSheet().contains(QLatin1String("newMac/moreBtn_new.png)")));
+    emit tool->sigFinishRollCall();
+    QVERIFY(more->styleSheet().contains(QLatin1String("newMac/moreBtn.png)")));
+    QWidget* again = nullptr;
+    bool toolShown = false;
+    whileDialogOpen([&](QWidget* dialog) {
+        again = dialog;
+        toolShown = tool->isVisible();
+        dialog->close();
+    });
+    emit tool->sigShowRollWidget();
+    QCOMPARE(again, first.data());
+    QVERIFY(toolShown);
+}
+
+void tst_CRightSideWidget::answerCardDialog()
+{
+    RoomState state;
+    state.publishing = true;
+    makePanel(state);
+    emit hub()->sigMsg_toStartPublish();
+    QPushButton* vote = button("voteBtn");
+    QVERIFY(vote->isEnabled());
+    QPointer<QWidget> card;
+    bool isCard = false;
+    whileDialogOpen([&](QWidget* dialog) {
+        card = dialog;
+        isCard = qobject_cast<CVote*>(dialog) && dialog->parentWidget() == m_panel.get();
+        dialog->close();
+    });
+    QTest::mouseClick(vote, Qt::LeftButton);
+    // The panel's answer card ran, and is gone once it closed.
+    QVERIFY(isCard);
+    QVERIFY(card.isNull());
 }
 
 QTEST_MAIN(tst_CRightSideWidget)

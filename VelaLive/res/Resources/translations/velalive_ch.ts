@@ -969,6 +969,11 @@
         <source>boardcast</source>
         <translation>广播</translation>
     </message>
+    <message>
+        <location line="+19" />
+        <source>rollcall</source>
+        <translation>签到</translation>
+    </message>
 </context>
 <context>
     <name>CRollCallWidget</name>

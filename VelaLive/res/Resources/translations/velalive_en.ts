@@ -969,6 +969,11 @@
         <source>boardcast</source>
         <translation>Broadcast message</translation>
     </message>
+    <message>
+        <location line="+19" />
+        <source>rollcall</source>
+        <translation>Roll call</translation>
+    </message>
 </context>
 <context>
     <name>CRollCallWidget</name>
