@@ -13,6 +13,7 @@
 #include "CQSMainWidget.h"
 #include "CRollCallWidget.h"
 #include "CRoomInfo.h"
+#include "RightSidePanelProbes.h"
 #include "CVote.h"
 #include "GEosObserverScheduler.h"
 #include "SendRecorder.h"
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
@@ -118,32 +118,6 @@ QJsonObject user(const QString& id, const QString& name, const QString& role)
     return QJsonObject{{"id", id}, {"name", name}, {"role", role}};
 }
 
-// Runs the action once the next modal dialog is open.
-void whileDialogOpen(const std::function<void(QWidget*)>& action)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll->deleteLater();
-        action(modal);
-    });
-    poll->start(10);
-}
-
-// Runs the action while the next pop-up menu is open, then closes the menu.
-void whileMenuOpen(const std::function<void(QMenu*)>& action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        action(menu);
-        menu->close();
-    });
-}
-
 } // namespace
 
 class tst_CRightSideWidget : public QObject
@@ -189,23 +163,13 @@ private:
         emit hub()->sigSocketIO_chatMsg(id, name, QStringLiteral("hi"), QStringLiteral("student"),
                                         QStringLiteral("10:00:00"));
         auto* view = part<QTextBrowser>("textBrowser");
-        QPoint point;
-        QTextDocument* document = view->document();
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (fragment.text().contains(name) && !fragment.charFormat().anchorHref().isEmpty()) {
-                    QTextCursor cursor(document);
-                    cursor.setPosition(fragment.position() + fragment.length() / 2);
-                    point = view->cursorRect(cursor).center();
-                }
-            }
-        }
+        const QPoint point = linkPointOf(view, name);
         QString entry;
         SendRecorder sends;
         whileMenuOpen([&entry](QMenu* menu) {
             entry = menu->actions().value(0)->text();
             menu->actions().value(0)->trigger();
+            menu->close();
         });
         emit view->customContextMenuRequested(point);
         const auto sent = sends.sends();
@@ -240,6 +204,7 @@ private:
                 if (action->isEnabled())
                     enabled << action->text();
             }
+            menu->close();
         });
         button("moreBtn")->click();
         return enabled;

@@ -9,6 +9,7 @@
 #include "CRoomInfo.h"
 #include "KivDialog.h"
 #include "MainWindow.h"
+#include "RightSidePanelProbes.h"
 #include "TestDataDir.h"
 
 #include <QMenu>
@@ -22,34 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Runs the action once the next pop-up menu is open.
-void whileMenuOpen(const std::function<void(QMenu*)>& action)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->windowHandle() || !menu->isVisible())
-            return;
-        poll->deleteLater();
-        action(menu);
-    });
-    poll->start(10);
-}
-
-// Runs the action once the next modal dialog is open.
-void whileDialogOpen(const std::function<void(QWidget*)>& action)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll->deleteLater();
-        action(modal);
-    });
-    poll->start(10);
-}
 
 // A click as the window system delivers it, through the widget's window.
 void systemClick(QWidget* widget, const QPoint& at)

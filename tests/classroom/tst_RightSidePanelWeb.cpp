@@ -8,6 +8,7 @@
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "LocalService.h"
+#include "RightSidePanelProbes.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
@@ -99,29 +99,15 @@ QString tst_RightSidePanelWeb::statusOf(VelaRunoOnlineListWidget* row)
 
 QPoint tst_RightSidePanelWeb::chatLinkOf(const QString& name) const
 {
-    auto* view = m_panel->findChild<QTextBrowser*>(QStringLiteral("textBrowser"));
-    QTextDocument* document = view->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.text().contains(name) && !fragment.charFormat().anchorHref().isEmpty()) {
-                QTextCursor cursor(document);
-                cursor.setPosition(fragment.position() + fragment.length() / 2);
-                return view->cursorRect(cursor).center();
-            }
-        }
-    }
-    return QPoint();
+    return linkPointOf(m_panel->findChild<QTextBrowser*>(QStringLiteral("textBrowser")), name);
 }
 
 QString tst_RightSidePanelWeb::firstChatMenuEntry(const QPoint& at)
 {
     QString entry;
-    QTimer::singleShot(0, [&entry] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            entry = menu->actions().value(0)->text();
-            menu->close();
-        }
+    whileMenuOpen([&entry](QMenu* menu) {
+        entry = menu->actions().value(0)->text();
+        menu->close();
     });
     emit m_panel->findChild<QTextBrowser*>(QStringLiteral("textBrowser"))->customContextMenuRequested(at);
     return entry;
