@@ -503,4 +503,6 @@ void CRightSideWidget::showVoteWidget()
 
 void CRightSideWidget::showQSWidget()
 {
+    if (CQSMainWidget* questionnaires = CQSMainWidget::instance())
+        questionnaires->showMainDialog();
 }

@@ -16,6 +16,7 @@
 #include "RightSidePanelProbes.h"
 #include "CVote.h"
 #include "GEosObserverScheduler.h"
+#include "KivDialog.h"
 #include "SendRecorder.h"
 #include "VelaEngine2Control.h"
 #include "VelaRunoFlashWidget.h"
@@ -233,6 +234,8 @@ private slots:
     void privateChatRouting();
     void rollCallDialog();
     void answerCardDialog();
+    void menuEntriesOpenTheirTools_data();
+    void menuEntriesOpenTheirTools();
 };
 
 void tst_CRightSideWidget::initTestCase()
@@ -813,6 +816,58 @@ void tst_CRightSideWidget::answerCardDialog()
     // The panel's answer card ran, and is gone once it closed.
     QVERIFY(isCard);
     QVERIFY(card.isNull());
+}
+
+void tst_CRightSideWidget::menuEntriesOpenTheirTools_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("dialogsLeft");
+    QTest::newRow("questionnaire") << "问卷" << "CQSMainWidget" << QSize() << "问卷" << 0;
+    QTest::newRow("broadcast") << "广播" << "CBoardCast" << QSize(340, 240) << "boardcast" << 0;
+}
+
+// Each entry runs its tool in a dialog; what is left of the dialog once it
+// closed.
+void tst_CRightSideWidget::menuEntriesOpenTheirTools()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, tool);
+    QFETCH(QSize, size);
+    QFETCH(QString, title);
+    QFETCH(int, dialogsLeft);
+    RoomState state;
+    state.publishing = true;
+    makePanel(state);
+    QAction* action = nullptr;
+    for (QAction* candidate : m_panel->findChildren<QAction*>()) {
+        if (candidate->text() == entry)
+            action = candidate;
+    }
+    QVERIFY(action);
+
+    bool toolShown = false;
+    QSize shownSize;
+    QString shownTitle;
+    whileDialogOpen([&](QWidget* dialog) {
+        for (QWidget* child : dialog->findChildren<QWidget*>()) {
+            if (QLatin1String(child->metaObject()->className()) == tool)
+                toolShown = child->isVisible();
+        }
+        shownSize = dialog->size();
+        shownTitle = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"))->text().trimmed();
+        dialog->close();
+    });
+    action->trigger();
+    QVERIFY(toolShown);
+    if (size.isValid())
+        QCOMPARE(shownSize, size);
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(m_panel->findChildren<KivDialog*>(QString(), Qt::FindDirectChildrenOnly).size(), dialogsLeft);
+    for (KivDialog* left : m_panel->findChildren<KivDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY(left->isHidden());
 }
 
 QTEST_MAIN(tst_CRightSideWidget)
