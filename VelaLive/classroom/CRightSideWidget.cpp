@@ -2,6 +2,7 @@
 
 #include "CBoardCast.h"
 #include "CBroadcastEngine.h"
+#include "CLotteryWidget.h"
 #include "CQSMainWidget.h"
 #include "CRollCallWidget.h"
 #include "CRoomInfo.h"
@@ -492,6 +493,13 @@ void CRightSideWidget::showRollCallWidget()
 
 void CRightSideWidget::showLotteryWidget()
 {
+    auto* dialog = new KivDialog(false, this);
+    auto* lottery = new CLotteryWidget(dialog);
+    dialog->setTitle(tr("lottery"));
+    connect(dialog, &KivDialog::close, lottery, &QWidget::close);
+    connect(lottery, &CLotteryWidget::closeAllWindow, dialog, &QWidget::close);
+    dialog->setContentWidget(lottery);
+    dialog->exec();
 }
 
 void CRightSideWidget::showVoteWidget()

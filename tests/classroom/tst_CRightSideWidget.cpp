@@ -827,6 +827,7 @@ void tst_CRightSideWidget::menuEntriesOpenTheirTools_data()
     QTest::addColumn<int>("dialogsLeft");
     QTest::newRow("questionnaire") << "问卷" << "CQSMainWidget" << QSize() << "问卷" << 0;
     QTest::newRow("broadcast") << "广播" << "CBoardCast" << QSize(340, 240) << "boardcast" << 0;
+    QTest::newRow("lottery") << "抽奖" << "CLotteryWidget" << QSize() << "lottery" << 1;
 }
 
 // Each entry runs its tool in a dialog; what is left of the dialog once it
@@ -854,7 +855,7 @@ void tst_CRightSideWidget::menuEntriesOpenTheirTools()
     whileDialogOpen([&](QWidget* dialog) {
         for (QWidget* child : dialog->findChildren<QWidget*>()) {
             if (QLatin1String(child->metaObject()->className()) == tool)
-                toolShown = child->isVisible();
+                toolShown = child->isVisible() && !child->isWindow();
         }
         shownSize = dialog->size();
         shownTitle = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"))->text().trimmed();

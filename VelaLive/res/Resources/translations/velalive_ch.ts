@@ -974,6 +974,11 @@
         <source>rollcall</source>
         <translation>签到</translation>
     </message>
+    <message>
+        <location line="+13" />
+        <source>lottery</source>
+        <translation>抽奖</translation>
+    </message>
 </context>
 <context>
     <name>CRollCallWidget</name>

@@ -974,6 +974,11 @@
         <source>rollcall</source>
         <translation>Roll call</translation>
     </message>
+    <message>
+        <location line="+13" />
+        <source>lottery</source>
+        <translation>Lottery</translation>
+    </message>
 </context>
 <context>
     <name>CRollCallWidget</name>
