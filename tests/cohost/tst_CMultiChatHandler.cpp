@@ -9,6 +9,7 @@
 #include "CRoomInfo.h"
 #include "CSettings.h"
 #include "SendRecorder.h"
+#include "RemotePeer.h"
 #include "TestDataDir.h"
 
 #include <ITandro.h>
@@ -35,101 +36,6 @@ QJsonObject parse(const QString &text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
-
-// One "speak_message" value as a viewer's client sends it.
-QByteArray speak(const QString &from, const QString &to, const QString &event, const QString &data,
-                 const QString &type = QStringLiteral("audiovideo"))
-{
-    const QJsonObject value{{"toid", to},           {"fromid", from}, {"fromname", "Viewer " + from},
-                            {"fromrole", "student"}, {"event", event}, {"type", type},
-                            {"data", data}};
-    return QJsonDocument(value).toJson(QJsonDocument::Compact);
-}
-
-QString offerData(const std::string &sdp)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"sdp", QString::fromStdString(sdp)}}).toJson());
-}
-
-// The viewer's client: a library instance of its own.
-class RemotePeer : public Tandro::ITandroObserver
-{
-public:
-    RemotePeer()
-    {
-        tandro = Tandro::ITandro::create(this);
-        TandroControl::setTestPictureSize(tandro.get(), 360, 640);
-        tandro->init(Tandro::ITandro::_InitParam());
-    }
-
-    // Calls the presenter; false when no offer came.
-    bool offer(Tandro::_SdpAndCandidates &out)
-    {
-        std::shared_ptr<Tandro::_SdpAndCandidates> got;
-        tandro->call({kOwnId.toStdString(), 1}, [this, &got](std::shared_ptr<Tandro::_SdpAndCandidates> d, int) {
-            std::lock_guard<std::mutex> lock(mutex);
-            got = d;
-        });
-        const bool ok = QTest::qWaitFor(
-            [&] {
-                std::lock_guard<std::mutex> lock(mutex);
-                return got != nullptr;
-            },
-            kWaitMs);
-        if (ok)
-            out = *got;
-        return ok;
-    }
-
-    void onStreamAdded(std::shared_ptr<Tandro::IMediaStream> stream) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++added;
-        stream->setVideoRender(video);
-    }
-    void onStreamRemoved(std::shared_ptr<Tandro::IMediaStream>) override {}
-    void onPeerClosed(const char *) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++closed;
-    }
-    void onLog(const char *) override {}
-
-    struct Sink : Tandro::VideoRenderInterface
-    {
-        void render(const uint8_t *, int w, int h, int, int) override
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++frames;
-            size = QSize(w, h);
-        }
-        std::mutex mutex;
-        int frames = 0;
-        QSize size;
-    };
-
-    int read(int RemotePeer::*field)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return this->*field;
-    }
-    int frames()
-    {
-        std::lock_guard<std::mutex> lock(video->mutex);
-        return video->frames;
-    }
-    QSize lastSize()
-    {
-        std::lock_guard<std::mutex> lock(video->mutex);
-        return video->size;
-    }
-
-    std::mutex mutex;
-    int added = 0;
-    int closed = 0;
-    std::shared_ptr<Sink> video = std::make_shared<Sink>();
-    std::shared_ptr<Tandro::ITandro> tandro;
-};
 
 } // namespace
 
@@ -291,7 +197,7 @@ void tst_CMultiChatHandler::offerAfterCandidates()
     CMultiChatHandler handler;
     answerOffers(handler);
     QSignalSpy offers(&handler, &CMultiChatHandler::signalReceiveOffer);
-    RemotePeer viewer;
+    RemotePeer viewer(kOwnId);
     Tandro::_SdpAndCandidates offer;
     QVERIFY(viewer.offer(offer));
 
@@ -368,7 +274,7 @@ void tst_CMultiChatHandler::closeKeepsEntryUntilNextOffer()
     CMultiChatHandler handler;
     answerOffers(handler);
     QSignalSpy left(&handler, &CMultiChatHandler::signalReceivePeerLeave);
-    RemotePeer viewer;
+    RemotePeer viewer(kOwnId);
     Tandro::_SdpAndCandidates offer;
     QVERIFY(viewer.offer(offer));
     // Answered, but never connected: no candidate of the viewer came.
@@ -408,7 +314,7 @@ void tst_CMultiChatHandler::connectionThenSecondConnection()
     connect(&handler, &CMultiChatHandler::signalNotifyUiRemoteDisconnect, this, onGuiThread, Qt::DirectConnection);
     connect(&handler, &CMultiChatHandler::signalReceivePeerLeave, this, onGuiThread, Qt::DirectConnection);
     for (int round = 1; round <= 2; ++round) {
-        RemotePeer viewer;
+        RemotePeer viewer(kOwnId);
         m_sends.clear();
         QVERIFY2(connectViewer(handler, viewer), qPrintable(QStringLiteral("round %1").arg(round)));
         auto *chat = handler.chatInstance().get();
@@ -485,7 +391,7 @@ void tst_CMultiChatHandler::failedCallOrAnswer()
 void tst_CMultiChatHandler::streamOfUnknownPeer()
 {
     CMultiChatHandler handler;
-    RemotePeer viewer;
+    RemotePeer viewer(kOwnId);
     Tandro::_SdpAndCandidates offer;
     QVERIFY(viewer.offer(offer));
     // The library answers a peer the handler's table does not know.
@@ -587,7 +493,7 @@ void tst_CMultiChatHandler::nullCreate()
 
 void tst_CMultiChatHandler::destroyedMidCall()
 {
-    RemotePeer viewer;
+    RemotePeer viewer(kOwnId);
     {
         CMultiChatHandler handler;
         answerOffers(handler);

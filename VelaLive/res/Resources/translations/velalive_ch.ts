@@ -2069,6 +2069,16 @@
         <source>closeLM</source>
         <translation>关闭连麦</translation>
     </message>
+    <message>
+        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.cpp" line="+103" />
+        <source>hang up</source>
+        <translation>挂断</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>through</source>
+        <translation>接通</translation>
+    </message>
 </context>
 <context>
     <name>QSMainWidget</name>
@@ -2921,6 +2931,24 @@
         <location line="+72" />
         <source>开启连麦</source>
         <translation>开启连麦</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoVideoOnlinelistWidget</name>
+    <message>
+        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.ui" line="+26" />
+        <source>VelaRunoVideoOnlinelistWidget</source>
+        <translation>连麦人员</translation>
+    </message>
+    <message>
+        <location line="+72" />
+        <source>观众的名字</source>
+        <translation>观众的名字</translation>
+    </message>
+    <message>
+        <location line="+73" />
+        <source>接通</source>
+        <translation>接通</translation>
     </message>
 </context>
 </TS>

@@ -2069,6 +2069,16 @@
         <source>closeLM</source>
         <translation>Close co-hosting</translation>
     </message>
+    <message>
+        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.cpp" line="+103" />
+        <source>hang up</source>
+        <translation>Hang up</translation>
+    </message>
+    <message>
+        <location line="+4" />
+        <source>through</source>
+        <translation>Connect</translation>
+    </message>
 </context>
 <context>
     <name>QSMainWidget</name>
@@ -2921,6 +2931,24 @@ presenters are listed</translation>
         <location line="+72" />
         <source>开启连麦</source>
         <translation>Open co-hosting</translation>
+    </message>
+</context>
+<context>
+    <name>VelaRunoVideoOnlinelistWidget</name>
+    <message>
+        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.ui" line="+26" />
+        <source>VelaRunoVideoOnlinelistWidget</source>
+        <translation>Co-host row</translation>
+    </message>
+    <message>
+        <location line="+72" />
+        <source>观众的名字</source>
+        <translation>Viewer name</translation>
+    </message>
+    <message>
+        <location line="+73" />
+        <source>接通</source>
+        <translation>Connect</translation>
     </message>
 </context>
 </TS>
