@@ -78,6 +78,37 @@ const actions = {
     const to = message && typeof message === 'object' ? message.toid : undefined;
     if (typeof to === 'string' && to !== '') ctx.toUser(to, 'speak_message', payload);
   },
+  // Co-hosting opened or closed by a presenter; the whole room is told.
+  enable_speak_interaction(ctx) {
+    setRoomSetting(ctx, 'allow_speak_interaction', 'true');
+  },
+  disable_speak_interaction(ctx) {
+    setRoomSetting(ctx, 'allow_speak_interaction', 'false');
+  },
+  // A presenter lets the viewer named by "viewerId" speak: that viewer hears
+  // it, with the presenter as "publisherId" where the client left it empty.
+  accept_speak(ctx, payload) {
+    const message = parseObject(payload);
+    const to = message && typeof message === 'object' ? message.viewerId : undefined;
+    if (!isPresenter(ctx.user)) {
+      if (ctx.person) ctx.toOthers('accept_speak', payload);
+      return;
+    }
+    if (typeof to !== 'string' || to === '') return;
+    const value = { ...message, publisherId: message.publisherId || ctx.user.userId };
+    ctx.toUser(to, 'accept_speak', typeof payload === 'string' ? JSON.stringify(value) : value);
+  },
+  // A presenter ends the talk of the viewer named by "viewerId": that viewer
+  // hears it. A viewer who hangs up tells the others.
+  hangup_interaction(ctx, payload) {
+    if (!isPresenter(ctx.user)) {
+      ctx.toOthers('hangup_interaction', payload);
+      return;
+    }
+    const message = parseObject(payload);
+    const to = message && typeof message === 'object' ? message.viewerId : undefined;
+    if (typeof to === 'string' && to !== '') ctx.toUser(to, 'hangup_interaction', payload);
+  },
   login(ctx, payload) {
     if (!ctx.socket) return;
     const message = parseObject(payload);

@@ -10,7 +10,12 @@
 //   - once both tokens are exchanged, it sends a test picture of its size at
 //     15 per second (when its connection carries video) and a 48 kHz tone in
 //     10 ms blocks, and counts what it receives;
-//   - on command it closes its media (a bye, then the connection ends).
+//   - on command it closes its media (a bye, then the connection ends);
+//   - on an "accept_speak" naming it, unless told to wait, it sends
+//     "flash_speak_published" and offers the accepted type to the presenter
+//     ("publisherId"); on a "hangup_interaction" naming it, it closes its
+//     media; on command it hangs up: closes its media and sends
+//     "hangup_interaction".
 // Every "speak_message" it sends or receives is kept in order.
 
 const crypto = require('node:crypto');
@@ -144,6 +149,15 @@ class FrameReader {
   }
 }
 
+// A delivered value as an object: JSON text is parsed; anything else is null.
+function parseValue(payload) {
+  let m = payload;
+  if (typeof m === 'string') {
+    try { m = JSON.parse(m); } catch { return null; }
+  }
+  return m && typeof m === 'object' && !Array.isArray(m) ? m : null;
+}
+
 const tokenPair = (text) => {
   const [offer, answer] = text.split(' ');
   return { offer, answer };
@@ -154,7 +168,8 @@ class Viewer {
     this.service = service;
     this.roomId = roomId;
     this.personId = personId;
-    this.options = { answerOffers: true, answerType: 'audio', width: 360, height: 640 };
+    this.options = { answerOffers: true, answerType: 'audio', width: 360, height: 640, waitOnAccept: false };
+    this.acceptance = null; // the last "accept_speak" that named this viewer
     this.messages = [];
     this.session = null;
     this.early = new Map(); // peer id -> ports of candidates that came before its offer
@@ -181,6 +196,7 @@ class Viewer {
       type: s ? s.type : null,
       connected: Boolean(s && s.open),
       closedBy: this.closedBy,
+      accepted: this.acceptance,
       ...this.counts,
       messages: this.messages,
     };
@@ -238,13 +254,39 @@ class Viewer {
     if (candidates !== 'before') this.send(to, '', candidate, type);
   }
 
+  // The presenter accepted this viewer's request to speak.
+  acceptReceived(payload) {
+    const m = parseValue(payload);
+    if (!m || m.viewerId !== this.personId) return;
+    this.acceptance = m;
+    if (this.options.waitOnAccept) return;
+    const to = typeof m.publisherId === 'string' ? m.publisherId : '';
+    if (!to) return;
+    const person = this.person();
+    const type = m.type === 'audio' ? 'audio' : 'audiovideo';
+    this.service.realtime.sendAs(this.roomId, person, 'flash_speak_published',
+      { viewerId: person.id, viewerName: person.name, type: String(m.type || '') });
+    setImmediate(() => this.offer({ to, type }).catch(() => this.fail()));
+  }
+
+  hangupReceived(payload) {
+    const m = parseValue(payload);
+    if (m && m.viewerId === this.personId) this.closeMedia('remote');
+  }
+
+  // The viewer ends its talk: its media closes and the room hears it.
+  hangup() {
+    const person = this.person();
+    const type = this.acceptance ? String(this.acceptance.type || '') : '';
+    this.closeMedia();
+    this.service.realtime.sendAs(this.roomId, person, 'hangup_interaction',
+      { viewerId: person.id, viewerName: person.name, type });
+  }
+
   // A "speak_message" the room delivered to this person.
   received(payload) {
-    let m = payload;
-    if (typeof m === 'string') {
-      try { m = JSON.parse(m); } catch { return; }
-    }
-    if (!m || typeof m !== 'object') return;
+    const m = parseValue(payload);
+    if (!m) return;
     const from = String(m.fromid || '');
     const event = String(m.event || '');
     const data = String(m.data || '');
@@ -442,9 +484,14 @@ class Viewers {
     this.service = service;
     this.viewers = new Map(); // `${roomId}\n${personId}` -> Viewer
     service.people.onDelivered((roomId, person, action, payload) => {
-      if (action !== 'speak_message') return;
+      if (action === 'accept_speak') {
+        this.of(roomId, person.id).acceptReceived(payload);
+        return;
+      }
       const viewer = this.viewers.get(`${roomId}\n${person.id}`);
-      if (viewer) viewer.received(payload);
+      if (!viewer) return;
+      if (action === 'speak_message') viewer.received(payload);
+      else if (action === 'hangup_interaction') viewer.hangupReceived(payload);
     });
   }
 

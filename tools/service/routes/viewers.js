@@ -5,21 +5,25 @@
 //                           framesReceived, lastSize {width, height} | null,
 //                           audioBlocksReceived, framesSent, audioBlocksSent,
 //                           messages [{direction "sent"|"received", peer,
-//                           event, type, data}] in order}
+//                           event, type, data}] in order, accepted: the last
+//                           "accept_speak" value that named it | null}
 //   POST .../viewer/setup   {answerOffers?, answerType? ("audio"|"audiovideo"),
-//                           width?, height?}: how offers are answered and the
-//                           picture's size
+//                           width?, height?, waitOnAccept?}: how offers are
+//                           answered, the picture's size, and whether an
+//                           accepted request waits instead of publishing
 //   POST .../viewer/offer   {to, type? ("audiovideo"), candidates? ("before"|
 //                           "after"), width?, height?}: offers a connection to
 //                           the user "to"
 //   POST .../viewer/close   closes the viewer's media
+//   POST .../viewer/hangup  closes the viewer's media and sends
+//                           "hangup_interaction" to the room
 // Each POST answers {ok, viewer}; refusals {ok: false, error} with 400 (bad
 // request), 404 (unknown room or person) or 409 (the person is not in the room).
 
 const { sendJson } = require('../lib/http');
 const { PeopleError } = require('../people');
 
-const SETUP = ['answerOffers', 'answerType', 'width', 'height'];
+const SETUP = ['answerOffers', 'answerType', 'width', 'height', 'waitOnAccept'];
 const OFFER = ['to', 'type', 'candidates', 'width', 'height'];
 const TYPES = ['audio', 'audiovideo'];
 
@@ -35,8 +39,8 @@ function check(body, allowed) {
   for (const key of ['type', 'answerType']) {
     if (key in body && !TYPES.includes(body[key])) throw new PeopleError(400, `${key} must be one of ${TYPES.join(', ')}`);
   }
-  if ('answerOffers' in body && typeof body.answerOffers !== 'boolean') {
-    throw new PeopleError(400, 'answerOffers must be true or false');
+  for (const key of ['answerOffers', 'waitOnAccept']) {
+    if (key in body && typeof body[key] !== 'boolean') throw new PeopleError(400, `${key} must be true or false`);
   }
   if ('candidates' in body && !['before', 'after'].includes(body.candidates)) {
     throw new PeopleError(400, 'candidates must be "before" or "after"');
@@ -89,6 +93,11 @@ module.exports = function register(service) {
   }));
   r.post(path('/close'), answer((viewer) => {
     viewer.closeMedia();
+    return { ok: true, viewer: viewer.state() };
+  }));
+  r.post(path('/hangup'), answer((viewer, person) => {
+    if (!person.inRoom) throw new PeopleError(409, `person ${person.id} is not in the room`);
+    viewer.hangup();
     return { ok: true, viewer: viewer.state() };
   }));
 };

@@ -93,6 +93,65 @@ test('the media chat of a room', async (t) => {
     assert.strictEqual((await viewer('student07')).closedBy, 'viewer');
   });
 
+  await t.test('a presenter opens co-hosting, accepts a viewer who publishes, and hangs it up', async () => {
+    const client = await signedInClient(service, 'teacher01');
+    const contexts = [];
+    client.on('room_context', (c) => contexts.push(c));
+    const allowed = async () => {
+      const count = contexts.length;
+      client.emit('room_context', '');
+      await until(() => contexts.length > count);
+      return contexts[contexts.length - 1].roomSettings.allow_speak_interaction;
+    };
+    // Each change tells the room.
+    client.emit('disable_speak_interaction');
+    await until(() => contexts.length === 1);
+    assert.strictEqual(contexts[0].roomSettings.allow_speak_interaction, 'false');
+    client.emit('enable_speak_interaction');
+    await until(() => contexts.length === 2);
+    assert.strictEqual(contexts[1].roomSettings.allow_speak_interaction, 'true');
+    // A viewer can neither open nor close it.
+    await post(`${room}/people/student06/send`, { action: 'disable_speak_interaction' });
+    assert.strictEqual(await allowed(), 'true');
+
+    // The accepted viewer tells the room it publishes and offers to the presenter.
+    const published = once(client, 'flash_speak_published');
+    const offer = new Promise((resolve) => client.on('speak_message', (m) => m.event === 'offer' && resolve(m)));
+    client.emit('accept_speak', JSON.stringify({
+      viewerId: 'student06', viewerName: '方芳', publisherId: '', type: 'audiovideo', videosize: '1280x720',
+    }));
+    assert.deepStrictEqual((await published)[0], { viewerId: 'student06', viewerName: '方芳', type: 'audiovideo' });
+    const m = await offer;
+    assert.deepStrictEqual([m.fromid, m.toid, m.type], ['student06', 'teacher01', 'audiovideo']);
+    const accepted = (await viewer('student06')).accepted;
+    assert.strictEqual(accepted.publisherId, 'teacher01');
+    assert.strictEqual(accepted.videosize, '1280x720');
+    // Nobody else heard the acceptance.
+    assert.ok(!(await get(`${room}/people/student05/received`)).some((r) => r.action === 'accept_speak'));
+
+    // A viewer told to wait records the acceptance and does nothing more.
+    await post(`${room}/people/student05/viewer/setup`, { waitOnAccept: true });
+    client.emit('accept_speak', JSON.stringify({ viewerId: 'student05', viewerName: 'Eli', type: 'audiovideo' }));
+    await until(async () => (await viewer('student05')).accepted);
+    assert.deepStrictEqual((await viewer('student05')).messages, []);
+
+    // The presenter's hang-up closes the named viewer's media.
+    await post(`${room}/people/student04/viewer/setup`, { answerType: 'audio' });
+    await post(`${room}/people/student07/viewer/offer`, { to: 'student04', type: 'audio' });
+    await until(async () => (await viewer('student04')).connected);
+    client.emit('hangup_interaction', JSON.stringify({ viewerId: 'student04', viewerName: 'Dana', type: 'audio' }));
+    await until(async () => !(await viewer('student04')).connected);
+    assert.strictEqual((await viewer('student04')).closedBy, 'remote');
+
+    // A viewer hangs up on command: the presenter hears it.
+    const hungUp = once(client, 'hangup_interaction');
+    const res = await post(`${room}/people/student06/viewer/hangup`);
+    assert.strictEqual(res.json.ok, true);
+    assert.deepStrictEqual((await hungUp)[0], { viewerId: 'student06', viewerName: '方芳', type: 'audiovideo' });
+    assert.strictEqual(res.json.viewer.peer, null);
+    client.close();
+  });
+
   await t.test('viewer routes refuse what they do not know', async () => {
     const cases = [
       ['offer', { to: 'teacher01', colour: 'red' }, 400],
@@ -100,6 +159,7 @@ test('the media chat of a room', async (t) => {
       ['offer', { to: 'teacher01', type: 'video' }, 400],
       ['offer', { to: 'teacher01', width: 0 }, 400],
       ['setup', { answerOffers: 'no' }, 400],
+      ['setup', { waitOnAccept: 1 }, 400],
     ];
     for (const [route, body, status] of cases) {
       const res = await post(`${room}/people/student09/viewer/${route}`, body);
@@ -108,6 +168,7 @@ test('the media chat of a room', async (t) => {
     }
     assert.strictEqual((await post(`${room}/people/nobody/viewer/offer`, { to: 'x' })).status, 404);
     assert.strictEqual((await post(`${room}/people/student11/viewer/offer`, { to: 'x' })).status, 409);
+    assert.strictEqual((await post(`${room}/people/student11/viewer/hangup`)).status, 409);
   });
 });
 
