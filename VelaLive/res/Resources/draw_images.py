@@ -605,6 +605,17 @@ def empty_list_tip():
     return c
 
 
+def interaction_tip():
+    # 130 x 83: co-hosting is closed, a microphone struck through.
+    c = Canvas(130, 83)
+    c.shape(rounded_rect(57, 12, 73, 44, 8), DOC_EDGE)
+    c.shape(lambda x, y: y >= 36 and abs(math.hypot(x - 65, y - 36) - 15) <= 1.5, DOC_EDGE)
+    c.shape(line(65, 51, 65, 64, 3), DOC_EDGE)
+    c.shape(line(54, 65, 76, 65, 3), DOC_EDGE)
+    c.shape(line(44, 70, 86, 8, 3), DOC_EDGE)
+    return c
+
+
 def card_tool(kind, hovered):
     # 20 x 20: a round tool over a thumbnail.
     c = Canvas(20, 20)
@@ -1466,6 +1477,7 @@ def main():
     save("newMac/docWhiteBoard.png", white_board_card().png())
     save("newMac/whiteBoard.png", white_board_page().png())
     save("newMac/tipLabel.png", empty_list_tip().png())
+    save("newMac/interactionTip.png", interaction_tip().png())
     for name, kind in (("docClose", "close"), ("freshDocBtn", "refresh"), ("add", "add"), ("remove", "remove")):
         hovered_name = {"docClose": "docClose", "freshDocBtn": "freshDocBtn_hove"}.get(name, name + "_hov")
         normal_name = {"docClose": "docClose_normal", "freshDocBtn": "freshDocBtn"}.get(name, name + "_nor")
