@@ -9,6 +9,7 @@
 #include "CRoomInfo.h"
 #include "CSettings.h"
 #include "SendRecorder.h"
+#include "CoHostTestTools.h"
 #include "RemotePeer.h"
 #include "TestDataDir.h"
 
@@ -67,17 +68,7 @@ private:
 
     static QStringList libraryCalls(CMultiChatHandler &handler, const QStringList &names)
     {
-        QStringList out;
-        for (const TandroControl::Call &call : TandroControl::calls(handler.chatInstance().get())) {
-            const QString name = QString::fromStdString(call.name);
-            if (!names.contains(name))
-                continue;
-            QStringList args;
-            for (const std::string &arg : call.args)
-                args << QString::fromStdString(arg);
-            out << name + QLatin1Char(' ') + args.join(QLatin1Char('|'));
-        }
-        return out;
+        return ::libraryCalls(handler.chatInstance().get(), names);
     }
 
     // The handler's "speak_message" values so far.

@@ -7,6 +7,7 @@
 
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
+#include "CoHostTestTools.h"
 #include "LocalService.h"
 #include "TestDataDir.h"
 #include "WebTestCase.h"
@@ -41,16 +42,7 @@ private:
     static IBroadcastEngine *engine() { return CBroadcastEngine::engine(); }
 
     // What the presenter sent to the room under that action, payloads parsed.
-    QList<QJsonObject> sentByPresenter(const QString &action) const
-    {
-        QList<QJsonObject> out;
-        for (const QJsonValue &v : m_service.sent(kRoom)) {
-            const QJsonObject entry = v.toObject();
-            if (entry.value(QStringLiteral("action")).toString() == action)
-                out << QJsonDocument::fromJson(entry.value(QStringLiteral("payload")).toString().toUtf8()).object();
-        }
-        return out;
-    }
+    QList<QJsonObject> sentByPresenter(const QString &action) const { return sentPayloads(m_service, kRoom, action); }
 
     QJsonObject viewer() const { return m_service.viewer(kRoom, kViewer); }
 
@@ -79,15 +71,8 @@ void tst_CMultiChatHandlerWeb::initTestCase()
     QVERIFY(m_service.changePerson(kRoom, QStringLiteral("student22"), {{"speaker", true}})
                 .value(QStringLiteral("ok"))
                 .toBool());
-    const QJsonObject reply = m_service
-                                  .post(QStringLiteral("/api/login"), "roomid=test-room&userid=teacher02&password=secret",
-                                        "application/x-www-form-urlencoded")
-                                  .object();
-    QVERIFY2(reply.contains(QStringLiteral("user")), QJsonDocument(reply).toJson());
+    QVERIFY(signInPresenter(m_service, kRoom, kPresenter));
     CRoomInfo *room = CRoomInfo::instance();
-    room->setRoomId(kRoom);
-    room->setUserId(kPresenter);
-    room->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
     QCOMPARE(room->templateType(), 4);
 
     QVERIFY(CBroadcastEngine::instance());

@@ -5,10 +5,10 @@
 // posts, engine calls and library calls are read back.
 #include "CMultiSpeaker.h"
 
-#include "BusRecorder.h"
 #include "CBroadcastEngine.h"
 #include "CMultiChatHandler.h"
 #include "CRoomInfo.h"
+#include "CoHostTestTools.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
 #include "RemotePeer.h"
@@ -24,7 +24,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <map>
 #include <memory>
 
 namespace Ctl = VelaEngine2Control;
@@ -43,7 +42,7 @@ private:
     TestDataDir m_data;
     SendRecorder m_sends;
     std::unique_ptr<CMultiSpeaker> m_speaker;
-    std::map<QString, std::unique_ptr<BusRecorder>> m_bus;
+    BusChannels m_bus{"speak_disconnect", "mevoz_source_remove", "mevoz_stream_timeout"};
     QStringList m_boxes;
 
     static IBroadcastEngine *engine() { return CBroadcastEngine::engine(); }
@@ -56,23 +55,9 @@ private:
         CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
     }
 
-    QList<QVariantList> posts(const char *channel) const { return m_bus.at(QString::fromLatin1(channel))->posts; }
+    QList<QVariantList> posts(const char *channel) const { return m_bus.posts(channel); }
 
-    // The library calls of these names, as "name arg|arg".
-    QStringList libraryCalls(const QStringList &names) const
-    {
-        QStringList out;
-        for (const TandroControl::Call &call : TandroControl::calls(chat())) {
-            const QString name = QString::fromStdString(call.name);
-            if (!names.contains(name))
-                continue;
-            QStringList args;
-            for (const std::string &arg : call.args)
-                args << QString::fromStdString(arg);
-            out << name + QLatin1Char(' ') + args.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList libraryCalls(const QStringList &names) const { return ::libraryCalls(chat(), names); }
 
     // The engine calls on the co-host source, as "name arg|arg" without the name of the source.
     static QStringList sourceCalls()
@@ -164,16 +149,8 @@ void tst_CMultiSpeaker::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(CBroadcastEngine::instance());
     QVERIFY(engine());
-    for (const char *channel : {"speak_disconnect", "mevoz_source_remove", "mevoz_stream_timeout"}) {
-        auto recorder = std::make_unique<BusRecorder>();
-        GEosSubscribe(channel, recorder.get(), SLOT(onPost(const QVariantList &)));
-        m_bus[QString::fromLatin1(channel)] = std::move(recorder);
-    }
     KivMessageBox::setAnswerFunction([this](KivMessageBox &box) {
-        QStringList texts;
-        for (const QLabel *label : box.findChildren<QLabel *>())
-            texts << label->text();
-        m_boxes << texts.join(QLatin1Char('|'));
+        m_boxes << boxTexts(box);
         return KivMessageBox::Ok;
     });
 }
@@ -189,8 +166,7 @@ void tst_CMultiSpeaker::init()
     m_sends.clear();
     m_boxes.clear();
     Ctl::clearCalls(engine());
-    for (auto &recorder : m_bus)
-        recorder.second->posts.clear();
+    m_bus.clear();
 }
 
 void tst_CMultiSpeaker::cleanup()

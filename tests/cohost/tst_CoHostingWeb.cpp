@@ -3,11 +3,11 @@
 // speaker list run against the local classroom service through the real
 // socket.io page; the service's virtual viewers ask to speak, publish when
 // accepted and exchange pictures and sound with the engine stand-in.
-#include "BusRecorder.h"
 #include "CBroadcastEngine.h"
 #include "CMultiChatHandler.h"
 #include "CMultiSpeaker.h"
 #include "CRoomInfo.h"
+#include "CoHostTestTools.h"
 #include "GEosObserverScheduler.h"
 #include "LocalService.h"
 #include "TestDataDir.h"
@@ -23,7 +23,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <map>
 #include <memory>
 
 namespace Ctl = VelaEngine2Control;
@@ -44,23 +43,14 @@ private:
     LocalService m_service;
     std::unique_ptr<CMultiSpeaker> m_speaker;
     std::unique_ptr<VelaRunoFlashWidget> m_panel;
-    std::map<QString, std::unique_ptr<BusRecorder>> m_bus;
+    BusChannels m_bus{"mevoz_source_remove", "mevoz_stream_timeout", "speak_disconnect"};
 
     static IBroadcastEngine *engine() { return CBroadcastEngine::engine(); }
 
-    QList<QVariantList> posts(const char *channel) const { return m_bus.at(QString::fromLatin1(channel))->posts; }
+    QList<QVariantList> posts(const char *channel) const { return m_bus.posts(channel); }
 
     // What the presenter sent to the room under that action, payloads parsed.
-    QList<QJsonObject> sentByPresenter(const QString &action) const
-    {
-        QList<QJsonObject> out;
-        for (const QJsonValue &v : m_service.sent(kRoom)) {
-            const QJsonObject entry = v.toObject();
-            if (entry.value(QStringLiteral("action")).toString() == action)
-                out << QJsonDocument::fromJson(entry.value(QStringLiteral("payload")).toString().toUtf8()).object();
-        }
-        return out;
-    }
+    QList<QJsonObject> sentByPresenter(const QString &action) const { return sentPayloads(m_service, kRoom, action); }
 
     QJsonObject viewer(const QString &id) const { return m_service.viewer(kRoom, id); }
 
@@ -99,25 +89,13 @@ void tst_CoHostingWeb::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    const QJsonObject reply = m_service
-                                  .post(QStringLiteral("/api/login"), "roomid=test-room&userid=teacher02&password=secret",
-                                        "application/x-www-form-urlencoded")
-                                  .object();
-    QVERIFY2(reply.contains(QStringLiteral("user")), QJsonDocument(reply).toJson());
+    QVERIFY(signInPresenter(m_service, kRoom, kPresenter));
     CRoomInfo *room = CRoomInfo::instance();
-    room->setRoomId(kRoom);
-    room->setUserId(kPresenter);
-    room->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
     room->setPublishing(true);
     room->setStreamHost(true);
 
     QVERIFY(CBroadcastEngine::instance());
     engine()->setBaseResolution(1280, 720);
-    for (const char *channel : {"mevoz_source_remove", "mevoz_stream_timeout", "speak_disconnect"}) {
-        auto recorder = std::make_unique<BusRecorder>();
-        GEosSubscribe(channel, recorder.get(), SLOT(onPost(const QVariantList &)));
-        m_bus[QString::fromLatin1(channel)] = std::move(recorder);
-    }
 
     m_speaker = std::make_unique<CMultiSpeaker>();
     m_panel = std::make_unique<VelaRunoFlashWidget>();

@@ -6,11 +6,11 @@
 // with a library instance of the test as the viewer's client.
 #include "VelaRunoFlashWidget.h"
 
-#include "BusRecorder.h"
 #include "CBroadcastEngine.h"
 #include "CMultiChatHandler.h"
 #include "CMultiSpeaker.h"
 #include "CRoomInfo.h"
+#include "CoHostTestTools.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
 #include "RemotePeer.h"
@@ -30,7 +30,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <map>
 #include <memory>
 
 namespace Ctl = VelaEngine2Control;
@@ -57,7 +56,8 @@ class tst_VelaRunoFlashWidget : public QObject
 private:
     TestDataDir m_data;
     SendRecorder m_sends;
-    std::map<QString, std::unique_ptr<BusRecorder>> m_bus;
+    BusChannels m_bus{"hangup_mevoz", "verify_media_stream_connect", "speak_accepted", "addMediaUser",
+                      "mevoz_source_remove"};
     std::unique_ptr<CMultiSpeaker> m_speaker;
     std::unique_ptr<VelaRunoFlashWidget> m_panel;
     QStringList m_boxes;
@@ -75,7 +75,7 @@ private:
         CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
     }
 
-    QList<QVariantList> posts(const char *channel) const { return m_bus.at(QString::fromLatin1(channel))->posts; }
+    QList<QVariantList> posts(const char *channel) const { return m_bus.posts(channel); }
 
     template<typename T>
     T *child(const char *name) const
@@ -192,17 +192,8 @@ void tst_VelaRunoFlashWidget::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(CBroadcastEngine::instance());
     engine()->setBaseResolution(1920, 1080);
-    for (const char *channel :
-         {"hangup_mevoz", "verify_media_stream_connect", "speak_accepted", "addMediaUser", "mevoz_source_remove"}) {
-        auto recorder = std::make_unique<BusRecorder>();
-        GEosSubscribe(channel, recorder.get(), SLOT(onPost(const QVariantList &)));
-        m_bus[QString::fromLatin1(channel)] = std::move(recorder);
-    }
     KivMessageBox::setAnswerFunction([this](KivMessageBox &box) {
-        QStringList texts;
-        for (const QLabel *label : box.findChildren<QLabel *>())
-            texts << label->text();
-        m_boxes << texts.join(QLatin1Char('|'));
+        m_boxes << boxTexts(box);
         return m_answers.isEmpty() ? KivMessageBox::Ok : m_answers.takeFirst();
     });
 }
@@ -221,8 +212,7 @@ void tst_VelaRunoFlashWidget::init()
     m_sends.clear();
     m_boxes.clear();
     m_answers.clear();
-    for (auto &recorder : m_bus)
-        recorder.second->posts.clear();
+    m_bus.clear();
 }
 
 void tst_VelaRunoFlashWidget::cleanup()
@@ -473,7 +463,7 @@ void tst_VelaRunoFlashWidget::coHostRequestsAgain()
     click(row(QStringLiteral("v1")));
     QVERIFY(coHostOffers(viewer, QStringLiteral("v1")));
     m_panel->videoTimerOut();
-    m_bus.at(QStringLiteral("speak_accepted"))->posts.clear();
+    m_bus.clear();
     m_sends.clear();
 
     request(QStringLiteral("v1"));
@@ -603,7 +593,7 @@ void tst_VelaRunoFlashWidget::otherViewerEvents()
     request(QStringLiteral("v1"));
     request(QStringLiteral("v2"));
     click(row(QStringLiteral("v1")));
-    m_bus.at(QStringLiteral("speak_accepted"))->posts.clear();
+    m_bus.clear();
     m_sends.clear();
 
     // Another viewer can neither end the talk nor take it over.
