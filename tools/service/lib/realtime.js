@@ -78,12 +78,13 @@ const actions = {
     const to = message && typeof message === 'object' ? message.toid : undefined;
     if (typeof to === 'string' && to !== '') ctx.toUser(to, 'speak_message', payload);
   },
-  // Co-hosting opened or closed by a presenter; the whole room is told.
+  // Co-hosting opened or closed by a presenter; the next "room_context"
+  // carries it.
   enable_speak_interaction(ctx) {
-    setRoomSetting(ctx, 'allow_speak_interaction', 'true');
+    if (isPresenter(ctx.user)) ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_speak_interaction: 'true' };
   },
   disable_speak_interaction(ctx) {
-    setRoomSetting(ctx, 'allow_speak_interaction', 'false');
+    if (isPresenter(ctx.user)) ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_speak_interaction: 'false' };
   },
   // A presenter lets the viewer named by "viewerId" speak: that viewer hears
   // it, with the presenter as "publisherId" where the client left it empty.

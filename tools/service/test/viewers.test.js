@@ -103,13 +103,12 @@ test('the media chat of a room', async (t) => {
       await until(() => contexts.length > count);
       return contexts[contexts.length - 1].roomSettings.allow_speak_interaction;
     };
-    // Each change tells the room.
+    // The next room context carries each change; nobody is told at once.
     client.emit('disable_speak_interaction');
-    await until(() => contexts.length === 1);
-    assert.strictEqual(contexts[0].roomSettings.allow_speak_interaction, 'false');
+    assert.strictEqual(await allowed(), 'false');
     client.emit('enable_speak_interaction');
-    await until(() => contexts.length === 2);
-    assert.strictEqual(contexts[1].roomSettings.allow_speak_interaction, 'true');
+    assert.strictEqual(await allowed(), 'true');
+    assert.strictEqual(contexts.length, 2);
     // A viewer can neither open nor close it.
     await post(`${room}/people/student06/send`, { action: 'disable_speak_interaction' });
     assert.strictEqual(await allowed(), 'true');
