@@ -1,5 +1,7 @@
 #include "CBroadcastEngine.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -32,6 +34,9 @@ CBroadcastEngine* CBroadcastEngine::instance()
     if (!adapter) {
         adapter = new CBroadcastEngine;
         s_instance.store(adapter);
+        // The engine's threads draw and report through Qt; they must stop
+        // while the application still exists, whichever way the program ends.
+        qAddPostRoutine(&CBroadcastEngine::releaseEngine);
     }
     return adapter;
 }

@@ -12,7 +12,8 @@ class CBroadcastEngine : public QObject, public IBroadcastEngineObserver
     Q_OBJECT
 
 public:
-    // Created on the first call, on the GUI thread; never destroyed.
+    // Created on the first call, on the GUI thread; never destroyed. Its
+    // engine is released as the application object goes away.
     static CBroadcastEngine* instance();
     // The engine, or null while no adapter exists and after releaseEngine().
     static IBroadcastEngine* engine();

@@ -8,6 +8,7 @@
 #include "SendObserver.h"
 #include "VelaRunoSocketIOLoginInfo.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
@@ -57,7 +58,16 @@ struct VelaRunoMessage::ChatLine
 
 VelaRunoMessage *VelaRunoMessage::instance()
 {
-    static VelaRunoMessage *hub = new VelaRunoMessage;
+    static VelaRunoMessage *hub = [] {
+        auto *created = new VelaRunoMessage;
+        // Its web page must be gone before the web engine shuts down with
+        // the application; a page left over may crash the exit.
+        qAddPostRoutine([] {
+            delete hub;
+            hub = nullptr;
+        });
+        return created;
+    }();
     return hub;
 }
 

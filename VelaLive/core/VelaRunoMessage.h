@@ -21,7 +21,8 @@ class VelaRunoMessage : public QObject
 
 public:
     // Created on the first call, which must be made on the GUI thread once
-    // the room session holds the sign-in data.
+    // the room session holds the sign-in data. Deleted as the application
+    // object goes away; null after that.
     static VelaRunoMessage *instance();
 
     explicit VelaRunoMessage(QObject *parent = nullptr);
