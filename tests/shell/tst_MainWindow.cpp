@@ -324,17 +324,31 @@ private slots:
     // the native windows in place and makes the server report no error.
     void miniSwitchIsSilentOnX11()
     {
-        const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfbRun.isEmpty())
-            QSKIP("xvfb-run is not installed");
+        const QString xvfbPath = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfbPath.isEmpty())
+            QSKIP("Xvfb is not installed");
+        // The server picks a free display number itself and writes it to its
+        // output: display numbers guessed beside other tests' servers collide.
+        QProcess xvfb;
+        xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        xvfb.start(xvfbPath, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1920x1080x24")});
+        QByteArray display;
+        while (!display.contains('\n') && xvfb.waitForReadyRead(60000))
+            display += xvfb.readAllStandardOutput();
+        QVERIFY2(display.contains('\n'), "Xvfb did not report its display");
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24"),
-                              QCoreApplication::applicationFilePath(), QLatin1String(kMiniSwitchChild)});
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kMiniSwitchChild)});
         QVERIFY(child.waitForFinished(120000));
+        xvfb.terminate();
+        xvfb.waitForFinished();
         const QString output = QString::fromLocal8Bit(child.readAll());
         QStringList errors;
         for (const QString& line : output.split(QLatin1Char('\n'))) {
