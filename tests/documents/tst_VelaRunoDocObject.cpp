@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
@@ -57,13 +58,16 @@ private slots:
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes = "content");
-    // A document that uploads the file and is polled by the server fixture.
+    // A document that uploads the file and is polled by the server fixture;
+    // it goes at the end of the case, so that its polls and uploads never
+    // reach a later case.
     VelaRunoDocObject *uploading(const QString &file);
     QList<HttpTestServer::Request> requestsTo(const QByteArray &path) const;
 
     TestDataDir m_data;
     HttpTestServer m_server;
     QStringList m_messages;
+    QList<QPointer<VelaRunoDocObject>> m_documents;
 };
 
 void tst_VelaRunoDocObject::initTestCase()
@@ -91,6 +95,9 @@ void tst_VelaRunoDocObject::init()
 
 void tst_VelaRunoDocObject::cleanup()
 {
+    for (const QPointer<VelaRunoDocObject> &doc : qAsConst(m_documents))
+        delete doc.data();
+    m_documents.clear();
     KivMessageBox::setAnswerFunction(nullptr);
 }
 
@@ -114,6 +121,7 @@ QList<HttpTestServer::Request> tst_VelaRunoDocObject::requestsTo(const QByteArra
 VelaRunoDocObject *tst_VelaRunoDocObject::uploading(const QString &file)
 {
     auto *doc = new VelaRunoDocObject(this);
+    m_documents << doc;
     QMetaObject::invokeMethod(doc, "setLocalFile", Q_ARG(QString, file));
     return doc;
 }
@@ -314,9 +322,20 @@ void tst_VelaRunoDocObject::finishedWithoutPagesUploadsAgain()
     m_server.setReply("/servlet/doc", 200,
                       json({{"result", "OK"}, {"totalPageNum", 0},
                             {"doc", QJsonObject{{"id", "empty"}, {"pageSize", 0}, {"name", "e.pdf"}}}}));
+    // The document would upload and poll in a loop; once the poll has come,
+    // uploads go unanswered, so it stops at its second upload.
+    HttpTestServer::Reply unanswered;
+    unanswered.noReply = true;
+    const QMetaObject::Connection stall = connect(&m_server, &HttpTestServer::requestReceived, this, [this, unanswered] {
+        if (!requestsTo("/servlet/doc").isEmpty())
+            m_server.setReply("/servlet/doc/upload", unanswered);
+    });
     VelaRunoDocObject *doc = uploading(writeFile(QStringLiteral("e.pdf")));
     QSignalSpy changed(doc, &VelaRunoDocObject::sigViewStatusChanged);
     QTRY_COMPARE(requestsTo("/servlet/doc/upload").size(), 2);
+    disconnect(stall);
+    QCOMPARE(requestsTo("/servlet/doc").size(), 1);
+    QVERIFY(requestsTo("/servlet/doc/upload").at(1).body.contains("content"));
     QCOMPARE(changed.first().first().value<ENUM_VELARUNODOCOBJECTSTATUS>(),
              VELARUNODOCOBJECTSTATUS_LOCALHAS_SERVERNOT);
     delete doc;
