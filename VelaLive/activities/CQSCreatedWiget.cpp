@@ -8,6 +8,7 @@
 #include "QSEditorFields.h"
 #include "ui_CQSCreatedWiget.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -164,8 +165,13 @@ void CQSCreatedWiget::slotEnsureWidgetVisable(const QVariantList &args)
 
 void CQSCreatedWiget::slotDelayAdjust()
 {
-    if (m_pendingWidget)
-        m_ui->scrollArea->ensureWidgetVisible(m_pendingWidget, kScrollMargin, kScrollMargin);
+    if (!m_pendingWidget)
+        return;
+    // On a busy machine the delay can run out before the rows shown meanwhile
+    // are laid out; the list and then the scroll area take their sizes first.
+    QCoreApplication::sendPostedEvents(m_ui->questionListWidget, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(m_ui->scrollArea->viewport(), QEvent::LayoutRequest);
+    m_ui->scrollArea->ensureWidgetVisible(m_pendingWidget, kScrollMargin, kScrollMargin);
 }
 
 void CQSCreatedWiget::slotResetLineEditBorder(const QVariantList &)
