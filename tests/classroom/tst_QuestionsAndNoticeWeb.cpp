@@ -204,7 +204,11 @@ void tst_QuestionsAndNoticeWeb::laterPagesLoadTheHistory()
     VelaRunoOnlineQuestionAnswer page;
     page.resize(260, 500);
     page.show();
-    QVERIFY(waitUntil([&] { return rowsOf(&page).size() == 1 && answersOf(rowsOf(&page).first()).size() == 1; }));
+    // A row added to the shown page shows itself a moment later.
+    QVERIFY(waitUntil([&] {
+        return rowsOf(&page).size() == 1 && answersOf(rowsOf(&page).first()).size() == 1
+            && rowsOf(&page).first()->isVisible();
+    }));
     // The private answer stays with its asker.
     QCOMPARE(answersOf(rowsOf(&page).first()), QStringList{"因为散射"});
     QVERIFY(rowsOf(&page).first()->findChild<QPushButton *>(QStringLiteral("pushButton_notice"))->isVisible());

@@ -11,17 +11,27 @@ WebTestCase::WebTestCase(QObject *parent)
 
 bool WebTestCase::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
+    if (done())
+        return true;
     QDeadlineTimer deadline(timeoutMs);
     QEventLoop loop;
     QTimer tick;
+    bool met = false;
+    bool checking = false;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
+        // A check that asks the local service runs an event loop of its own,
+        // in which this tick comes again: the check never runs inside itself.
+        if (checking)
+            return;
+        checking = true;
+        met = done();
+        checking = false;
+        if (met || deadline.hasExpired())
             loop.quit();
     });
     tick.start(5);
-    if (!done())
-        loop.exec();
-    return done();
+    loop.exec();
+    return met;
 }
 
 void WebTestCase::spin(int ms)

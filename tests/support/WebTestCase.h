@@ -16,7 +16,8 @@ public:
 
     explicit WebTestCase(QObject *parent = nullptr);
 
-    // True once done() holds; false when the time ran out first.
+    // True once done() holds; false when the time ran out first. done() is
+    // never entered again while it runs, and not called after it held.
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs);
     // Lets the event loop run for a window of time.
     static void spin(int ms);
