@@ -126,6 +126,8 @@ private slots:
 private:
     void signInAs(bool openHost, int module = 1);
     void watchHub();
+    // Waits until every send made so far reached the room, then empties it.
+    bool freshRoom();
     QStringList sendsBetweenMarkers(const std::function<void()> &send);
 
     TestDataDir m_data;
@@ -243,7 +245,7 @@ void tst_VelaRunoMessage::chatTravelsExactlyBothWays()
 {
     const QString text = QString::fromUtf16(u"say \"hi\" \\ \\\" done\nnext line\u2028sep\u2029 中文聊天");
     QSignalSpy chat(m_hub, &VelaRunoMessage::sigSocketIO_chatMsg);
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom());
 
     VelaRunoIoMessageSendBin("chat_message", text.toUtf8());
     QVERIFY(waitUntil([&] { return chat.size() >= 1; }));
@@ -518,7 +520,7 @@ void tst_VelaRunoMessage::contextRequestsRepeat()
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 8000);
     QSignalSpy onlineList(m_hub, &VelaRunoMessage::sigSocketIO_onlineList);
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom());
     timer->setInterval(50);
     timer->start();
     QVERIFY(waitUntil([&] { return countSent(m_service, QStringLiteral("room_context")) >= 3; }));
@@ -535,7 +537,7 @@ void tst_VelaRunoMessage::contextRequestsRepeat()
 void tst_VelaRunoMessage::workerThreadSendsArriveInOrder()
 {
     m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"))->stop();
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom());
     const int count = 60;
     QThread *worker = QThread::create([this] {
         for (int i = 0; i < count; ++i) {
@@ -576,7 +578,7 @@ void tst_VelaRunoMessage::sendObserverSeesEachSendOnce()
 {
     QFETCH(bool, worker);
     m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"))->stop();
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom());
     const QByteArray json = QStringLiteral("{\"msg\":\"说 \\\"hi\\\"\"}").toUtf8();
 
     SendRecorder recorder;
@@ -620,7 +622,7 @@ void tst_VelaRunoMessage::sendObserverSeesEachSendOnce()
 void tst_VelaRunoMessage::timedContextRequestIsNotObserved()
 {
     QTimer *timer = m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"));
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom());
     SendRecorder recorder;
     timer->setInterval(50);
     timer->start();
@@ -631,14 +633,22 @@ void tst_VelaRunoMessage::timedContextRequestIsNotObserved()
     QCOMPARE(recorder.actions(), QStringList{"room_context"});
 }
 
-QStringList tst_VelaRunoMessage::sendsBetweenMarkers(const std::function<void()> &send)
+bool tst_VelaRunoMessage::freshRoom()
 {
-    // Sends still travelling from an earlier test (a timed context request
-    // already handed to the page) arrive before this flush, in channel order.
+    // Sends still travelling from an earlier step (a timed context request
+    // or a login already handed to the page) arrive before this flush, in
+    // channel order; then the room forgets them all.
     VelaRunoMessageIoSendOnlyAction("flush");
     if (!waitUntil([this] { return countSent(m_service, QStringLiteral("flush")) >= 1; }))
-        return {QStringLiteral("flush never arrived")};
+        return false;
     m_service.resetRoom(kRoom);
+    return true;
+}
+
+QStringList tst_VelaRunoMessage::sendsBetweenMarkers(const std::function<void()> &send)
+{
+    if (!freshRoom())
+        return {QStringLiteral("flush never arrived")};
     send();
     VelaRunoMessageIoSendOnlyAction("marker");
     if (!waitUntil([this] { return countSent(m_service, QStringLiteral("marker")) == 1; }))
@@ -723,7 +733,7 @@ void tst_VelaRunoMessage::viewerRegisteredOncePerProcess()
     QCOMPARE(int(engineCalls("notifyRoomAuthorized").size()), 0);
 
     signInAs(true);
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom());
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
     QVERIFY(waitUntil([&] { return engineCalls("notifyRoomAuthorized").size() >= 1; }));
@@ -746,7 +756,7 @@ void tst_VelaRunoMessage::authorizedAfterEngineRelease()
     CBroadcastEngine::releaseEngine();
     QVERIFY(!CBroadcastEngine::engine());
     QSignalSpy connected(m_hub, &VelaRunoMessage::sigSocketIOConnected);
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom());
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
     QVERIFY(waitUntil([&] { return connected.size() >= 1; }));
     QVERIFY(waitUntil([&] { return countSent(m_service, QStringLiteral("login")) == 1; }));
