@@ -1,9 +1,16 @@
 #include "CDocumentWidget.h"
 
+#include "CBroadcastEngine.h"
+#include "CRoomInfo.h"
 #include "CollapseButton.h"
 #include "GEosObserverScheduler.h"
+#include "MainWindow.h"
+#include "VelaRunoMessage.h"
+#include "VelaRunoPaintWidget.h"
+#include "VelaRunoWhiteBoardDocObject.h"
 #include "ui_CDocumentWidget.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,18 +19,88 @@ CDocumentWidget::CDocumentWidget(QWidget* parent)
     , ui(new Ui::CDocumentWidget)
 {
     ui->setupUi(this);
-    m_leftCollapseBtn = createCollapseButton(this, true, QStringLiteral("background:#e7f2fa;border:none;"));
-    m_rightCollapseBtn = createCollapseButton(this, false, QStringLiteral("background:transparent;border:none;"));
-    m_leftCollapseBtn->setGeometry(241, 20, 14, 46);
-    m_rightCollapseBtn->setGeometry(ui->docViewWidget->width() + 227, 20, 16, 46);
+
+    ui->whiteBoardBtn->hide();
+    ui->docPagesViewHorizontalScrollBar->hide();
+    ui->streamButton2->initButtonStyle();
+    // The tool bar's pictures come from its own style sheet: the area's
+    // background rule joins it instead of replacing it.
+    ui->docControlsWidget->setStyleSheet(ui->docControlsWidget->styleSheet()
+                                         + QStringLiteral("\nQWidget{background:#F0F4FF;}"));
+
+    ui->refreshBtn->setIcon(QIcon(QStringLiteral(":/newMac/Resources/newMac/refresh.png")));
+    ui->refreshBtn->setNormalIcon(QStringLiteral(":/newMac/Resources/newMac/refresh.png"));
+    ui->refreshBtn->setHoverIcon(QStringLiteral(":/newMac/refresh_hover"));
+    ui->addDocBtn->setIcon(QIcon(QStringLiteral(":/newMac/Resources/newMac/addDoc.png")));
+    ui->addDocBtn->setNormalIcon(QStringLiteral(":/newMac/Resources/newMac/addDoc.png"));
+    ui->addDocBtn->setHoverIcon(QStringLiteral(":/newMac/addDoc_hover"));
+
+    connect(ui->addDocBtn, &QToolButton::clicked, ui->docListWidget, &VelaRunoDocTableView::onAddDocBtnClicked);
+    connect(ui->refreshBtn, &QToolButton::clicked, this, &CDocumentWidget::onRefreshClicked);
+
+    VelaRunoDocTableView* docList = ui->docListWidget;
+    VelaRunoDocPagesView* pages = ui->docPagesWidget;
+    VelaRunoDocControls* toolBar = ui->docControlsWidget;
+    connect(docList, &VelaRunoDocTableView::docIsUseSDK, this, &CDocumentWidget::onDocumentKindChanged);
+    connect(docList, &VelaRunoDocTableView::sigOpenDoc, pages, &VelaRunoDocPagesView::setPages);
+    connect(docList, &VelaRunoDocTableView::sigOperateDocTip, this, &CDocumentWidget::onDocTip);
+    connect(pages, &VelaRunoDocPagesView::pageNumberShowText, toolBar, &VelaRunoDocControls::pageNumberLabelShow);
+    connect(toolBar, &VelaRunoDocControls::signalPageLeft, pages, &VelaRunoDocPagesView::pageLeft);
+    connect(toolBar, &VelaRunoDocControls::signalPageRight, pages, &VelaRunoDocPagesView::pageRight);
+    connect(toolBar, &VelaRunoDocControls::sigJumpToPage, pages, &VelaRunoDocPagesView::slotJumpToPage);
+    connect(toolBar, &VelaRunoDocControls::sigHideOrShowBottomWidget, this,
+            [this] { ui->controlWidget->setVisible(ui->controlWidget->isHidden()); });
+
+    ui->toolButton_liveDevice->setObjectName(QStringLiteral("video"));
+    ui->toolButton_liveDevice->setCheckable(true);
+    connect(ui->toolButton_liveDevice, &QToolButton::clicked, this, &CDocumentWidget::onCameraClicked);
+    connect(ui->pushButton_more, &QPushButton::clicked, this, &CDocumentWidget::onSourceMenuClicked);
+    connect(&sourceManager, &DocSourceManager::docSourceChange, this, &CDocumentWidget::onSourceChanged);
+
+    GEosSubscribe("clearDocPaintInfo", this, SLOT(clearAllPaintInfo(QVariantList)));
+    GEosSubscribe("changeSettings", this, SLOT(changeSettings()));
+    GEosSubscribe("showMax", this, SLOT(slotShowMax()));
+
+    ui->docViewStackWidget->setCurrentWidget(ui->Widget_Pixmap);
+    emit docList->docIsUseSDK(false);
+
+    leftCollapseButton = createCollapseButton(this, true, QStringLiteral("background:#e7f2fa;border:none;"));
+    rightCollapseButton = createCollapseButton(this, false, QStringLiteral("background:transparent;border:none;"));
+    leftCollapseButton->setGeometry(241, 20, 14, 46);
+    rightCollapseButton->setGeometry(ui->docViewWidget->width() + 227, 20, 16, 46);
+    connect(leftCollapseButton, &QPushButton::clicked, this, &CDocumentWidget::onLeftCollapseClicked);
+    connect(rightCollapseButton, &QPushButton::clicked, this, &CDocumentWidget::onRightCollapseClicked);
     ui->liveWidget->installEventFilter(this);
     ui->docViewStackWidget->installEventFilter(this);
+
+    sourceManager.setSourceSwitchedCallback([this] { videoBitrateLimit(); });
+
+    // The page buttons of the form give way to the turn-page overlay's: the
+    // right one stays centred for the layouts that show the column.
+    ui->verticalLayout_2->insertStretch(0);
+    ui->verticalLayout_2->insertStretch(2);
+    ui->widget_2->hide();
+    ui->widget_3->hide();
+
+    VelaRunoMessage* hub = VelaRunoMessage::instance();
+    connect(hub, &VelaRunoMessage::sigSocketIODisconnected, this, [this] {
+        setChannelControlsEnabled(false);
+        GEosNotify("showPushNetworkMsg", QVariantList{true});
+        CRoomInfo::instance()->setHideSuspensionOnStop(false);
+    });
+    connect(hub, &VelaRunoMessage::sigSocketIOConnected, this, [this] {
+        setChannelControlsEnabled(true);
+        GEosNotify("showPushNetworkMsg", QVariantList{false});
+        CRoomInfo::instance()->setHideSuspensionOnStop(true);
+    });
+
+    createPaintWidget();
+
+    GEosSubscribe("showPaintWidget", this, SLOT(slotShowPaintWidget(QVariantList)));
     ui->docMiddleWidget->installEventFilter(this);
-    connect(m_leftCollapseBtn, &QPushButton::clicked, this, &CDocumentWidget::onLeftCollapseClicked);
-    connect(m_rightCollapseBtn, &QPushButton::clicked, this, &CDocumentWidget::onRightCollapseClicked);
-    connect(ui->pushButton_more, &QPushButton::clicked, this, &CDocumentWidget::onSourceMenuClicked);
-    connect(&sourceManager, &DocSourceManager::docSourceChange, this,
-            [this](Vela::VelaSourceType, const QString& name) { ui->pushButton_more->setText(name); });
+    GEosSubscribe("udpateMaxVideoBitrate", this, SLOT(videoBitrateLimit()));
+    connect(CBroadcastEngine::instance(), &CBroadcastEngine::signalActivateAudioSource, this,
+            &CDocumentWidget::slotSourceActivate, Qt::QueuedConnection);
 }
 
 CDocumentWidget::~CDocumentWidget()
@@ -36,50 +113,197 @@ QWidget* CDocumentWidget::previewWidget()
     return ui->liveWidget;
 }
 
-void CDocumentWidget::setRightCollapseButton(bool show, bool keep)
+void CDocumentWidget::createPaintWidget()
 {
-    if (show) {
-        const bool columnShown = !ui->widget_15->isHidden();
-        const int pagesWidth = ui->widget_resizeEvent->width();
-        const int x = columnShown ? 214 + pagesWidth + 11 : pagesWidth - 17;
-        m_rightCollapseBtn->setGeometry(x, 20, 16, 46);
-    }
-    m_rightCollapseBtn->setVisible(show);
-    m_keepRightCollapseButton = keep;
+    paintWidget = new VelaRunoPaintWidget(this);
+    paintWidget->hide();
+    // A window of its own, so that it can lie over the slide player's window.
+    paintWidget->setOverlayMode(true);
 }
 
-void CDocumentWidget::setCollapseButtonsVisible(bool visible)
+void CDocumentWidget::onDocumentKindChanged(bool useSdk)
 {
-    m_rightCollapseBtn->setVisible(visible);
-    m_leftCollapseBtn->setVisible(visible);
-}
-
-bool CDocumentWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!ui->liveWidget->isHidden() && event->type() == QEvent::Enter) {
-        if (watched == ui->liveWidget && m_leftCollapseBtn->isHidden()) {
-            m_leftCollapseBtn->setGeometry(241, 20, 14, 46);
-            m_leftCollapseBtn->show();
-        } else if (watched == ui->docViewStackWidget) {
-            m_leftCollapseBtn->hide();
-            if (!m_keepRightCollapseButton)
-                m_rightCollapseBtn->hide();
-        }
-    }
-    if (watched == ui->docMiddleWidget && event->type() == QEvent::Resize)
-        GEosNotify("updateSuspentionWidgetPos", QVariantList());
-    return QWidget::eventFilter(watched, event);
-}
-
-void CDocumentWidget::onLeftCollapseClicked()
-{
-    ui->widget_15->setVisible(ui->widget_15->isHidden());
-    if (!ui->widget_15->isHidden()) {
-        m_leftCollapseBtn->hide();
+    if (useSdk) {
+        ui->docViewStackWidget->setCurrentWidget(ui->flashAreaWidget);
+        ui->docPagesWidget->setPageSwitch(ui->docViewWidget);
+        if (!paintWidget)
+            createPaintWidget();
+        ui->docViewWidget->setPaintWidget(paintWidget);
+        disconnectBoardTools();
+        disconnectOverlayTools();
+        connectOverlayTools();
+        GEosNotify("setZoomWidgetVisible", QVariantList{false});
+        QTimer::singleShot(1, this, [this] {
+            GEosNotify("showPageShiftBtn", QVariantList{true, QVariant::fromValue<QWidget*>(paintWidget.data())});
+        });
+        paintWidget->show();
         return;
     }
-    m_leftCollapseBtn->setGeometry(1, 20, 14, 46);
-    m_leftCollapseBtn->show();
+    ui->docViewStackWidget->setCurrentWidget(ui->Widget_Pixmap);
+    ui->docPagesWidget->setPageSwitch(ui->plotGraphicsView);
+    disconnectOverlayTools();
+    disconnectBoardTools();
+    connectBoardTools();
+    if (paintWidget)
+        paintWidget->hide();
+    GEosNotify("setZoomWidgetVisible", QVariantList{true});
+}
+
+void CDocumentWidget::connectBoardTools()
+{
+    VelaRunoDocControls* toolBar = ui->docControlsWidget;
+    PlotView* board = ui->plotGraphicsView;
+    connect(toolBar, &VelaRunoDocControls::paintInputModel, board, &PlotView::slotDrawModeChange, Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::paintPenSize, board, &PlotView::slotTextPixelSizeChange,
+            Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::lineSize, board, &PlotView::slotPenWidthChange, Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::paintColorSize, board, &PlotView::slotPaintColorChange,
+            Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::sigCancelLast, board, &PlotView::undo, Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::sigRedoLast, board, &PlotView::redo, Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::sigClean, board, &PlotView::clearScreen, Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::signalZoomCommand, board, &PlotView::slotExecuteZoom,
+            Qt::UniqueConnection);
+}
+
+void CDocumentWidget::disconnectBoardTools()
+{
+    VelaRunoDocControls* toolBar = ui->docControlsWidget;
+    PlotView* board = ui->plotGraphicsView;
+    disconnect(toolBar, &VelaRunoDocControls::paintInputModel, board, &PlotView::slotDrawModeChange);
+    disconnect(toolBar, &VelaRunoDocControls::paintPenSize, board, &PlotView::slotTextPixelSizeChange);
+    disconnect(toolBar, &VelaRunoDocControls::lineSize, board, &PlotView::slotPenWidthChange);
+    disconnect(toolBar, &VelaRunoDocControls::paintColorSize, board, &PlotView::slotPaintColorChange);
+    disconnect(toolBar, &VelaRunoDocControls::sigCancelLast, board, &PlotView::undo);
+    disconnect(toolBar, &VelaRunoDocControls::sigRedoLast, board, &PlotView::redo);
+    disconnect(toolBar, &VelaRunoDocControls::sigClean, board, &PlotView::clearScreen);
+    disconnect(toolBar, &VelaRunoDocControls::signalZoomCommand, board, &PlotView::slotExecuteZoom);
+}
+
+void CDocumentWidget::connectOverlayTools()
+{
+    if (!paintWidget)
+        return;
+    VelaRunoDocControls* toolBar = ui->docControlsWidget;
+    VelaRunoPaintWidget* overlay = paintWidget;
+    connect(toolBar, &VelaRunoDocControls::paintInputModel, overlay, &VelaRunoPaintWidget::setInputMode,
+            Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::paintPenSize, overlay, &VelaRunoPaintWidget::setPenSize,
+            Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::lineSize, overlay, &VelaRunoPaintWidget::setLineSize,
+            Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::paintColorSize, overlay, &VelaRunoPaintWidget::setPenColor,
+            Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::sigCancelLast, overlay, &VelaRunoPaintWidget::undo, Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::sigRedoLast, overlay, &VelaRunoPaintWidget::redo, Qt::UniqueConnection);
+    connect(toolBar, &VelaRunoDocControls::sigClean, overlay, &VelaRunoPaintWidget::clearScreen,
+            Qt::UniqueConnection);
+    connect(ui->docViewWidget, &flashViewWidget::scaleFactorChange, overlay,
+            &VelaRunoPaintWidget::slotUpdateScaleFactor);
+    GEosSubscribe("refreshDocWidgetPos", this, SLOT(freshPaintWidget(QVariantList)));
+}
+
+void CDocumentWidget::disconnectOverlayTools()
+{
+    GEosUnsubscribe("refreshDocWidgetPos", this, SLOT(freshPaintWidget(QVariantList)));
+    if (!paintWidget)
+        return;
+    VelaRunoDocControls* toolBar = ui->docControlsWidget;
+    VelaRunoPaintWidget* overlay = paintWidget;
+    disconnect(toolBar, &VelaRunoDocControls::paintInputModel, overlay, &VelaRunoPaintWidget::setInputMode);
+    disconnect(toolBar, &VelaRunoDocControls::paintPenSize, overlay, &VelaRunoPaintWidget::setPenSize);
+    disconnect(toolBar, &VelaRunoDocControls::lineSize, overlay, &VelaRunoPaintWidget::setLineSize);
+    disconnect(toolBar, &VelaRunoDocControls::paintColorSize, overlay, &VelaRunoPaintWidget::setPenColor);
+    disconnect(toolBar, &VelaRunoDocControls::sigCancelLast, overlay, &VelaRunoPaintWidget::undo);
+    disconnect(toolBar, &VelaRunoDocControls::sigRedoLast, overlay, &VelaRunoPaintWidget::redo);
+    disconnect(toolBar, &VelaRunoDocControls::sigClean, overlay, &VelaRunoPaintWidget::clearScreen);
+    disconnect(ui->docViewWidget, &flashViewWidget::scaleFactorChange, overlay,
+               &VelaRunoPaintWidget::slotUpdateScaleFactor);
+}
+
+void CDocumentWidget::clearAllPaintInfo(QVariantList)
+{
+    VelaRunoDocTableView* docList = ui->docListWidget;
+    VelaRunoWhiteBoardDocObject* whiteBoard = docList->whiteBoard();
+    if (CRoomInfo::instance()->openHostMode()) {
+        docList->sendClearAllDocuments();
+        if (whiteBoard)
+            whiteBoard->sendClearDocument();
+    }
+    docList->clearAllDrawings();
+    if (whiteBoard)
+        whiteBoard->clearPageDrawings();
+    if (ui->docViewStackWidget->currentWidget() == ui->flashAreaWidget) {
+        ui->docViewWidget->clearPageDrawings();
+        ui->docViewWidget->goFilp();
+    } else {
+        ui->plotGraphicsView->clearAllPaintInfo();
+    }
+}
+
+void CDocumentWidget::freshPaintWidget(QVariantList args)
+{
+    // Only a whole rectangle places the overlay.
+    if (!paintWidget || args.size() < 4)
+        return;
+    paintWidget->setGeometry(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt());
+    paintWidget->update();
+}
+
+void CDocumentWidget::changeSettings()
+{
+    videoBitrateLimit();
+}
+
+void CDocumentWidget::slotShowPaintWidget(QVariantList args)
+{
+    if (args.isEmpty() || !paintWidget)
+        return;
+    if (!args.first().toBool())
+        paintWidget->hide();
+    else if (ui->docViewStackWidget->currentWidget() == ui->flashAreaWidget)
+        paintWidget->show();
+}
+
+void CDocumentWidget::slotSourceActivate(const QString& src_name)
+{
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (!engine || !CRoomInfo::instance()->isDocumentMode())
+        return;
+    const QByteArray name = src_name.toUtf8();
+    if (engine->getSourceType(name.constData()) == Vela::SourceCamera)
+        engine->moveSource(name.constData(), 10);
+}
+
+int CDocumentWidget::videoBitrateLimit()
+{
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    if (!engine)
+        return 0;
+    CRoomInfo* room = CRoomInfo::instance();
+    if (ui->toolButton_liveDevice->isChecked() && room->coHostPeerId().isEmpty()
+        && sourceManager.currentSourceType() == Vela::SourceCamera) {
+        int width = 0;
+        int height = 0;
+        engine->getOutputResolution(&width, &height);
+        const float limit = float(height) / 1080.0f * 30.0f;
+        return engine->getVideoBitrateLimit(int(limit));
+    }
+    return engine->getVideoBitrateLimit(room->bitrate());
+}
+
+void CDocumentWidget::onRefreshClicked()
+{
+    ui->refreshBtn->setEnabled(false);
+    QTimer::singleShot(2000, this, [this] { ui->refreshBtn->setEnabled(true); });
+    ui->docListWidget->refreshDocList();
+}
+
+void CDocumentWidget::onCameraClicked(bool checked)
+{
+    sourceManager.hideVideoSource(checked);
+    GEosNotify("VideoChanged", QVariantList{checked});
+    videoBitrateLimit();
 }
 
 void CDocumentWidget::onSourceMenuClicked()
@@ -88,12 +312,106 @@ void CDocumentWidget::onSourceMenuClicked()
     sourceManager.popupSourceMenu(ui->widget_4->mapToGlobal(QPoint(0, -150)));
 }
 
+void CDocumentWidget::onSourceChanged(Vela::VelaSourceType kind, const QString& name)
+{
+    // The camera button hides and shows the camera, so it only works for one.
+    if (kind == Vela::SourceCamera) {
+        ui->toolButton_liveDevice->setEnabled(true);
+        ui->toolButton_liveDevice->setChecked(false);
+    } else {
+        ui->toolButton_liveDevice->setEnabled(false);
+    }
+    ui->pushButton_more->setText(name);
+}
+
+void CDocumentWidget::onDocTip(ENUM_VELARUNODOCOBJECTSTATUS status)
+{
+    QString text;
+    if (status == VELARUNODOCOBJECTSTATUS_UPLOADING)
+        text = tr("doc is uploading");
+    else if (status == VELARUNODOCOBJECTSTATUS_CONVERTING)
+        text = tr("doc is posting");
+    MainWindow* window = CRoomInfo::instance()->mainWindow();
+    if (!text.isEmpty() && window)
+        window->showSuspensionText(text);
+}
+
+void CDocumentWidget::setChannelControlsEnabled(bool enabled)
+{
+    ui->docControlsWidget->setEnabled(enabled);
+    ui->docPagesWidget->setEnabled(enabled);
+    ui->docListWidget->setEnabled(enabled);
+    ui->pushButton_left->setEnabled(enabled);
+    ui->pushButton_right->setEnabled(enabled);
+}
+
+int CDocumentWidget::rightCollapseX(int extra) const
+{
+    const int pagesWidth = ui->widget_resizeEvent->width();
+    return ui->widget_15->isHidden() ? pagesWidth - 17 : 214 + pagesWidth + extra;
+}
+
+void CDocumentWidget::setRightCollapseButton(bool show, bool keep)
+{
+    if (show)
+        rightCollapseButton->setGeometry(rightCollapseX(11), 20, 16, 46);
+    rightCollapseButton->setVisible(show);
+    keepRightCollapseButton = keep;
+}
+
+void CDocumentWidget::slotShowMax()
+{
+    rightCollapseButton->setGeometry(rightCollapseX(12), 20, 16, 46);
+    rightCollapseButton->show();
+}
+
+void CDocumentWidget::setCollapseButtonsVisible(bool visible)
+{
+    rightCollapseButton->setVisible(visible);
+    leftCollapseButton->setVisible(visible);
+}
+
+bool CDocumentWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // With the column folded the left button must stay to unfold it again.
+    if (ui->liveWidget->isVisible() && event->type() == QEvent::Enter) {
+        if (watched == ui->liveWidget && leftCollapseButton->isHidden()) {
+            leftCollapseButton->setGeometry(241, 20, 14, 46);
+            leftCollapseButton->show();
+        } else if (watched == ui->docViewStackWidget) {
+            leftCollapseButton->hide();
+            if (!keepRightCollapseButton)
+                rightCollapseButton->hide();
+        }
+    }
+    if (watched == ui->docMiddleWidget && event->type() == QEvent::Resize)
+        GEosNotify("updateSuspentionWidgetPos", QVariantList());
+    return QWidget::eventFilter(watched, event);
+}
+
+void CDocumentWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Swallowed: no key of the document area reaches the main window.
+    event->accept();
+}
+
+void CDocumentWidget::onLeftCollapseClicked()
+{
+    ui->widget_15->setVisible(ui->widget_15->isHidden());
+    if (!ui->widget_15->isHidden()) {
+        leftCollapseButton->hide();
+        return;
+    }
+    leftCollapseButton->setGeometry(1, 20, 14, 46);
+    leftCollapseButton->show();
+}
+
 void CDocumentWidget::onRightCollapseClicked()
 {
     emit visibleWidgetRight(false);
-    m_rightCollapseBtn->hide();
+    rightCollapseButton->hide();
     QTimer::singleShot(1, this, [this] {
-        m_rightCollapseBtn->setGeometry(width() - 17, 20, 16, 46);
-        m_rightCollapseBtn->show();
+        rightCollapseButton->setGeometry(width() - 17, 20, 16, 46);
+        rightCollapseButton->show();
     });
 }

@@ -1,18 +1,25 @@
 #pragma once
 
 #include "DocSourceManager.h"
+#include "VelaRunoDocObject.h"
 
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
 #include <QWidget>
 
 class QPushButton;
+class VelaRunoPaintWidget;
 
 namespace Ui {
 class CDocumentWidget;
 }
 
-// The document area of the document layouts: the live preview and the
-// document list at the left, the pages in the middle, and two buttons that
-// fold the left column and the window's right-hand panel.
+// The document area of the document layouts: the live preview, the live
+// buttons and the document list at the left; the shown page (the drawing
+// board, or the slide player with the paint overlay over it), the tool bar
+// and the page strip in the middle; and two buttons that fold the left
+// column and the window's right-hand panel.
 class CDocumentWidget : public QWidget
 {
     Q_OBJECT
@@ -28,22 +35,55 @@ public:
     void setRightCollapseButton(bool show, bool keep);
     void setCollapseButtonsVisible(bool visible);
 
-    // The layout's one side source, picked from the menu of "pushButton_more".
-    DocSourceManager sourceManager;
+    // Slide documents show in the slide player under the paint overlay,
+    // everything else on the drawing board; the tool bar follows the view.
+    void onDocumentKindChanged(bool useSdk);
 
 signals:
     void visibleWidgetRight(bool bVisible);
 
+public slots:
+    void clearAllPaintInfo(QVariantList args);
+    // [x, y, width, height] of the slide view on the screen.
+    void freshPaintWidget(QVariantList args);
+    void changeSettings();
+    void slotShowMax();
+    void slotShowPaintWidget(QVariantList args);
+    void slotSourceActivate(const QString& src_name);
+    // Hands the engine the bitrate limit for the current side source.
+    int videoBitrateLimit();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void connectBoardTools();
+    void disconnectBoardTools();
+    void connectOverlayTools();
+    void disconnectOverlayTools();
+    void createPaintWidget();
+    void onRefreshClicked();
+    void onCameraClicked(bool checked);
+    void onSourceMenuClicked();
+    void onSourceChanged(Vela::VelaSourceType kind, const QString& name);
+    void onDocTip(ENUM_VELARUNODOCOBJECTSTATUS status);
+    void setChannelControlsEnabled(bool enabled);
     void onLeftCollapseClicked();
     void onRightCollapseClicked();
-    void onSourceMenuClicked();
+    // x of the right collapse button beside the pages; extra is the gap
+    // while the left column shows.
+    int rightCollapseX(int extra) const;
 
     Ui::CDocumentWidget* ui;
-    QPushButton* m_leftCollapseBtn;
-    QPushButton* m_rightCollapseBtn;
-    bool m_keepRightCollapseButton = false;
+
+public:
+    // The layout's one side source, picked from the menu of "pushButton_more".
+    DocSourceManager sourceManager;
+
+private:
+    QPointer<VelaRunoPaintWidget> paintWidget;
+    QPushButton* leftCollapseButton = nullptr;
+    QPushButton* rightCollapseButton = nullptr;
+    bool keepRightCollapseButton = false;
 };

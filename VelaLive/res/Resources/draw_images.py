@@ -1011,6 +1011,39 @@ def microphone_icon(rgb, muted):
     return c
 
 
+def camera_icon(rgb, struck):
+    # 20 x 20: the document area's camera button; struck through while the camera is hidden.
+    c = Canvas(20, 20)
+    c.shape(rounded_rect(2, 6, 13, 15, 1.5), rgb)
+    c.shape(lambda x, y: 13 <= x <= 18 and abs(y - 10.5) <= 1.5 + (x - 13) * 0.55, rgb)
+    if struck:
+        c.shape(line(3, 17, 17, 3, 1.8), VOLUME_MUTED)
+    return c
+
+
+def header_glyph(kind, rgb):
+    # 16 x 16: the document list header's add and refresh marks.
+    c = Canvas(16, 16)
+    if kind == "add":
+        c.shape(line(8, 3, 8, 13, 1.8), rgb)
+        c.shape(line(3, 8, 13, 8, 1.8), rgb)
+    else:
+        retry_mark(c, 8, 8.5, 5, rgb)
+    return c
+
+
+def white_board_button(selected):
+    # 120 x 90: the whiteboard's own page button; a blue edge when chosen.
+    c = Canvas(120, 90)
+    c.shape(lambda x, y: True, DOC_BLUE if selected else DOC_EDGE)
+    c.shape(lambda x, y: 2 <= x <= 118 and 2 <= y <= 88, WHITE)
+    c.shape(lambda x, y: 2 <= x <= 118 and 2 <= y <= 88 and ((x % 20 < 0.8) or (y % 20 < 0.8)), (232, 238, 246))
+    c.shape(line(30, 62, 50, 38, 2.4), DOC_BLUE)
+    c.shape(line(50, 38, 64, 52, 2.4), DOC_BLUE)
+    c.shape(line(64, 52, 90, 28, 2.4), DOC_BLUE)
+    return c
+
+
 # The document tool bar: tool pictures of 28 x 28 in grey, blue when checked
 # or hovered; zoom and page buttons; the pieces of the tools' pop-ups.
 TOOL_GREY = (102, 102, 102)
@@ -1413,6 +1446,16 @@ def main():
         save("newMac/%s_hover.png" % name, icon(VOLUME_HOVER, False).png())
         save("newMac/%s_Disable.png" % name, icon(VOLUME_GREY, True).png())
         save("newMac/%s_Disable_hover.png" % name, icon(VOLUME_HOVER, True).png())
+    save("newMac/videoVol.png", camera_icon(VOLUME_GREY, False).png())
+    save("newMac/videoVol_hover.png", camera_icon(VOLUME_HOVER, False).png())
+    save("newMac/videoVol_Disable.png", camera_icon(VOLUME_GREY, True).png())
+    save("newMac/videoVol_Disable_hover.png", camera_icon(VOLUME_HOVER, True).png())
+    save("newMac/videoVol_dis.png", camera_icon((200, 200, 200), False).png())
+    for kind, name in (("add", "addDoc"), ("refresh", "refresh")):
+        save("newMac/%s.png" % name, header_glyph(kind, (102, 102, 102)).png())
+        save("newMac/%s_hover.png" % name, header_glyph(kind, (95, 172, 238)).png())
+    save("newMac/whiteBarod.png", white_board_button(False).png())
+    save("newMac/whiteBarod_selected.png", white_board_button(True).png())
     save("kit/waitingSpinner.png", spinner_sheet().png())
     save("VelaLive.ico", program_icon().ico())
     save("login/LoginBac.png", login_band().png())
