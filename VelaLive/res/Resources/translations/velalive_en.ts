@@ -4,45 +4,45 @@
 <context>
     <name>AudioOffsetWidget</name>
     <message>
-        <location filename="../../../publish/AudioOffsetWidget.ui" line="+26" />
-        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+34" />
+        <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
+        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+34"/>
         <source>audioOffsetSettings</source>
         <translation>Audio sync settings</translation>
     </message>
     <message>
-        <location line="+57" />
+        <location line="+57"/>
         <source>offset</source>
         <translation>Offset</translation>
     </message>
     <message>
-        <location line="+28" />
+        <location line="+28"/>
         <source>mic</source>
         <translation>Microphone</translation>
     </message>
     <message>
-        <location line="+64" />
+        <location line="+64"/>
         <source>speaker</source>
         <translation>Speaker</translation>
     </message>
     <message>
-        <location line="+70" />
+        <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
              重启客户端后，将恢复为默认值0</source>
         <translation>       Note: change these only when sound and picture are out of sync.
              They return to 0 when the client restarts.</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+8"/>
         <source>other</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location line="+28" />
+        <location line="+28"/>
         <source>os audio capture</source>
         <translation>Capture system sound</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>noise suppress</source>
         <translation>Noise suppression</translation>
     </message>
@@ -50,8 +50,8 @@
 <context>
     <name>CAreaCaptureFrame</name>
     <message>
-        <location filename="../../../scene/CAreaCaptureFrame.ui" line="+71" />
-        <location filename="../../../scene/CAreaCaptureFrame.cpp" line="+75" />
+        <location filename="../../../scene/CAreaCaptureFrame.ui" line="+71"/>
+        <location filename="../../../scene/CAreaCaptureFrame.cpp" line="+75"/>
         <source>点击此处拖动</source>
         <translation>Drag here</translation>
     </message>
@@ -59,33 +59,33 @@
 <context>
     <name>CBoardCast</name>
     <message>
-        <location filename="../../../classroom/CBoardCast.ui" line="+9" />
+        <location filename="../../../classroom/CBoardCast.ui" line="+9"/>
         <source>CBoardCast</source>
         <translation>Broadcast message</translation>
     </message>
     <message>
-        <location line="+85" />
-        <location filename="../../../classroom/CBoardCast.cpp" line="+31" />
+        <location line="+85"/>
+        <location filename="../../../classroom/CBoardCast.cpp" line="+31"/>
         <source>input boardcast content</source>
         <translation>Enter the broadcast text</translation>
     </message>
     <message>
-        <location line="+109" />
+        <location line="+109"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CBoardCast.cpp" line="+17" />
+        <location filename="../../../classroom/CBoardCast.cpp" line="+17"/>
         <source>Maximum 100 characters</source>
         <translation>Max. 100 characters</translation>
     </message>
     <message>
-        <location line="+10" />
+        <location line="+10"/>
         <source>boardcast not allow empty</source>
         <translation>Broadcast cannot be empty</translation>
     </message>
@@ -93,74 +93,74 @@
 <context>
     <name>CChatWidgetNew</name>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+58" />
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+149" />
+        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+58"/>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+149"/>
         <source>show all chat</source>
         <translation>Showing all chat</translation>
     </message>
     <message>
-        <location line="+33" />
+        <location line="+33"/>
         <source>在此发言</source>
         <translation>Type a message here</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+200" />
+        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+200"/>
         <source>systemMsg</source>
         <translation>System</translation>
     </message>
     <message>
-        <location line="+58" />
+        <location line="+58"/>
         <source>                           </source>
         <translation>                           </translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>to</source>
         <translation>to</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>say:</source>
         <translation>says:</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-103" />
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-103"/>
         <source>Max 300 words</source>
         <translation>Max. 300 characters</translation>
     </message>
     <message>
-        <location line="+98" />
+        <location line="+98"/>
         <source>show cur chat</source>
         <translation>Showing this conversation</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+26" />
-        <location line="+37" />
+        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+26"/>
+        <location line="+37"/>
         <source>Gag</source>
         <translation>Mute</translation>
     </message>
     <message>
-        <location line="-36" />
+        <location line="-36"/>
         <source>kickout</source>
         <translation>Kick out</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>priMsg</source>
         <translation>Private chat</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>No Gag</source>
         <translation>Unmute</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>If you sure[</source>
         <translation>Are you sure you want to remove [</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>]take out this room?</source>
         <translation>] from this room?</translation>
     </message>
@@ -168,62 +168,62 @@
 <context>
     <name>CDocumentWidget</name>
     <message>
-        <location filename="../../../documents/CDocumentWidget.ui" line="+165" />
+        <location filename="../../../documents/CDocumentWidget.ui" line="+168"/>
         <source>摄像头</source>
         <translation>Camera</translation>
     </message>
     <message>
-        <location filename="../../../documents/CDocumentWidget.ui" line="+9" />
+        <location line="-159"/>
         <source>CDocumentWidget</source>
         <translation>Document area</translation>
     </message>
     <message>
-        <location line="+35" />
+        <location line="+194"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>上课</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+6"/>
         <source>Ctrl+S</source>
         <translation>Ctrl+S</translation>
     </message>
     <message>
-        <location line="+86" />
+        <location line="+86"/>
         <source>文档</source>
         <translation>Documents</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+20"/>
         <source>添加文档</source>
         <translation>Add a document</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>添加</source>
         <translation>Add</translation>
     </message>
     <message>
-        <location line="+13" />
+        <location line="+13"/>
         <source>刷新列表</source>
         <translation>Refresh the list</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>刷新</source>
         <translation>Refresh</translation>
     </message>
     <message>
-        <location filename="../../../documents/CDocumentWidget.cpp" line="+331" />
+        <location filename="../../../documents/CDocumentWidget.cpp" line="+331"/>
         <source>doc is uploading</source>
         <translation>The document is uploading, please wait</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>doc is posting</source>
         <translation>The document is being converted, please wait</translation>
     </message>
@@ -231,90 +231,90 @@
 <context>
     <name>CLotteryWidget</name>
     <message>
-        <location filename="../../../activities/CLotteryWidget.cpp" line="+89" />
+        <location filename="../../../activities/CLotteryWidget.cpp" line="+89"/>
         <source>lotterList</source>
         <translation>Candidates</translation>
     </message>
     <message>
-        <location line="+5" />
-        <location line="+301" />
+        <location line="+5"/>
+        <location line="+301"/>
         <source>win_lottery_user_list</source>
         <translation>Winner</translation>
     </message>
     <message>
-        <location line="-301" />
-        <location line="+301" />
+        <location line="-301"/>
+        <location line="+301"/>
         <source>lotter_code</source>
         <translation>Code</translation>
     </message>
     <message>
-        <location line="-301" />
-        <location line="+301" />
+        <location line="-301"/>
+        <location line="+301"/>
         <source>time</source>
         <translation>Time</translation>
     </message>
     <message>
-        <location line="-291" />
+        <location line="-291"/>
         <source>all check</source>
         <translation>All</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>reverse check</source>
         <translation>Invert</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>fresh</source>
         <translation>Refresh</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>复制到剪贴板</source>
         <translation>Copy winners</translation>
     </message>
     <message>
-        <location line="+29" />
+        <location line="+29"/>
         <source>beginRaffle</source>
         <translation>Start draw</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>set_win_lottery num: </source>
         <translation>Winners: </translation>
     </message>
     <message>
-        <location line="+69" />
+        <location line="+69"/>
         <source>   network is disconnect, please check it, lottery is finished</source>
         <translation>   Network lost; lottery over</translation>
     </message>
     <message>
-        <location line="+129" />
+        <location line="+129"/>
         <source>win lottery num more than lottery num</source>
         <translation>More winners than candidates</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>  please save lottery recorde</source>
         <translation>  Please save the winner list first</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>will clear last recorde</source>
         <translation>Starting clears the last winners</translation>
     </message>
     <message>
-        <location line="+13" />
+        <location line="+13"/>
         <source>  network is disconnect, please check it, lottery is finished</source>
         <translation>  Network lost, please check it; the lottery is over</translation>
     </message>
     <message>
-        <location line="+47" />
+        <location line="+47"/>
         <source>copy success</source>
         <translation>Copied</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>you are not host, lottery finished</source>
         <translation>You are no longer the host; the lottery is over</translation>
     </message>
@@ -322,75 +322,75 @@
 <context>
     <name>CLotterying</name>
     <message>
-        <location filename="../../../activities/CLotterying.cpp" line="+110" />
-        <location line="+241" />
+        <location filename="../../../activities/CLotterying.cpp" line="+110"/>
+        <location line="+241"/>
         <source>Lotterying</source>
         <translation>Drawing</translation>
     </message>
     <message>
-        <location line="-188" />
+        <location line="-188"/>
         <source>, now lottery is </source>
         <translation>| now no.</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>lotterynum</source>
         <translation>Winners</translation>
     </message>
     <message>
-        <location line="+2" />
-        <location line="+3" />
+        <location line="+2"/>
+        <location line="+3"/>
         <source>num</source>
         <translation> </translation>
     </message>
     <message>
-        <location line="+2" />
-        <location line="+109" />
-        <location line="+75" />
+        <location line="+2"/>
+        <location line="+109"/>
+        <location line="+75"/>
         <source>begin</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location line="-183" />
+        <location line="-183"/>
         <source>ReLottery</source>
         <translation>Redraw</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+20"/>
         <source>are you sure to finish lottery?</source>
         <translation>Finish the lottery?</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+6"/>
         <source>Yes</source>
         <translation>Yes</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>Cancle</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+85" />
-        <location line="+2" />
-        <location line="+57" />
+        <location line="+85"/>
+        <location line="+2"/>
+        <location line="+57"/>
         <source>stop</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="-47" />
+        <location line="-47"/>
         <source>win_lottery</source>
         <translation>Winner</translation>
     </message>
     <message>
-        <location line="+1" />
-        <location line="+3" />
+        <location line="+1"/>
+        <location line="+3"/>
         <source>ok</source>
         <translation>Confirm</translation>
     </message>
     <message>
-        <location line="+26" />
-        <location line="+79" />
+        <location line="+26"/>
+        <location line="+79"/>
         <source>network is disconnect, please check it, lottery is finished</source>
         <translation>Network lost, please check it; the lottery is over</translation>
     </message>
@@ -398,48 +398,48 @@
 <context>
     <name>CMediaSettingWindow</name>
     <message>
-        <location filename="../../../scene/CMediaSettingWindow.ui" line="+26" />
+        <location filename="../../../scene/CMediaSettingWindow.ui" line="+26"/>
         <source>CMediaSettingWindow</source>
         <translation>Media list</translation>
     </message>
     <message>
-        <location line="+370" />
-        <location line="+187" />
+        <location line="+370"/>
+        <location line="+187"/>
         <source>添加</source>
         <translation>Add</translation>
     </message>
     <message>
-        <location line="-165" />
+        <location line="-165"/>
         <source>清空</source>
         <translation>Clear</translation>
     </message>
     <message>
-        <location line="+47" />
+        <location line="+47"/>
         <source>启用侦听</source>
         <translation>Listen</translation>
     </message>
     <message>
-        <location line="+57" />
+        <location line="+57"/>
         <source>暂无视频</source>
         <translation>No media yet</translation>
     </message>
     <message>
-        <location line="+41" />
+        <location line="+41"/>
         <source>快去</source>
         <translation>Go</translation>
     </message>
     <message>
-        <location line="+37" />
+        <location line="+37"/>
         <source>吧</source>
         <translation>!</translation>
     </message>
     <message>
-        <location line="+94" />
+        <location line="+94"/>
         <source>ok</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>cancel</source>
         <translation>Cancel</translation>
     </message>
@@ -447,7 +447,7 @@
 <context>
     <name>CModalMessageBox</name>
     <message>
-        <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14" />
+        <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
         <source>CModalMessageBox</source>
         <translation>Dialog</translation>
     </message>
@@ -455,7 +455,7 @@
 <context>
     <name>CMultiSpeaker</name>
     <message>
-        <location filename="../../../cohost/CMultiSpeaker.ui" line="+14" />
+        <location filename="../../../cohost/CMultiSpeaker.ui" line="+14"/>
         <source>CMultiSpeaker</source>
         <translation>Speakers</translation>
     </message>
@@ -463,38 +463,38 @@
 <context>
     <name>CNotice</name>
     <message>
-        <location filename="../../../classroom/CNotice.cpp" line="+47" />
+        <location filename="../../../classroom/CNotice.cpp" line="+47"/>
         <source>deleteNotice</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="+65" />
+        <location line="+65"/>
         <source>publishNotice</source>
         <translation>Publish</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>editNotice</source>
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="+116" />
+        <location line="+116"/>
         <source>Announcemen not allow empty</source>
         <translation>The announcement cannot be empty</translation>
     </message>
     <message>
-        <location line="+25" />
-        <location line="+27" />
+        <location line="+25"/>
+        <location line="+27"/>
         <source>time out</source>
         <translation>Request timed out</translation>
     </message>
     <message>
-        <location line="-12" />
+        <location line="-12"/>
         <source>are you want to delete notice</source>
         <translation>Delete the announcement?</translation>
     </message>
     <message>
-        <location line="+31" />
+        <location line="+31"/>
         <source>Maximum 100 characters</source>
         <translation>Max. 100 characters</translation>
     </message>
@@ -502,17 +502,17 @@
 <context>
     <name>COlineNumBase</name>
     <message>
-        <location filename="../../../classroom/COlineNumBase.ui" line="+48" />
+        <location filename="../../../classroom/COlineNumBase.ui" line="+48"/>
         <source>Please input num:</source>
         <translation>Base user count:</translation>
     </message>
     <message>
-        <location line="+89" />
+        <location line="+89"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+17" />
+        <location line="+17"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -520,17 +520,17 @@
 <context>
     <name>CPreviewBase</name>
     <message>
-        <location filename="../../../scene/CPreviewBase.cpp" line="+171" />
+        <location filename="../../../scene/CPreviewBase.cpp" line="+171"/>
         <source>Desktop</source>
         <translation>Desktop</translation>
     </message>
     <message>
-        <location line="+60" />
+        <location line="+60"/>
         <source>Sure to delete </source>
         <translation>Delete </translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source> ?</source>
         <translation>?</translation>
     </message>
@@ -538,168 +538,168 @@
 <context>
     <name>CPublishButton</name>
     <message>
-        <location filename="../../../publish/CPublishButton.cpp" line="+67" />
-        <location line="+2" />
+        <location filename="../../../publish/CPublishButton.cpp" line="+67"/>
+        <location line="+2"/>
         <source>StreamStart</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location line="-2" />
+        <location line="-2"/>
         <source>startLesson</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>StartStream</source>
         <translation>Go live</translation>
     </message>
     <message>
-        <location line="+3" />
-        <location line="+2" />
+        <location line="+3"/>
+        <location line="+2"/>
         <source>StreamStop</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="-2" />
+        <location line="-2"/>
         <source>stopLesson</source>
         <translation>End</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>StopStream</source>
         <translation>End live</translation>
     </message>
     <message>
-        <location line="+61" />
+        <location line="+61"/>
         <source>Recording will stop, Are you sure stopLesson?</source>
         <translation>Recording will stop. End the lesson?</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>Recording will stop, Are you sure stopLive?</source>
         <translation>Recording will stop. End the live?</translation>
     </message>
     <message>
-        <location line="+27" />
+        <location line="+27"/>
         <source>Record all the same?</source>
         <translation>Record the live as well?</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>Record</source>
         <translation>Record</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>NotRecord</source>
         <translation>No</translation>
     </message>
     <message>
-        <location line="+29" />
+        <location line="+29"/>
         <source>Create liveid failed</source>
         <translation>Could not create the live.</translation>
     </message>
     <message>
-        <location line="+33" />
+        <location line="+33"/>
         <source>StartPublish_No_Heart_Live</source>
         <translation>The live could not start: the service sent no heartbeat.</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>Please check your network</source>
         <translation>Please check your network connection.</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>Start Live Fail!</source>
         <translation>Could not start the live!</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>Init Codec Fail!</source>
         <translation>Could not initialise the encoder!</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>StopPublish_BAD_PATH</source>
         <translation>The live stopped: the stream address is wrong.</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>StopPublish_CONNECT_FAILED</source>
         <translation>The live stopped: the ingest server could not be reached.</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>StartPublish_INVALID_STREAM</source>
         <translation>The live stopped: the stream is invalid.</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>StopPublish_ERROR</source>
         <translation>The live stopped because of an error.</translation>
     </message>
     <message>
-        <location line="+3" />
-        <location line="+24" />
+        <location line="+3"/>
+        <location line="+24"/>
         <source>StopPublish_DISCONNECTED</source>
         <translation>The network connection was lost and the live stopped.</translation>
     </message>
     <message>
-        <location line="-21" />
+        <location line="-21"/>
         <source>StopPublish_Heart_Live_Timeout</source>
-        <translation>The live stopped: the service's heartbeat timed out.</translation>
+        <translation>The live stopped: the service&apos;s heartbeat timed out.</translation>
     </message>
 </context>
 <context>
     <name>CQSCreatedWiget</name>
     <message>
-        <location filename="../../../activities/CQSCreatedWiget.cpp" line="+122" />
+        <location filename="../../../activities/CQSCreatedWiget.cpp" line="+123"/>
         <source>问卷(%1/%2)</source>
         <translation>Questionnaire (%1/%2)</translation>
     </message>
     <message>
-        <location line="+11" />
+        <location line="+11"/>
         <source>最多支持20个题目</source>
         <translation>At most 20 questions</translation>
     </message>
     <message>
-        <location line="+50" />
+        <location line="+55"/>
         <source>问卷标题不能为空</source>
         <translation>The questionnaire title cannot be empty</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>问卷标题不能全为空白字符</source>
         <translation>The questionnaire title cannot be only blanks</translation>
     </message>
     <message>
-        <location line="+55" />
+        <location line="+55"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+6"/>
         <source>有未保存的更改，您确定要关闭吗？</source>
         <translation>There are unsaved changes. Close anyway?</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>您尚未保存问卷，确定要返回吗？</source>
         <translation>The questionnaire is not saved. Go back anyway?</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
@@ -707,75 +707,75 @@
 <context>
     <name>CQSMainWidget</name>
     <message>
-        <location filename="../../../activities/CQSMainWidget.cpp" line="+107" />
+        <location filename="../../../activities/CQSMainWidget.cpp" line="+107"/>
         <source>问卷</source>
         <translation>Questionnaires</translation>
     </message>
     <message>
-        <location line="+92" />
+        <location line="+92"/>
         <source>暂无问卷，无法导出</source>
         <translation>No questionnaires to export</translation>
     </message>
     <message>
-        <location line="+25" />
+        <location line="+25"/>
         <source>您确定要删除此问卷吗？</source>
         <translation>Delete this questionnaire?</translation>
     </message>
     <message>
-        <location line="+0" />
-        <location line="+146" />
-        <location line="+48" />
+        <location line="+0"/>
+        <location line="+146"/>
+        <location line="+48"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="-194" />
+        <location line="-194"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>删除问卷</source>
         <translation>Delete questionnaire</translation>
     </message>
     <message>
-        <location line="+84" />
+        <location line="+84"/>
         <source>正在发布，请稍候...</source>
         <translation>Publishing, please wait...</translation>
     </message>
     <message>
-        <location line="+62" />
-        <location line="+48" />
+        <location line="+62"/>
+        <location line="+48"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location line="-85" />
+        <location line="-85"/>
         <source>正在终止，请稍候...</source>
         <translation>Stopping, please wait...</translation>
     </message>
     <message>
-        <location line="+61" />
+        <location line="+61"/>
         <source>Open file</source>
         <translation>Open file</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>files (*.qs)</source>
         <translation>files (*.qs)</translation>
     </message>
     <message>
-        <location line="+15" />
+        <location line="+15"/>
         <source>Save all questionnaires</source>
         <translation>Save all questionnaires</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>files(*.qs)</source>
         <translation>files(*.qs)</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+9"/>
         <source>问卷导出失败</source>
         <translation>The questionnaires could not be exported</translation>
     </message>
@@ -783,12 +783,12 @@
 <context>
     <name>CQSOneOptionItem</name>
     <message>
-        <location filename="../../../activities/CQSOneOptionItem.cpp" line="+92" />
+        <location filename="../../../activities/CQSOneOptionItem.cpp" line="+92"/>
         <source>选项内容不能为空</source>
         <translation>The option text cannot be empty</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>选项内容不能全为空白字符</source>
         <translation>The option text cannot be only blanks</translation>
     </message>
@@ -796,57 +796,57 @@
 <context>
     <name>CQSOneQuestionItem</name>
     <message>
-        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+75" />
+        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+75"/>
         <source>单选</source>
         <translation>Single</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>多选</source>
         <translation>Multiple</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+4"/>
         <source>问答</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location line="+75" />
+        <location line="+75"/>
         <source>最少保留2个选项</source>
         <translation>At least 2 options are kept</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+14"/>
         <source>最多支持10个选项</source>
         <translation>At most 10 options</translation>
     </message>
     <message>
-        <location line="+11" />
+        <location line="+11"/>
         <source>您确定要删除此题目吗？</source>
         <translation>Delete this question?</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location line="+30" />
+        <location line="+30"/>
         <source>题目不能为空</source>
         <translation>The question cannot be empty</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>题目不能全为空白字符</source>
         <translation>The question cannot be only blanks</translation>
     </message>
@@ -854,7 +854,7 @@
 <context>
     <name>CQSOneTitleItem</name>
     <message>
-        <location filename="../../../activities/CQSOneTitleItem.cpp" line="+50" />
+        <location filename="../../../activities/CQSOneTitleItem.cpp" line="+50"/>
         <source>微软雅黑</source>
         <translation>Microsoft YaHei</translation>
     </message>
@@ -862,57 +862,57 @@
 <context>
     <name>CQSStaticsWidget</name>
     <message>
-        <location filename="../../../activities/CQSStaticsWidget.cpp" line="+58" />
+        <location filename="../../../activities/CQSStaticsWidget.cpp" line="+58"/>
         <source>0人(0%)</source>
         <translation>0 (0%)</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>%1人(100%)</source>
         <translation>%1 (100%)</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>%1人(%2%)</source>
         <translation>%1 (%2%)</translation>
     </message>
     <message>
-        <location line="+86" />
+        <location line="+86"/>
         <source>单选</source>
         <translation>Single</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>多选</source>
         <translation>Multiple</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>问答</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location line="+56" />
+        <location line="+56"/>
         <source>正在刷新，请稍候...</source>
         <translation>Refreshing, please wait...</translation>
     </message>
     <message>
-        <location line="+24" />
+        <location line="+24"/>
         <source>,统计数据刷新失败，是否重试?</source>
         <translation>, the statistics could not be refreshed. Try again?</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>是</source>
         <translation>Yes</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>否</source>
         <translation>No</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
@@ -920,72 +920,72 @@
 <context>
     <name>CRecordButton</name>
     <message>
-        <location filename="../../../publish/CRecordButton.cpp" line="+70" />
+        <location filename="../../../publish/CRecordButton.cpp" line="+70"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>stopRecord</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>StopRecord</source>
         <translation>Stop rec.</translation>
     </message>
     <message>
-        <location line="+24" />
+        <location line="+24"/>
         <source>invalid param liveid</source>
         <translation>Invalid live id.</translation>
     </message>
     <message>
-        <location line="+2" />
-        <source>live isn't start</source>
+        <location line="+2"/>
+        <source>live isn&apos;t start</source>
         <translation>The live has not started.</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>db error</source>
         <translation>Database error.</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>system error</source>
         <translation>System error.</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>error</source>
         <translation>Recording error.</translation>
     </message>
     <message>
-        <location line="+25" />
+        <location line="+25"/>
         <source>start record timeout</source>
         <translation>Starting the recording timed out.</translation>
     </message>
     <message>
-        <location line="+31" />
+        <location line="+31"/>
         <source>stop record timeout</source>
         <translation>Stopping the recording timed out.</translation>
     </message>
     <message>
-        <location line="+75" />
+        <location line="+75"/>
         <source>max record time: 7 hours, you had recorded for 6 hours</source>
         <translation>Recordings last at most 7 hours; you have recorded for 6 hours.</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>max record time: 7 hours, you had recorded for 6.5 hours</source>
         <translation>Recordings last at most 7 hours; you have recorded for 6.5 hours.</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>max record time: 7 hours, you had recorded for 6 hours 50 mintues</source>
         <translation>Recordings last at most 7 hours; you have recorded for 6 hours 50 minutes.</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+6"/>
         <source>record time over 7 hours, stop record</source>
         <translation>The recording passed 7 hours and was stopped.</translation>
     </message>
@@ -993,52 +993,52 @@
 <context>
     <name>CRightSideWidget</name>
     <message>
-        <location filename="../../../classroom/CRightSideWidget.ui" line="+9" />
+        <location filename="../../../classroom/CRightSideWidget.ui" line="+9"/>
         <source>CLeftSideWidget</source>
         <translation>Side panel</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CRightSideWidget.cpp" line="+360" />
+        <location filename="../../../classroom/CRightSideWidget.cpp" line="+360"/>
         <source>上课后才能使用</source>
         <translation>Available once the class has started</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>开始直播后才能使用</source>
         <translation>Available once the live broadcast has started</translation>
     </message>
     <message>
-        <location line="+57" />
+        <location line="+57"/>
         <source>签到</source>
         <translation>Roll call</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>抽奖</source>
         <translation>Lottery</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>问卷</source>
         <translation>Questionnaire</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>广播</source>
         <translation>Broadcast</translation>
     </message>
     <message>
-        <location line="+46" />
+        <location line="+46"/>
         <source>boardcast</source>
         <translation>Broadcast message</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>rollcall</source>
         <translation>Roll call</translation>
     </message>
     <message>
-        <location line="+13" />
+        <location line="+13"/>
         <source>lottery</source>
         <translation>Lottery</translation>
     </message>
@@ -1046,32 +1046,32 @@
 <context>
     <name>CRollCallWidget</name>
     <message>
-        <location filename="../../../activities/CRollCallWidget.ui" line="+89" />
+        <location filename="../../../activities/CRollCallWidget.ui" line="+89"/>
         <source>请设定允许用户进行签到时长：</source>
         <translation>Time allowed for signing in:</translation>
     </message>
     <message>
-        <location line="+142" />
+        <location line="+142"/>
         <source>正在签到</source>
         <translation>Signing in...</translation>
     </message>
     <message>
-        <location line="+63" />
+        <location line="+63"/>
         <source>上次签到统计：</source>
         <translation>Last roll call:</translation>
     </message>
     <message>
-        <location line="+36" />
+        <location line="+36"/>
         <source>签到率：</source>
         <translation>Rate:</translation>
     </message>
     <message>
-        <location line="+94" />
+        <location line="+94"/>
         <source>未签到用户列表</source>
         <translation>Not signed in</translation>
     </message>
     <message>
-        <location line="+171" />
+        <location line="+171"/>
         <source>重新签到</source>
         <translation>New roll call</translation>
     </message>
@@ -1079,7 +1079,7 @@
 <context>
     <name>CSourceSettingController</name>
     <message>
-        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="+180" />
+        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="+180"/>
         <source>default</source>
         <translation>Default</translation>
     </message>
@@ -1087,17 +1087,17 @@
 <context>
     <name>CSourceSettingWindow</name>
     <message>
-        <location filename="../../../scene/CSourceSettingWindow.ui" line="+32" />
+        <location filename="../../../scene/CSourceSettingWindow.ui" line="+32"/>
         <source>CSourceSettingWindow</source>
         <translation>Source properties</translation>
     </message>
     <message>
-        <location line="+235" />
+        <location line="+235"/>
         <source>ok</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>cancel</source>
         <translation>Cancel</translation>
     </message>
@@ -1105,35 +1105,35 @@
 <context>
     <name>CSpeedTest</name>
     <message>
-        <location filename="../../../publish/CSpeedTest.cpp" line="+28" />
+        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
         <source>selecte node</source>
         <translation>Choose a node</translation>
     </message>
     <message>
-        <location line="+36" />
+        <location line="+36"/>
         <source>choose node</source>
         <translation>Choose the ingest node</translation>
     </message>
     <message>
-        <location line="+8" />
-        <source>on live, can't choose node</source>
+        <location line="+8"/>
+        <source>on live, can&apos;t choose node</source>
         <translation>Live now: the node cannot be changed</translation>
     </message>
 </context>
 <context>
     <name>CStatusBar</name>
     <message>
-        <location filename="../../../shell/CStatusBar.ui" line="+9" />
+        <location filename="../../../shell/CStatusBar.ui" line="+9"/>
         <source>CStatusBar</source>
         <translation>Status bar</translation>
     </message>
     <message>
-        <location line="+76" />
+        <location line="+76"/>
         <source>当前教室共有：</source>
         <translation>In the room: </translation>
     </message>
     <message>
-        <location line="+23" />
+        <location line="+23"/>
         <source>人</source>
         <translation> people</translation>
     </message>
@@ -1141,198 +1141,198 @@
 <context>
     <name>CSystemSettingWindow</name>
     <message>
-        <location filename="../../../publish/CSystemSettingWindow.ui" line="+26" />
+        <location filename="../../../publish/CSystemSettingWindow.ui" line="+26"/>
         <source>CSystemSettingWindow</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location line="+105" />
+        <location line="+105"/>
         <source>audio</source>
         <translation>Audio</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>audioBitrate</source>
         <translation>Bitrate</translation>
     </message>
     <message>
-        <location line="+38" />
+        <location line="+38"/>
         <source>audioSampleRate</source>
         <translation>Rate</translation>
     </message>
     <message>
-        <location line="+38" />
+        <location line="+38"/>
         <source>channel</source>
         <translation>Channels</translation>
     </message>
     <message>
-        <location line="+38" />
+        <location line="+38"/>
         <source>mic</source>
         <translation>Mic</translation>
     </message>
     <message>
-        <location line="+38" />
+        <location line="+38"/>
         <source>speaker</source>
         <translation>Speaker</translation>
     </message>
     <message>
-        <location line="+51" />
+        <location line="+51"/>
         <source>audioOffset</source>
         <translation>A/V sync</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>video</source>
         <translation>Video</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>videoRatio</source>
         <translation>Shape</translation>
     </message>
     <message>
-        <location line="+15" />
+        <location line="+15"/>
         <source>4:3</source>
         <translation>4:3</translation>
     </message>
     <message>
-        <location line="+10" />
+        <location line="+10"/>
         <source>16:9</source>
         <translation>16:9</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>custom</source>
         <translation>Custom</translation>
     </message>
     <message>
-        <location line="+21" />
+        <location line="+21"/>
         <source>resolution</source>
         <translation>Size</translation>
     </message>
     <message>
-        <location line="+80" />
+        <location line="+80"/>
         <source>X</source>
         <translation>X</translation>
     </message>
     <message>
-        <location line="+56" />
+        <location line="+56"/>
         <source>videoBitrate</source>
         <translation>Bitrate</translation>
     </message>
     <message>
-        <location line="+26" />
+        <location line="+26"/>
         <source>Frame rate</source>
         <translation>Frame rate</translation>
     </message>
     <message>
-        <location line="+41" />
+        <location line="+41"/>
         <source>desktop optimization</source>
         <translation>Desktop sharing</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>record</source>
         <translation>Record</translation>
     </message>
     <message>
-        <location line="+67" />
+        <location line="+67"/>
         <source>select</source>
         <translation>Browse</translation>
     </message>
     <message>
-        <location line="+37" />
+        <location line="+37"/>
         <source>isSave</source>
         <translation>Record locally</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>文档</source>
         <translation>Docs</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>仅对启用后上传的ppt生效</source>
         <translation>Applies to presentations uploaded after it is turned on</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>启用PPT动画转换</source>
         <translation>Convert presentation animations</translation>
     </message>
     <message>
-        <location line="+9" />
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=" color:#f65e59;"&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <location line="+9"/>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49" />
+        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
         <source>settings</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location line="+96" />
+        <location line="+96"/>
         <source>Improve desktop sharing live quality, non desktop sharing live not to enable</source>
         <translation>Improves the picture of desktop-sharing broadcasts; leave it off for other broadcasts</translation>
     </message>
     <message>
-        <location line="+68" />
+        <location line="+68"/>
         <source>64</source>
         <translation>64</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>22.05KHz</source>
         <translation>22.05 kHz</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>44.1KHz</source>
         <translation>44.1 kHz</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>48KHz</source>
         <translation>48 kHz</translation>
     </message>
     <message>
-        <location line="+6" />
+        <location line="+6"/>
         <source>Stereo</source>
         <translation>Stereo</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>Mono</source>
         <translation>Mono</translation>
     </message>
     <message>
-        <location line="+7" />
-        <location line="+14" />
+        <location line="+7"/>
+        <location line="+14"/>
         <source>disabled</source>
         <translation>Disabled</translation>
     </message>
     <message>
-        <location line="+274" />
+        <location line="+274"/>
         <source>Select Save Directory</source>
         <translation>Select Save Directory</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>camara</source>
         <translation>Camera</translation>
     </message>
     <message>
-        <location line="+82" />
+        <location line="+82"/>
         <source>Video bitrate cannot be more than </source>
         <translation>Video bitrate cannot be more than </translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>Video bitrate cannot be less than 100!</source>
         <translation>Video bitrate cannot be less than 100!</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+14"/>
         <source> is invalid resolution!</source>
         <translation> is not a valid resolution!</translation>
     </message>
@@ -1340,48 +1340,48 @@
 <context>
     <name>CVote</name>
     <message>
-        <location filename="../../../activities/CVote.ui" line="+87" />
+        <location filename="../../../activities/CVote.ui" line="+87"/>
         <source>题目类型：</source>
         <translation>Question type:</translation>
     </message>
     <message>
-        <location line="+10" />
+        <location line="+10"/>
         <source>单选题</source>
         <translation>Single</translation>
     </message>
     <message>
-        <location line="+13" />
+        <location line="+13"/>
         <source>多选题</source>
         <translation>Multiple</translation>
     </message>
     <message>
-        <location line="+33" />
+        <location line="+33"/>
         <source>选项设置：</source>
         <translation>Options:</translation>
     </message>
     <message>
-        <location line="+151" />
-        <location line="+222" />
+        <location line="+151"/>
+        <location line="+222"/>
         <source>网络异常，请重试</source>
         <translation>Network error, please retry</translation>
     </message>
     <message>
-        <location line="-209" />
+        <location line="-209"/>
         <source>题干部分请通过文档或直播视频发布</source>
         <translation>Show the question in a document or the live video</translation>
     </message>
     <message>
-        <location line="+59" />
+        <location line="+59"/>
         <source>发布答题卡</source>
         <translation>Publish</translation>
     </message>
     <message>
-        <location line="+49" />
+        <location line="+49"/>
         <source>答题统计：</source>
         <translation>Answers:</translation>
     </message>
     <message>
-        <location line="+26" />
+        <location line="+26"/>
         <source>设置正确答案：</source>
         <translation>Correct answer:</translation>
     </message>
@@ -1389,32 +1389,32 @@
 <context>
     <name>CreatedForm</name>
     <message>
-        <location filename="../../../activities/CQSCreatedWiget.ui" line="+73" />
+        <location filename="../../../activities/CQSCreatedWiget.ui" line="+73"/>
         <source>问卷标题：</source>
         <translation>Title:</translation>
     </message>
     <message>
-        <location line="+51" />
+        <location line="+51"/>
         <source>单选题</source>
         <translation>Single</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>多选题</source>
         <translation>Multiple</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>问答题</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+20"/>
         <source>保存</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>返回</source>
         <translation>Back</translation>
     </message>
@@ -1422,7 +1422,7 @@
 <context>
     <name>DocToolBar</name>
     <message>
-        <location filename="../../../documents/DocToolBar.ui" line="+26" />
+        <location filename="../../../documents/DocToolBar.ui" line="+26"/>
         <source>Form</source>
         <translation>Document tools</translation>
     </message>
@@ -1430,22 +1430,22 @@
 <context>
     <name>LoadFailedHintWidget</name>
     <message>
-        <location filename="../../../documents/LoadFailedHintWidget.ui" line="+109" />
+        <location filename="../../../documents/LoadFailedHintWidget.ui" line="+109"/>
         <source>您还没有安装flash播放器</source>
         <translation>The slide player is not installed. </translation>
     </message>
     <message>
-        <location line="+27" />
+        <location line="+27"/>
         <source>点击这里</source>
         <translation>Click here</translation>
     </message>
     <message>
-        <location line="+10" />
+        <location line="+10"/>
         <source>下载安装</source>
         <translation> to download it.</translation>
     </message>
     <message>
-        <location line="+40" />
+        <location line="+40"/>
         <source>（安装完毕后，请重启客户端）</source>
         <translation>(Restart the client once it is installed.)</translation>
     </message>
@@ -1453,32 +1453,32 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../../shell/MainWindow.ui" line="+9" />
+        <location filename="../../../shell/MainWindow.ui" line="+9"/>
         <source>MainWindow</source>
         <translation>Main window</translation>
     </message>
     <message>
-        <location line="+131" />
+        <location line="+131"/>
         <source>tips_speedtest</source>
         <translation>Speed test</translation>
     </message>
     <message>
-        <location line="+21" />
+        <location line="+21"/>
         <source>tips_mini</source>
         <translation>Mini mode</translation>
     </message>
     <message>
-        <location line="+25" />
+        <location line="+25"/>
         <source>tips_settings</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location line="+26" />
+        <location line="+26"/>
         <source>tips_weblayout</source>
-        <translation>Viewers' layout</translation>
+        <translation>Viewers&apos; layout</translation>
     </message>
     <message>
-        <location line="+38" />
+        <location line="+38"/>
         <source>Ctrl+S</source>
         <translation>Ctrl+S</translation>
     </message>
@@ -1486,42 +1486,42 @@
 <context>
     <name>Notice</name>
     <message>
-        <location filename="../../../classroom/CNotice.ui" line="+12" />
+        <location filename="../../../classroom/CNotice.ui" line="+12"/>
         <source>Form</source>
         <translation>Announcement</translation>
     </message>
     <message>
-        <location line="+91" />
+        <location line="+91"/>
         <source>当前公告</source>
         <translation>Announcement</translation>
     </message>
     <message>
-        <location line="+36" />
+        <location line="+36"/>
         <source>发布公告</source>
         <translation>Publish</translation>
     </message>
     <message>
-        <location line="+169" />
+        <location line="+169"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+24" />
+        <location line="+24"/>
         <source>发布</source>
         <translation>Publish</translation>
     </message>
     <message>
-        <location line="+57" />
+        <location line="+57"/>
         <source>暂无公告</source>
         <translation>No announcement</translation>
     </message>
     <message>
-        <location line="+40" />
+        <location line="+40"/>
         <source>仅保留最新的一条公告；</source>
         <translation>Only the latest announcement is kept;</translation>
     </message>
     <message>
-        <location line="+26" />
+        <location line="+26"/>
         <source>发布后在公告栏显示，所有观众可见；</source>
         <translation>Once published, every viewer sees it;</translation>
     </message>
@@ -1529,7 +1529,7 @@
 <context>
     <name>PreviewForm</name>
     <message>
-        <location filename="../../../activities/CQSPreviewWidget.ui" line="+104" />
+        <location filename="../../../activities/CQSPreviewWidget.ui" line="+104"/>
         <source>标题：</source>
         <translation>Title:</translation>
     </message>
@@ -1537,623 +1537,623 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp" line="+45" />
+        <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
         <source> ready to live</source>
         <translation> is ready to go live</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source> ready to teach</source>
         <translation> is ready to teach</translation>
     </message>
     <message>
-        <location line="+75" />
+        <location line="+75"/>
         <source>living</source>
         <translation> is live</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>teaching</source>
         <translation> is teaching</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+8"/>
         <source>lived</source>
         <translation> has ended the live</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>teached</source>
         <translation> has ended the class</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>dropped</source>
         <translation>Dropped</translation>
     </message>
     <message>
-        <location filename="../../../shell/LoginWidget.cpp" line="+42" />
+        <location filename="../../../shell/LoginWidget.cpp" line="+42"/>
         <source>please entre name</source>
         <translation>Your name</translation>
     </message>
     <message>
-        <location line="+1" />
-        <location line="+118" />
+        <location line="+1"/>
+        <location line="+118"/>
         <source>please entre password</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="-52" />
-        <location filename="../../../shell/MainWindow.cpp" line="+179" />
+        <location line="-52"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+179"/>
         <source>V 4.7.0 </source>
         <translation>V 4.7.0 </translation>
     </message>
     <message>
-        <location line="+48" />
+        <location line="+48"/>
         <source>please enter name</source>
         <translation>Please enter your name</translation>
     </message>
     <message>
-        <location line="+136" />
+        <location line="+136"/>
         <source>time out</source>
         <translation>Signing in timed out</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>password error</source>
         <translation>Wrong password</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>system error, please waite</source>
         <translation>System error, please try again later</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>host is existence</source>
         <translation>A presenter is already in the room</translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow.cpp" line="-146" />
-        <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33" />
+        <location filename="../../../shell/MainWindow.cpp" line="-146"/>
+        <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33"/>
         <source>Live</source>
         <translation>Live</translation>
     </message>
     <message>
-        <location line="+150" />
+        <location line="+150"/>
         <source>  roomName： </source>
         <translation>  Room: </translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow_Frame.cpp" line="+264" />
+        <location filename="../../../shell/MainWindow_Frame.cpp" line="+264"/>
         <source>docLayout</source>
         <translation>Document</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>vedioLayout</source>
         <translation>Video</translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow_Live.cpp" line="+95" />
-        <location line="+57" />
+        <location filename="../../../shell/MainWindow_Live.cpp" line="+95"/>
+        <location line="+57"/>
         <source>you are not host</source>
         <translation>You are no longer the presenter</translation>
     </message>
     <message>
-        <location line="-46" />
-        <location line="+72" />
+        <location line="-46"/>
+        <location line="+72"/>
         <source>you are host</source>
         <translation>You are the presenter now</translation>
     </message>
     <message>
-        <location line="-70" />
-        <location line="+24" />
-        <location line="+46" />
+        <location line="-70"/>
+        <location line="+24"/>
+        <location line="+46"/>
         <source>you are doc and host</source>
         <translation>You present the stream and the document now</translation>
     </message>
     <message>
-        <location line="-46" />
+        <location line="-46"/>
         <source>you are doc host</source>
         <translation>You present the document now</translation>
     </message>
     <message>
-        <location line="+20" />
-        <location line="+3" />
+        <location line="+20"/>
+        <location line="+3"/>
         <source>you are not doc and host</source>
         <translation>You no longer present the stream and the document</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>you are not doc host</source>
         <translation>You no longer present the document</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>this stream is end</source>
         <translation>This live stream has ended</translation>
     </message>
     <message>
-        <location line="+57" />
+        <location line="+57"/>
         <source>other login, will close this client</source>
         <translation>You signed in elsewhere; this client will close</translation>
     </message>
     <message>
-        <location line="+11" />
+        <location line="+11"/>
         <source>network is fail, reconnecting, please check your net</source>
         <translation>Network failure, reconnecting. Please check your network</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>reconnect success</source>
         <translation>Reconnected</translation>
     </message>
     <message>
-        <location line="+37" />
+        <location line="+37"/>
         <source>closed</source>
         <translation>off</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>opened</source>
         <translation>on</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>not</source>
         <translation>cannot</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>allow</source>
         <translation>can</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+4"/>
         <source>output</source>
         <translation>speaker</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>sytstemsVoice</source>
-        <translation>the system's</translation>
+        <translation>the system&apos;s</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>client emited</source>
-        <translation>this client's</translation>
+        <translation>this client&apos;s</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>input</source>
         <translation>microphone</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>yoursVoice</source>
         <translation>your</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>you are %1%2, view %3 %4 voice</source>
         <translation>You turned %1 the %2: viewers %3 hear %4 sound</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+9"/>
         <source>video is hide</source>
         <translation>The video is hidden</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>video is showing</source>
         <translation>The video is shown</translation>
     </message>
     <message>
-        <location line="+12" />
+        <location line="+12"/>
         <source>CPU Usage is too high</source>
         <translation>The CPU load is too high</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+8"/>
         <source>network is disconnect, please check your network</source>
         <translation>The network is down, please check it</translation>
     </message>
     <message>
-        <location line="+43" />
+        <location line="+43"/>
         <source>now is streaming, would you exit?</source>
         <translation>You are live. Exit anyway?</translation>
     </message>
     <message>
-        <location filename="../../../shell/Startup.cpp" line="+117" />
+        <location filename="../../../shell/Startup.cpp" line="+117"/>
         <source>please start form web</source>
-        <translation>Please start VelaLive from the classroom's web page</translation>
+        <translation>Please start VelaLive from the classroom&apos;s web page</translation>
     </message>
     <message>
-        <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35" />
+        <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
         <source>Prompt</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location line="+24" />
+        <location line="+24"/>
         <source>Cancle</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>Ok</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42" />
+        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42"/>
         <source>系统异常</source>
         <translation>System error</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>网络异常</source>
         <translation>Network error</translation>
     </message>
     <message>
-        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+47" />
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+47"/>
         <source>所有媒体文件</source>
         <translation>All media files</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>视频文件</source>
         <translation>Video files</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>音频文件</source>
         <translation>Audio files</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>所有文件</source>
         <translation>All files</translation>
     </message>
     <message>
-        <location line="+71" />
-        <location filename="../../../scene/CSourceSettingWindow.cpp" line="+65" />
+        <location line="+71"/>
+        <location filename="../../../scene/CSourceSettingWindow.cpp" line="+65"/>
         <source>Properties</source>
         <translation>Properties</translation>
     </message>
     <message>
-        <location line="+159" />
-        <location line="+223" />
-        <location filename="../../../scene/CSourceSettingController.cpp" line="+310" />
+        <location line="+159"/>
+        <location line="+223"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="+310"/>
         <source>Open File</source>
         <translation>Open File</translation>
     </message>
     <message>
-        <location line="-213" />
-        <source>These files cannot be added because their names contain "?":
+        <location line="-213"/>
+        <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
-        <translation>These files cannot be added because their names contain "?":
+        <translation>These files cannot be added because their names contain &quot;?&quot;:
 %1</translation>
     </message>
     <message>
-        <location line="+26" />
-        <location line="+192" />
-        <location line="+36" />
-        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+17" />
+        <location line="+26"/>
+        <location line="+192"/>
+        <location line="+36"/>
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+17"/>
         <source>meida</source>
         <translation>Media</translation>
     </message>
     <message>
-        <location filename="../../../scene/CSourceSettingController.cpp" line="-253" />
+        <location filename="../../../scene/CSourceSettingController.cpp" line="-253"/>
         <source>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</source>
         <translation>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</translation>
     </message>
     <message>
-        <location line="+144" />
+        <location line="+144"/>
         <source>active</source>
         <translation>Activate</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>cannel active</source>
         <translation>Deactivate</translation>
     </message>
     <message>
-        <location line="+102" />
-        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1" />
+        <location line="+102"/>
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1"/>
         <source>ImageInput</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>File</source>
         <translation>File</translation>
     </message>
     <message>
-        <location line="+25" />
+        <location line="+25"/>
         <source>Input: </source>
         <translation>URL: </translation>
     </message>
     <message>
-        <location line="+15" />
+        <location line="+15"/>
         <source>MonitorCapture</source>
         <translation>Monitor</translation>
     </message>
     <message>
-        <location line="+3" />
-        <location line="+14" />
+        <location line="+3"/>
+        <location line="+14"/>
         <source>CaptureCursor</source>
         <translation>Capture cursor</translation>
     </message>
     <message>
-        <location line="-12" />
-        <location line="+14" />
-        <location line="+10" />
+        <location line="-12"/>
+        <location line="+14"/>
+        <location line="+10"/>
         <source>Compatibility</source>
         <translation>Compatibility</translation>
     </message>
     <message>
-        <location line="-17" />
+        <location line="-17"/>
         <source>WindowCapture</source>
         <translation>Window</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+14"/>
         <source>    </source>
         <translation>    </translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>capture</source>
         <translation>Capture cursor</translation>
     </message>
     <message>
-        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="-140" />
+        <location filename="../../../scene/CSourceSettingController_Camera.cpp" line="-140"/>
         <source>VideoCaptureDevice</source>
         <translation>Device</translation>
     </message>
     <message>
-        <location line="+15" />
+        <location line="+15"/>
         <source>Conf</source>
         <translation>Configure</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+20"/>
         <source>video_filter</source>
         <translation>Colour key</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+4"/>
         <source>key color</source>
         <translation>Key colour</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>green</source>
         <translation>Green</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>blue</source>
         <translation>Blue</translation>
     </message>
     <message>
-        <location line="+12" />
+        <location line="+12"/>
         <source>Similarity</source>
         <translation>Similarity</translation>
     </message>
     <message>
-        <location line="+21" />
+        <location line="+21"/>
         <source>UseCustomAudioDevice</source>
         <translation>Audio in</translation>
     </message>
     <message>
-        <location line="+24" />
+        <location line="+24"/>
         <source>UseCustomAudioOutput</source>
         <translation>Audio out</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>OutputToDirectSound</source>
         <translation>To sound device</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>OutputToWave</source>
         <translation>To wave output</translation>
     </message>
     <message>
-        <location line="+11" />
+        <location line="+11"/>
         <source>CustomAudioDevice</source>
         <translation>Own audio device</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>Resolution</source>
         <translation>Resolution</translation>
     </message>
     <message>
-        <location filename="../../../scene/mediaPlayWidget.cpp" line="+70" />
+        <location filename="../../../scene/mediaPlayWidget.cpp" line="+70"/>
         <source>file not exists</source>
         <translation>File not found</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+4"/>
         <source>invalid file</source>
         <translation>Cannot play</translation>
     </message>
     <message>
-        <location filename="../../../core/WebEngineCheck.cpp" line="+39" />
+        <location filename="../../../core/WebEngineCheck.cpp" line="+39"/>
         <source>The web engine does not run as root with its sandbox on. Start VelaLive as an ordinary user, or set %1=1 before starting it as root.</source>
         <translation>The web engine does not run as root with its sandbox on. Start VelaLive as an ordinary user, or set %1=1 before starting it as root.</translation>
     </message>
     <message>
-        <location line="+4" />
-        <source>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
-        <translation>The web engine's helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
+        <location line="+4"/>
+        <source>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</source>
+        <translation>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
     </message>
     <message>
-        <location filename="../../../activities/CRollCallWidget.cpp" line="+117" />
-        <location line="+12" />
+        <location filename="../../../activities/CRollCallWidget.cpp" line="+117"/>
+        <location line="+12"/>
         <source>Sec</source>
         <translation>s</translation>
     </message>
     <message>
-        <location line="-11" />
-        <location line="+14" />
+        <location line="-11"/>
+        <location line="+14"/>
         <source>Minute</source>
         <translation>min</translation>
     </message>
     <message>
-        <location line="+10" />
+        <location line="+10"/>
         <source>you clicked offened, please wait</source>
         <translation>Please wait a moment before starting again</translation>
     </message>
     <message>
-        <location line="+20" />
-        <location line="+218" />
+        <location line="+20"/>
+        <location line="+218"/>
         <source>network is disconnect, please check it</source>
         <translation>The network is down, please check it</translation>
     </message>
     <message>
-        <location line="-194" />
+        <location line="-194"/>
         <source>student more 1000, no rollcall</source>
         <translation>More than 1000 students: no roll call</translation>
     </message>
     <message>
-        <location line="+16" />
+        <location line="+16"/>
         <source>student less 0, no rollcall</source>
         <translation>No students to call</translation>
     </message>
     <message>
-        <location line="+73" />
+        <location line="+73"/>
         <source>peopel</source>
         <translation> people</translation>
     </message>
     <message>
-        <location line="+87" />
+        <location line="+87"/>
         <source>you are not host, couldnot publish rollcall</source>
         <translation>You are no longer the presenter: the roll call ended</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+9"/>
         <source>stream is stop, couldnot publish rollcall</source>
         <translation>The live stopped: the roll call ended</translation>
     </message>
     <message>
-        <location filename="../../../activities/CRoundProcesseBar.cpp" line="+73" />
+        <location filename="../../../activities/CRoundProcesseBar.cpp" line="+73"/>
         <source>rollcall percent</source>
         <translation>signed in</translation>
     </message>
     <message>
-        <location filename="../../../activities/CVote.cpp" line="+47" />
+        <location filename="../../../activities/CVote.cpp" line="+47"/>
         <source>vote</source>
         <translation>Answer card</translation>
     </message>
     <message>
-        <location line="+68" />
-        <location line="+128" />
+        <location line="+68"/>
+        <location line="+128"/>
         <source>stopVote</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="-101" />
+        <location line="-101"/>
         <source>当前状态无法发布答题卡！</source>
         <translation>The answer card cannot be published now!</translation>
     </message>
     <message>
-        <location line="+89" />
+        <location line="+89"/>
         <source>%1 peopel answer</source>
         <translation>%1 answered</translation>
     </message>
     <message>
-        <location line="+20" />
-        <location line="+1" />
+        <location line="+20"/>
+        <location line="+1"/>
         <source>wclosed</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location line="+58" />
+        <location line="+58"/>
         <source>after close vote will finished</source>
         <translation>Closing ends the answer card.</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>after close, you will not see result agin</source>
         <translation>After closing you cannot see the result again.</translation>
     </message>
     <message>
-        <location line="+13" />
+        <location line="+13"/>
         <source>you are not host, vote finished</source>
         <translation>You are no longer the presenter: the answer card ended</translation>
     </message>
     <message>
-        <location filename="../../../activities/CVoteChildWidget.cpp" line="+71" />
+        <location filename="../../../activities/CVoteChildWidget.cpp" line="+71"/>
         <source>people</source>
         <translation> people</translation>
     </message>
     <message>
-        <location filename="../../../activities/CQSPreviewWidget.cpp" line="+40" />
+        <location filename="../../../activities/CQSPreviewWidget.cpp" line="+40"/>
         <source>单选</source>
         <translation>Single</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>多选</source>
         <translation>Multiple</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>问答</source>
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../../../scene/DocSourceManager.cpp" line="+101" />
-        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1" />
+        <location filename="../../../scene/DocSourceManager.cpp" line="+101"/>
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1"/>
         <source>vedio</source>
         <translation>Camera</translation>
     </message>
     <message>
-        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+3" />
+        <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+3"/>
         <source>areaCapture</source>
         <translation>Screen area</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>desktopCapture</source>
         <translation>Desktop</translation>
     </message>
     <message>
-        <location filename="../../../cohost/VelaRunoFlashWidget.cpp" line="+92" />
+        <location filename="../../../cohost/VelaRunoFlashWidget.cpp" line="+92"/>
         <source>open</source>
         <translation>Open co-hosting</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>closeLM</source>
         <translation>Close co-hosting</translation>
     </message>
     <message>
-        <location line="+110" />
+        <location line="+110"/>
         <source>warnStartStream</source>
         <translation>Please start the live stream before opening co-hosting</translation>
     </message>
     <message>
-        <location line="+23" />
+        <location line="+23"/>
         <source>warnCloseInteraction</source>
         <translation>Do you really want to close co-hosting?</translation>
     </message>
     <message>
-        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.cpp" line="+103" />
+        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.cpp" line="+103"/>
         <source>hang up</source>
         <translation>Hang up</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+4"/>
         <source>through</source>
         <translation>Connect</translation>
     </message>
     <message>
-        <location filename="../../../cohost/CMultiSpeaker.cpp" line="+207" />
+        <location filename="../../../cohost/CMultiSpeaker.cpp" line="+207"/>
         <source>Request fail, Please tell the student to try again!</source>
         <translation>The request failed. Please ask the student to try again!</translation>
     </message>
@@ -2161,32 +2161,32 @@
 <context>
     <name>QSMainWidget</name>
     <message>
-        <location filename="../../../activities/CQSMainWidget.ui" line="+69" />
+        <location filename="../../../activities/CQSMainWidget.ui" line="+69"/>
         <source>新建问卷</source>
         <translation>New</translation>
     </message>
     <message>
-        <location line="+32" />
+        <location line="+32"/>
         <source>导入问卷</source>
         <translation>Import</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>导出问卷</source>
         <translation>Export</translation>
     </message>
     <message>
-        <location line="+59" />
+        <location line="+59"/>
         <source>暂无问卷，请新建或者导入</source>
         <translation>No questionnaires yet. Create or import one.</translation>
     </message>
     <message>
-        <location line="+61" />
+        <location line="+61"/>
         <source>标题</source>
         <translation>Title</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+20"/>
         <source>操作</source>
         <translation>Actions</translation>
     </message>
@@ -2194,27 +2194,27 @@
 <context>
     <name>QuestionItem</name>
     <message>
-        <location filename="../../../activities/CQSOneQuestionItem.ui" line="+74" />
+        <location filename="../../../activities/CQSOneQuestionItem.ui" line="+74"/>
         <source>单选</source>
         <translation>Single</translation>
     </message>
     <message>
-        <location line="+15" />
+        <location line="+15"/>
         <source>题目：</source>
         <translation>Question:</translation>
     </message>
     <message>
-        <location line="+114" />
+        <location line="+114"/>
         <source>增加选项</source>
         <translation>Add</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>删除选项</source>
         <translation>Remove</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+20"/>
         <source>正确答案</source>
         <translation>Correct answer</translation>
     </message>
@@ -2222,37 +2222,37 @@
 <context>
     <name>SourceMenu</name>
     <message>
-        <location filename="../../../scene/SourceMenu.cpp" line="+15" />
+        <location filename="../../../scene/SourceMenu.cpp" line="+15"/>
         <source>delete</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>Up</source>
         <translation>Move up</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>Down</source>
         <translation>Move down</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>top</source>
         <translation>Move to top</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>Bottom</source>
         <translation>Move to bottom</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>Original proportional stretch</source>
         <translation>Fit keeping proportions</translation>
     </message>
     <message>
-        <location line="+3" />
+        <location line="+3"/>
         <source>Properties</source>
         <translation>Properties</translation>
     </message>
@@ -2260,12 +2260,12 @@
 <context>
     <name>SpeedTestBackupWidget</name>
     <message>
-        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+24" />
+        <location filename="../../../publish/SpeedTestBackupWidget.ui" line="+24"/>
         <source>master</source>
         <translation>Main nodes</translation>
     </message>
     <message>
-        <location line="+10" />
+        <location line="+10"/>
         <source>slave</source>
         <translation>Backup nodes</translation>
     </message>
@@ -2273,17 +2273,17 @@
 <context>
     <name>StaticsForm</name>
     <message>
-        <location filename="../../../activities/CQSStaticsWidget.ui" line="+86" />
+        <location filename="../../../activities/CQSStaticsWidget.ui" line="+86"/>
         <source>标题：</source>
         <translation>Title:</translation>
     </message>
     <message>
-        <location line="+51" />
+        <location line="+51"/>
         <source>当前共</source>
         <translation>So far</translation>
     </message>
     <message>
-        <location line="+27" />
+        <location line="+27"/>
         <source>人参与此问卷</source>
         <translation>viewers answered</translation>
     </message>
@@ -2291,12 +2291,12 @@
 <context>
     <name>StaticsQuestionForm</name>
     <message>
-        <location filename="../../../activities/CQSStaticsQuestionForm.ui" line="+116" />
+        <location filename="../../../activities/CQSStaticsQuestionForm.ui" line="+116"/>
         <source>单选</source>
         <translation>Single</translation>
     </message>
     <message>
-        <location line="+109" />
+        <location line="+109"/>
         <source>[问答题统计信息请登录直播后台导出查看]</source>
         <translation>[Answers to open questions can be exported from the live back office]</translation>
     </message>
@@ -2304,17 +2304,17 @@
 <context>
     <name>Template1</name>
     <message>
-        <location filename="../../../shell/templates/Template1.ui" line="+9" />
+        <location filename="../../../shell/templates/Template1.ui" line="+9"/>
         <source>Template1</source>
         <translation>Layout 1</translation>
     </message>
     <message>
-        <location line="+188" />
+        <location line="+188"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>开始直播</source>
         <translation>Go live</translation>
     </message>
@@ -2322,17 +2322,17 @@
 <context>
     <name>Template2</name>
     <message>
-        <location filename="../../../shell/templates/Template2.ui" line="+9" />
+        <location filename="../../../shell/templates/Template2.ui" line="+9"/>
         <source>Template2</source>
         <translation>Layout 2</translation>
     </message>
     <message>
-        <location line="+185" />
+        <location line="+185"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>StartStream</source>
         <translation>Go live</translation>
     </message>
@@ -2340,12 +2340,12 @@
 <context>
     <name>Template3</name>
     <message>
-        <location filename="../../../shell/templates/Template3.ui" line="+9" />
+        <location filename="../../../shell/templates/Template3.ui" line="+9"/>
         <source>Template3</source>
         <translation>Layout 3</translation>
     </message>
     <message>
-        <location line="+181" />
+        <location line="+181"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
@@ -2353,7 +2353,7 @@
 <context>
     <name>Template4</name>
     <message>
-        <location filename="../../../shell/templates/Template4.ui" line="+9" />
+        <location filename="../../../shell/templates/Template4.ui" line="+9"/>
         <source>Template4</source>
         <translation>Layout 4</translation>
     </message>
@@ -2361,7 +2361,7 @@
 <context>
     <name>Template5</name>
     <message>
-        <location filename="../../../shell/templates/Template5.ui" line="+9" />
+        <location filename="../../../shell/templates/Template5.ui" line="+9"/>
         <source>Template5</source>
         <translation>Layout 5</translation>
     </message>
@@ -2369,12 +2369,12 @@
 <context>
     <name>Template6</name>
     <message>
-        <location filename="../../../shell/templates/Template6.ui" line="+9" />
+        <location filename="../../../shell/templates/Template6.ui" line="+9"/>
         <source>Template6</source>
         <translation>Layout 6</translation>
     </message>
     <message>
-        <location line="+224" />
+        <location line="+224"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
@@ -2382,42 +2382,42 @@
 <context>
     <name>VelaRunoChatWidgetNew</name>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew.ui" line="+15" />
+        <location filename="../../../classroom/CChatWidgetNew.ui" line="+15"/>
         <source>Form</source>
         <translation>Chat</translation>
     </message>
     <message>
-        <location line="+237" />
+        <location line="+237"/>
         <source>对</source>
         <translation>To</translation>
     </message>
     <message>
-        <location line="+27" />
+        <location line="+27"/>
         <source>所有人</source>
         <translation>Everyone</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+8"/>
         <source>说:</source>
         <translation>say:</translation>
     </message>
     <message>
-        <location line="+38" />
+        <location line="+38"/>
         <source>在此发言</source>
         <translation>Type a message here</translation>
     </message>
     <message>
-        <location line="+85" />
+        <location line="+85"/>
         <source>禁止聊天</source>
         <translation>Mute chat</translation>
     </message>
     <message>
-        <location line="+29" />
+        <location line="+29"/>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Press Enter to send&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location line="+8" />
+        <location line="+8"/>
         <source> 发送 </source>
         <translation> Send </translation>
     </message>
@@ -2425,12 +2425,12 @@
 <context>
     <name>VelaRunoDOCObjectView</name>
     <message>
-        <location filename="../../../documents/VelaRunoDOCObjectView.cpp" line="+228" />
+        <location filename="../../../documents/VelaRunoDOCObjectView.cpp" line="+228"/>
         <source>are you sure to delete this picture?</source>
         <translation>Are you sure you want to delete this picture?</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>are you sure to delete this docment?</source>
         <translation>Are you sure you want to delete this document?</translation>
     </message>
@@ -2438,17 +2438,17 @@
 <context>
     <name>VelaRunoDocObjectList</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+252" />
+        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+252"/>
         <source>remove doc is time out, agin</source>
         <translation>Removing the document timed out, please try again</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>remove doc is not ok2</source>
-        <translation>The document could not be removed: the server's answer was not understood</translation>
+        <translation>The document could not be removed: the server&apos;s answer was not understood</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>remove doc is not ok1</source>
         <translation>The document could not be removed: the server refused</translation>
     </message>
@@ -2456,28 +2456,28 @@
 <context>
     <name>VelaRunoDocTableView</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocTableView.cpp" line="+237" />
+        <location filename="../../../documents/VelaRunoDocTableView.cpp" line="+237"/>
         <source>Open File</source>
         <translation>Open File</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>Files (*.pdf *.docx *.doc *.ppt *.pptx *.png *.jpg *.jpeg *.bmp)</source>
         <translation>Files (*.pdf *.docx *.doc *.ppt *.pptx *.png *.jpg *.jpeg *.bmp)</translation>
     </message>
     <message>
-        <location line="+9" />
+        <location line="+9"/>
         <source>file size more then 5MB, please select again</source>
         <translation>The picture is larger than 5 MB, please choose another one</translation>
     </message>
     <message>
-        <location line="+4" />
-        <location line="+5" />
+        <location line="+4"/>
+        <location line="+5"/>
         <source>图片格式错误，请检查!</source>
         <translation>The picture format is not valid, please check it!</translation>
     </message>
     <message>
-        <location line="+4" />
+        <location line="+4"/>
         <source>file size more then 100M, please select again</source>
         <translation>The file is larger than 100 MB, please choose another one</translation>
     </message>
@@ -2485,7 +2485,7 @@
 <context>
     <name>VelaRunoExpression</name>
     <message>
-        <location filename="../../../classroom/CExpression.ui" line="+15" />
+        <location filename="../../../classroom/CExpression.ui" line="+15"/>
         <source>Form</source>
         <translation>Emoticons</translation>
     </message>
@@ -2493,32 +2493,32 @@
 <context>
     <name>VelaRunoFlashWidget</name>
     <message>
-        <location filename="../../../cohost/VelaRunoFlashWidget.ui" line="+12" />
+        <location filename="../../../cohost/VelaRunoFlashWidget.ui" line="+12"/>
         <source>VelaRunoFlashWidget</source>
         <translation>Co-host requests</translation>
     </message>
     <message>
-        <location line="+80" />
+        <location line="+80"/>
         <source>当前有</source>
         <translation>Now</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+14"/>
         <source>人申请连麦</source>
         <translation>ask to co-host</translation>
     </message>
     <message>
-        <location line="+13" />
+        <location line="+13"/>
         <source>当前未开启观众连麦互动</source>
         <translation>Co-hosting is closed</translation>
     </message>
     <message>
-        <location line="+23" />
+        <location line="+23"/>
         <source>开启连麦</source>
         <translation>Open co-hosting</translation>
     </message>
     <message>
-        <location line="+30" />
+        <location line="+30"/>
         <source>请检查您的音频设备</source>
         <translation>Please check your audio device</translation>
     </message>
@@ -2526,22 +2526,22 @@
 <context>
     <name>VelaRunoOnlineAnswerWidget</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.ui" line="+9" />
+        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.ui" line="+9"/>
         <source>Form</source>
         <translation>Answer</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.cpp" line="+40" />
+        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.cpp" line="+40"/>
         <source>(Private) </source>
         <translation>(Private) </translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source> answer: </source>
         <translation> answer: </translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source> answer </source>
         <translation> answer </translation>
     </message>
@@ -2549,29 +2549,29 @@
 <context>
     <name>VelaRunoOnlineList</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87" />
+        <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
         <source>当前在线 </source>
         <translation>Online now </translation>
     </message>
     <message>
-        <location line="+17" />
+        <location line="+17"/>
         <source>人</source>
         <translation>people</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>lineNum</source>
         <translation>Base</translation>
     </message>
     <message>
-        <location line="+73" />
+        <location line="+73"/>
         <source>由于人数过多只显示主讲
 其余不显示</source>
         <translation>Too many users: only
 presenters are listed</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+177" />
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+177"/>
         <source>onlineNum</source>
         <translation>Base user count</translation>
     </message>
@@ -2579,27 +2579,27 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoOnlineListWidget</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+57" />
+        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+57"/>
         <source>[Teacher]</source>
         <translation>[Teacher]</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>[host]</source>
         <translation>[Host]</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>[Assistant]</source>
         <translation>[Assistant]</translation>
     </message>
     <message>
-        <location line="+71" />
+        <location line="+71"/>
         <source>If you sure[</source>
         <translation>Do you really want to take [</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>]take out this room?</source>
         <translation>] out of this room?</translation>
     </message>
@@ -2607,28 +2607,28 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoOnlineNameList</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineNameList.ui" line="+81" />
+        <location filename="../../../classroom/VelaRunoOnlineNameList.ui" line="+81"/>
         <source>踢出</source>
         <translation>Kick</translation>
     </message>
     <message>
-        <location line="+16" />
+        <location line="+16"/>
         <source>私聊</source>
         <translation>Chat</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+27" />
-        <location line="+26" />
+        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+27"/>
+        <location line="+26"/>
         <source>Gag</source>
         <translation>Gag</translation>
     </message>
     <message>
-        <location line="-4" />
+        <location line="-4"/>
         <source>Gaging</source>
         <translation>Gagged</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>No Gag</source>
         <translation>Ungag</translation>
     </message>
@@ -2636,34 +2636,34 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoOnlineQuestionAnswer</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.ui" line="+15" />
+        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.ui" line="+15"/>
         <source>Form</source>
         <translation>Questions and answers</translation>
     </message>
     <message>
-        <location line="+94" />
+        <location line="+94"/>
         <source>当前共有 </source>
         <translation>Questions: </translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+14"/>
         <source> 个问题</source>
         <translation> in all</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>禁止问答</source>
         <translation>Mute Q&amp;&amp;A</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.cpp" line="+134" />
-        <location line="+10" />
+        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.cpp" line="+134"/>
+        <location line="+10"/>
         <source>allow qa</source>
         <translation>Allow Q&amp;&amp;A</translation>
     </message>
     <message>
-        <location line="-7" />
-        <location line="+7" />
+        <location line="-7"/>
+        <location line="+7"/>
         <source>silence qa</source>
         <translation>Mute Q&amp;&amp;A</translation>
     </message>
@@ -2671,70 +2671,70 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoOnlineQuestionWidget</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.ui" line="+21" />
+        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.ui" line="+21"/>
         <source>Form</source>
         <translation>Question</translation>
     </message>
     <message>
-        <location line="+81" />
-        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="+205" />
-        <location line="+91" />
+        <location line="+81"/>
+        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="+205"/>
+        <location line="+91"/>
         <source>回复</source>
         <translation>Reply</translation>
     </message>
     <message>
-        <location line="+20" />
+        <location line="+20"/>
         <source>私聊</source>
         <translation>Chat</translation>
     </message>
     <message>
-        <location line="+26" />
+        <location line="+26"/>
         <source>发布</source>
         <translation>Post</translation>
     </message>
     <message>
-        <location line="+207" />
+        <location line="+207"/>
         <source>仅提问者可见</source>
         <translation>Only the asker sees it</translation>
     </message>
     <message>
-        <location line="+34" />
+        <location line="+34"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车键发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Press Enter to send&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location line="+16" />
+        <location line="+16"/>
         <source> 发送 </source>
         <translation> Send </translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="-215" />
+        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="-215"/>
         <source>Q</source>
         <translation>Q</translation>
     </message>
     <message>
-        <location line="+95" />
+        <location line="+95"/>
         <source>already publish</source>
         <translation>Posted</translation>
     </message>
     <message>
-        <location line="+17" />
-        <location line="+36" />
+        <location line="+17"/>
+        <location line="+36"/>
         <source>The current live is over, can not answer the question</source>
         <translation>The live class is over; the question cannot be answered</translation>
     </message>
     <message>
-        <location line="+36" />
+        <location line="+36"/>
         <source>Reply</source>
         <translation>Reply</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>Maximum 300 characters</source>
         <translation>Max. 300 characters</translation>
     </message>
@@ -2742,7 +2742,7 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoPagesButton</name>
     <message>
-        <location filename="../../../documents/VelaRunoPagesButton.cpp" line="+148" />
+        <location filename="../../../documents/VelaRunoPagesButton.cpp" line="+148"/>
         <source>白板%1</source>
         <translation>Board %1</translation>
     </message>
@@ -2750,17 +2750,17 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoVideoOnlinelistWidget</name>
     <message>
-        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.ui" line="+26" />
+        <location filename="../../../cohost/VelaRunoVideoOnlinelistWidget.ui" line="+26"/>
         <source>VelaRunoVideoOnlinelistWidget</source>
         <translation>Co-host row</translation>
     </message>
     <message>
-        <location line="+72" />
+        <location line="+72"/>
         <source>观众的名字</source>
         <translation>Viewer name</translation>
     </message>
     <message>
-        <location line="+73" />
+        <location line="+73"/>
         <source>接通</source>
         <translation>Connect</translation>
     </message>
@@ -2768,7 +2768,7 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoWhiteBoardDocObject</name>
     <message>
-        <location filename="../../../documents/VelaRunoWhiteBoardDocObject.cpp" line="+29" />
+        <location filename="../../../documents/VelaRunoWhiteBoardDocObject.cpp" line="+29"/>
         <source>白板</source>
         <translation>Whiteboard</translation>
     </message>
@@ -2776,36 +2776,36 @@ presenters are listed</translation>
 <context>
     <name>VisibilityItemWidget</name>
     <message>
-        <location filename="../../../scene/VisibilityItemWidget.cpp" line="+156" />
+        <location filename="../../../scene/VisibilityItemWidget.cpp" line="+156"/>
         <source>ConfirmRemove.Text</source>
-        <translation>Delete the source "$1"?</translation>
+        <translation>Delete the source &quot;$1&quot;?</translation>
     </message>
 </context>
 <context>
     <name>Widget</name>
     <message>
-        <location filename="../../../shell/LoginWidget.ui" line="+26" />
+        <location filename="../../../shell/LoginWidget.ui" line="+26"/>
         <source>VelaLive</source>
         <translation>VelaLive sign-in</translation>
     </message>
     <message>
-        <location line="+61" />
+        <location line="+61"/>
         <source>版本号</source>
         <translation>Version</translation>
     </message>
     <message>
-        <location line="+209" />
-        <location line="+87" />
+        <location line="+209"/>
+        <location line="+87"/>
         <source> / </source>
         <translation> / </translation>
     </message>
     <message>
-        <location line="+62" />
+        <location line="+62"/>
         <source>登录</source>
         <translation>Sign in</translation>
     </message>
     <message>
-        <location line="+94" />
+        <location line="+94"/>
         <source>正在登录</source>
         <translation>Signing in...</translation>
     </message>
@@ -2813,32 +2813,32 @@ presenters are listed</translation>
 <context>
     <name>desktopShareWidget</name>
     <message>
-        <location filename="../../../scene/desktopShareWidget.ui" line="+94" />
+        <location filename="../../../scene/desktopShareWidget.ui" line="+94"/>
         <source>桌面共享中...</source>
         <translation>Sharing...</translation>
     </message>
     <message>
-        <location line="+62" />
+        <location line="+62"/>
         <source>停止共享</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="+46" />
+        <location line="+46"/>
         <source>显示客户端</source>
         <translation>Show client</translation>
     </message>
     <message>
-        <location filename="../../../scene/desktopShareWidget.cpp" line="+77" />
+        <location filename="../../../scene/desktopShareWidget.cpp" line="+77"/>
         <source>stop share</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="+13" />
+        <location line="+13"/>
         <source>hide mainwindow</source>
         <translation>Hide client</translation>
     </message>
     <message>
-        <location line="+0" />
+        <location line="+0"/>
         <source>show mainwindow</source>
         <translation>Show client</translation>
     </message>
@@ -2846,7 +2846,7 @@ presenters are listed</translation>
 <context>
     <name>mediaPlayWidget</name>
     <message>
-        <location filename="../../../scene/mediaPlayWidget.ui" line="+114" />
+        <location filename="../../../scene/mediaPlayWidget.ui" line="+114"/>
         <source>文件不存在</source>
         <translation>File not found</translation>
     </message>
@@ -2854,53 +2854,53 @@ presenters are listed</translation>
 <context>
     <name>sourceManagerWidget</name>
     <message>
-        <location filename="../../../scene/sourceManagerWidget.ui" line="+37" />
+        <location filename="../../../scene/sourceManagerWidget.ui" line="+37"/>
         <source>直播场景</source>
         <translation>Live scene</translation>
     </message>
     <message>
-        <location line="+60" />
+        <location line="+60"/>
         <source>摄像头</source>
         <translation>Camera</translation>
     </message>
     <message>
-        <location line="+21" />
+        <location line="+21"/>
         <source>屏幕共享</source>
         <translation>Share</translation>
     </message>
     <message>
-        <location line="+21" />
+        <location line="+21"/>
         <source>多媒体</source>
         <translation>Media</translation>
     </message>
     <message>
-        <location filename="../../../scene/sourceManagerWidget.cpp" line="+58" />
+        <location filename="../../../scene/sourceManagerWidget.cpp" line="+58"/>
         <source>allWinShare</source>
         <translation>Whole screen</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>areaShare</source>
         <translation>Screen area</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>windowShare</source>
         <translation>Window</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>picture</source>
         <translation>Picture</translation>
     </message>
     <message>
-        <location line="+1" />
+        <location line="+1"/>
         <source>midea</source>
         <translation>Media list</translation>
     </message>
     <message>
-        <location line="+90" />
-        <location line="+8" />
+        <location line="+90"/>
+        <location line="+8"/>
         <source>camara</source>
         <translation>Camera</translation>
     </message>
@@ -2908,82 +2908,82 @@ presenters are listed</translation>
 <context>
     <name>speedTestWidget</name>
     <message>
-        <location filename="../../../publish/speedTestWidget.ui" line="+42" />
+        <location filename="../../../publish/speedTestWidget.ui" line="+42"/>
         <source>服务器位置</source>
         <translation>Server</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>连接耗时</source>
         <translation>Connect time</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>带宽</source>
         <translation>Bandwidth</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>网络稳定性</source>
         <translation>Stability</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>综合评分</source>
         <translation>Score</translation>
     </message>
     <message>
-        <location line="+5" />
+        <location line="+5"/>
         <source>是否推荐</source>
         <translation>Recommended</translation>
     </message>
     <message>
-        <location line="+11" />
+        <location line="+11"/>
         <source>&lt;p&gt;注意：&lt;/p&gt;&lt;p&gt;请优先使用主节点组，主节点组线路不可用的情况下，再选择备用节点组。&lt;/p&gt;</source>
         <translation>&lt;p&gt;Note:&lt;/p&gt;&lt;p&gt;Use the main node group first; choose the backup group only when the main line is unavailable.&lt;/p&gt;</translation>
     </message>
     <message>
-        <location line="+22" />
+        <location line="+22"/>
         <source>自动测速</source>
         <translation>Auto test</translation>
     </message>
     <message>
-        <location line="+17" />
+        <location line="+17"/>
         <source>请检查您的网络</source>
         <translation>Check your network</translation>
     </message>
     <message>
-        <location line="+24" />
+        <location line="+24"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+14" />
+        <location line="+14"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../../publish/speedTestWidget.cpp" line="+43" />
+        <location filename="../../../publish/speedTestWidget.cpp" line="+43"/>
         <source>select node</source>
         <translation>Choose a node</translation>
     </message>
     <message>
-        <location line="+77" />
+        <location line="+77"/>
         <source>auto test</source>
         <translation>Auto test</translation>
     </message>
     <message>
-        <location line="+81" />
+        <location line="+81"/>
         <source>on test</source>
         <translation>Testing...</translation>
     </message>
     <message>
-        <location line="+42" />
+        <location line="+42"/>
         <source>not recommend</source>
         <translation>Not recommended</translation>
     </message>
     <message>
-        <location line="+2" />
+        <location line="+2"/>
         <source>recommend</source>
         <translation>Recommended</translation>
     </message>
@@ -2991,32 +2991,32 @@ presenters are listed</translation>
 <context>
     <name>titleItem</name>
     <message>
-        <location filename="../../../activities/CQSOneTitleItem.ui" line="+101" />
+        <location filename="../../../activities/CQSOneTitleItem.ui" line="+101"/>
         <source>发布</source>
         <translation>Publish</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>编辑</source>
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="+25" />
+        <location line="+25"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="+19" />
+        <location line="+19"/>
         <source>预览</source>
         <translation>Preview</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>终止</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="+7" />
+        <location line="+7"/>
         <source>统计</source>
         <translation>Results</translation>
     </message>
@@ -3024,27 +3024,27 @@ presenters are listed</translation>
 <context>
     <name>updateWidget</name>
     <message>
-        <location filename="../../../shell/updateWidget.ui" line="+26" />
+        <location filename="../../../shell/updateWidget.ui" line="+26"/>
         <source>更新检测</source>
         <translation>Update</translation>
     </message>
     <message>
-        <location line="+108" />
+        <location line="+108"/>
         <source>正在准备中...</source>
         <translation>Preparing...</translation>
     </message>
     <message>
-        <location line="+43" />
+        <location line="+43"/>
         <source> 总体进度：</source>
         <translation> Total:</translation>
     </message>
     <message>
-        <location line="+16" />
+        <location line="+16"/>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="+17" />
+        <location line="+17"/>
         <source>正在下载：</source>
         <translation>File:</translation>
     </message>
