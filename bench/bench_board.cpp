@@ -4,6 +4,7 @@
 //   bench_board [moves] [serialisations]
 
 #include "BaseItem.h"
+#include "BenchSetup.h"
 #include "CBroadcastEngine.h"
 #include "DocumentToolTypes.h"
 #include "PlotScene.h"
@@ -43,14 +44,11 @@ void stroke(PlotScene &board, int n, double x, double row)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    const QStringList args = app.arguments();
-    const int moves = args.size() > 1 ? args.at(1).toInt() : 2000;
-    const int serialisations = args.size() > 2 ? args.at(2).toInt() : 20000;
+    const int moves = BenchSetup::intArgument(1, 2000);
+    const int serialisations = BenchSetup::intArgument(2, 20000);
 
     TestDataDir data;
     CBroadcastEngine::instance();

@@ -2,6 +2,7 @@
 // to the public view, as the hub delivers them.
 //   bench_chat [messages]
 
+#include "BenchSetup.h"
 #include "CChatWidgetNew.h"
 #include "CRoomInfo.h"
 
@@ -14,14 +15,11 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
     // The emoticon pictures lie in the program folder.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    const QStringList args = app.arguments();
-    const int count = args.size() > 1 ? args.at(1).toInt() : 2000;
+    const int count = BenchSetup::intArgument(1, 2000);
 
     CRoomInfo::instance()->parseLoginResult(QStringLiteral(R"({"user":{"id":"teacher01","name":"Teacher"}})"));
     CChatWidgetNew panel;

@@ -2,6 +2,7 @@
 // and a rebuild with hand-over to the engine (the preview moved a pixel).
 //   bench_previewMask [ticks] [rebuilds]
 
+#include "BenchSetup.h"
 #include "CBroadcastEngine.h"
 #include "CPreviewBase.h"
 #include "CRoomInfo.h"
@@ -14,13 +15,10 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int ticks = args.size() > 1 ? args.at(1).toInt() : 20000;
-    const int rebuilds = args.size() > 2 ? args.at(2).toInt() : 300;
+    const int ticks = BenchSetup::intArgument(1, 20000);
+    const int rebuilds = BenchSetup::intArgument(2, 300);
 
     TestDataDir data;
     CRoomInfo::instance()->parseLoginResult(QStringLiteral(R"({"module":1})"));

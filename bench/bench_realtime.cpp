@@ -2,6 +2,7 @@
 // service, and the hub's cost per received action.
 //   bench_realtime [round trips] [received actions]
 
+#include "BenchSetup.h"
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "LocalService.h"
@@ -44,9 +45,8 @@ int runBenchmark(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    const QStringList args = app.arguments();
-    const int roundTrips = args.size() > 1 ? args.at(1).toInt() : 500;
-    const int receives = args.size() > 2 ? args.at(2).toInt() : 20000;
+    const int roundTrips = BenchSetup::intArgument(1, 500);
+    const int receives = BenchSetup::intArgument(2, 20000);
 
     TestDataDir data;
     LocalService service;
@@ -120,9 +120,7 @@ int runBenchmark(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     // The service and the web engine's helpers end with the benchmark, also
     // those whose own parent ends first.
     ProcessTree::becomeSubreaper();

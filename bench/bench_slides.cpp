@@ -2,6 +2,7 @@
 // drawings, and the build of the longest pen stroke a slide record takes.
 //   bench_slides [repaints] [builds]
 
+#include "BenchSetup.h"
 #include "CBroadcastEngine.h"
 #include "TestDataDir.h"
 #include "VelaRunoDocObjectPage.h"
@@ -54,14 +55,11 @@ void fill(VelaRunoDocObjectPage &page)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    const QStringList args = app.arguments();
-    const int repaints = args.size() > 1 ? args.at(1).toInt() : 200;
-    const int builds = args.size() > 2 ? args.at(2).toInt() : 20000;
+    const int repaints = BenchSetup::intArgument(1, 200);
+    const int builds = BenchSetup::intArgument(2, 20000);
 
     TestDataDir data;
     CBroadcastEngine::instance();

@@ -2,6 +2,7 @@
 // strip with both rows present, alone and with the repaint it causes.
 //   bench_volume [reports]
 
+#include "BenchSetup.h"
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "TestDataDir.h"
@@ -16,12 +17,9 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int reports = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 20000;
+    const int reports = qMax(1, BenchSetup::intArgument(1, 20000));
 
     TestDataDir data;
     CRoomInfo::instance()->parseLoginResult(QStringLiteral(R"({"module":1,"bitrate":1000})"));

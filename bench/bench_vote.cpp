@@ -3,6 +3,7 @@
 // redraws on its timer only, which does not fire during the burst).
 //   bench_vote [replies]
 
+#include "BenchSetup.h"
 #include "CRoomInfo.h"
 #include "CVote.h"
 #include "SendObserver.h"
@@ -20,12 +21,9 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int count = args.size() > 1 ? args.at(1).toInt() : 5000;
+    const int count = BenchSetup::intArgument(1, 5000);
 
     CRoomInfo *room = CRoomInfo::instance();
     room->parseLoginResult(QStringLiteral(R"({"user":{"id":"teacher01","name":"Teacher"}})"));
