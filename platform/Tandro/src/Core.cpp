@@ -310,13 +310,7 @@ void Core::endPeer(const std::shared_ptr<Peer>& peer, End how)
     if (it != m_peers.end() && it->second == peer)
         m_peers.erase(it);
     closeConnection(peer->conn, how == End::Hangup || how == End::Silent);
-    for (auto& pending : peer->pending)
-        closeConnection(pending, false);
-    peer->pending.clear();
-    if (peer->listenFd >= 0) {
-        ::close(peer->listenFd);
-        peer->listenFd = -1;
-    }
+    stopWaiting(*peer);
     if (how == End::Silent || !m_observer)
         return;
     Tandro::ITandroObserver* observer = m_observer;
@@ -327,6 +321,17 @@ void Core::endPeer(const std::shared_ptr<Peer>& peer, End how)
     if (how == End::Remote || how == End::Failed) {
         const std::string id = peer->id;
         m_reports.post([observer, id] { observer->onPeerClosed(id.c_str()); });
+    }
+}
+
+void Core::stopWaiting(Peer& peer)
+{
+    for (auto& pending : peer.pending)
+        closeConnection(pending, false);
+    peer.pending.clear();
+    if (peer.listenFd >= 0) {
+        ::close(peer.listenFd);
+        peer.listenFd = -1;
     }
 }
 
@@ -370,13 +375,7 @@ void Core::acceptPending(const std::shared_ptr<Peer>& shared)
 void Core::open(const std::shared_ptr<Peer>& peer)
 {
     peer->conn->state = Connection::State::Open;
-    for (auto& pending : peer->pending)
-        closeConnection(pending, false);
-    peer->pending.clear();
-    if (peer->listenFd >= 0) {
-        ::close(peer->listenFd);
-        peer->listenFd = -1;
-    }
+    stopWaiting(*peer);
     peer->stream = std::make_shared<RemoteStream>(weak_from_this(), peer->id);
     {
         std::lock_guard<std::mutex> lock(m_recordMutex);

@@ -106,6 +106,8 @@ private:
     void connectNext(Peer& peer);
     void endPeer(const std::shared_ptr<Peer>& peer, End how);
     void closeConnection(std::unique_ptr<Connection>& conn, bool sayBye);
+    // Closes the connections not yet accepted by token and stops listening.
+    void stopWaiting(Peer& peer);
     void acceptPending(const std::shared_ptr<Peer>& peer);
     bool tokensMatch(const Peer& peer, const std::string& offer, const std::string& answer) const;
     void open(const std::shared_ptr<Peer>& peer);

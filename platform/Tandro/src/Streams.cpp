@@ -2,16 +2,21 @@
 
 #include "Core.h"
 
-LocalStream::LocalStream(std::weak_ptr<Core> core)
+StreamBase::StreamBase(std::weak_ptr<Core> core)
     : m_core(std::move(core))
 {
 }
 
-void LocalStream::setEnabled(bool enabled)
+void StreamBase::setEnabled(bool enabled)
 {
     if (auto core = m_core.lock())
         core->record("stream.setEnabled", {id(), enabled ? "true" : "false"});
     m_enabled = enabled;
+}
+
+LocalStream::LocalStream(std::weak_ptr<Core> core)
+    : StreamBase(std::move(core))
+{
 }
 
 void LocalStream::setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface>)
@@ -27,16 +32,9 @@ void LocalStream::setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface>)
 }
 
 RemoteStream::RemoteStream(std::weak_ptr<Core> core, std::string peerId)
-    : m_core(std::move(core))
+    : StreamBase(std::move(core))
     , m_id(std::move(peerId))
 {
-}
-
-void RemoteStream::setEnabled(bool enabled)
-{
-    if (auto core = m_core.lock())
-        core->record("stream.setEnabled", {m_id, enabled ? "true" : "false"});
-    m_enabled = enabled;
 }
 
 void RemoteStream::setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface> renderer)

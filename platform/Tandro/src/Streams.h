@@ -11,34 +11,37 @@
 
 class Core;
 
-class LocalStream : public Tandro::IMediaStream {
+// What both kinds of stream share: the core they report to, and the switch.
+class StreamBase : public Tandro::IMediaStream {
 public:
-    explicit LocalStream(std::weak_ptr<Core> core);
-
-    const char* id() const override { return "local"; }
     void setEnabled(bool enabled) override;
     void reserved2() override {}
     void reserved3() override {}
     void reserved4() override {}
-    void setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface> renderer) override;
-    void setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface> renderer) override;
 
     bool enabled() const { return m_enabled.load(); }
 
-private:
+protected:
+    explicit StreamBase(std::weak_ptr<Core> core);
+
     std::weak_ptr<Core> m_core;
     std::atomic<bool> m_enabled{true};
 };
 
-class RemoteStream : public Tandro::IMediaStream {
+class LocalStream : public StreamBase {
+public:
+    explicit LocalStream(std::weak_ptr<Core> core);
+
+    const char* id() const override { return "local"; }
+    void setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface> renderer) override;
+    void setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface> renderer) override;
+};
+
+class RemoteStream : public StreamBase {
 public:
     RemoteStream(std::weak_ptr<Core> core, std::string peerId);
 
     const char* id() const override { return m_id.c_str(); }
-    void setEnabled(bool enabled) override;
-    void reserved2() override {}
-    void reserved3() override {}
-    void reserved4() override {}
     void setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface> renderer) override;
     void setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface> renderer) override;
 
@@ -47,9 +50,7 @@ public:
     void deliver(const TandroWire::Frame& frame);
 
 private:
-    std::weak_ptr<Core> m_core;
     const std::string m_id;
-    std::atomic<bool> m_enabled{true};
     std::mutex m_mutex;
     std::shared_ptr<Tandro::VideoRenderInterface> m_video;
     std::shared_ptr<Tandro::AudioRenderInterface> m_audio;
