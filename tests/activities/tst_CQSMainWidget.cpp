@@ -12,6 +12,7 @@
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 
 #include <QApplication>
@@ -297,13 +298,9 @@ void tst_CQSMainWidget::initTestCase()
     m_data.reset(new TestDataDir);
     QVERIFY(m_data->isValid());
     QVERIFY(m_service.start());
-    m_login = m_service
-                  .post(QStringLiteral("/api/login"), "roomid=demo-room&userid=teacher01&password=demo",
-                        "application/x-www-form-urlencoded")
-                  .object();
+    m_login =
+        signInAtService(m_service, QStringLiteral("demo-room"), QStringLiteral("teacher01"), QStringLiteral("demo"));
     QVERIFY(!m_login.isEmpty());
-    CRoomInfo::instance()->setUserId(QStringLiteral("teacher01"));
-    CRoomInfo::instance()->setRoomId(QStringLiteral("demo-room"));
     m_service.exportAddresses();
 }
 

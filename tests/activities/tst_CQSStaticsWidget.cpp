@@ -7,6 +7,7 @@
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 
 #include <QFrame>
@@ -216,12 +217,7 @@ void tst_CQSStaticsWidget::initTestCase()
     m_data.reset(new TestDataDir);
     QVERIFY(m_data->isValid());
     QVERIFY(m_service.start());
-    const QJsonDocument login = m_service.post(QStringLiteral("/api/login"),
-                                               "roomid=demo-room&userid=teacher01&password=demo",
-                                               "application/x-www-form-urlencoded");
-    CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(login.toJson()));
-    CRoomInfo::instance()->setUserId(QStringLiteral("teacher01"));
-    CRoomInfo::instance()->setRoomId(QStringLiteral("demo-room"));
+    signInAtService(m_service, QStringLiteral("demo-room"), QStringLiteral("teacher01"), QStringLiteral("demo"));
     m_service.exportAddresses();
 }
 

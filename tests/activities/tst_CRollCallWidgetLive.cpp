@@ -4,6 +4,7 @@
 #include "CRoomInfo.h"
 #include "LocalService.h"
 #include "NodejsSocketIO.h"
+#include "RoomSession.h"
 #include "VelaRunoMessage.h"
 #include "WebTestCase.h"
 
@@ -52,13 +53,8 @@ void tst_CRollCallWidgetLive::initTestCase()
 {
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    const QJsonObject login = m_service.post(QStringLiteral("/api/login"),
-                                             "roomid=test-room&userid=teacher02&password=secret",
-                                             "application/x-www-form-urlencoded").object();
+    signInAtService(m_service, kRoom, QStringLiteral("teacher02"), QStringLiteral("secret"));
     CRoomInfo *room = CRoomInfo::instance();
-    room->setRoomId(kRoom);
-    room->setUserId(QStringLiteral("teacher02"));
-    room->parseLoginResult(QString::fromUtf8(QJsonDocument(login).toJson()));
     QCOMPARE(room->viewerId(), QStringLiteral("teacher02"));
     QVERIFY(!room->liveId().isEmpty());
 

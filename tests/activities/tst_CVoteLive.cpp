@@ -5,6 +5,7 @@
 #include "CVoteChildWidget.h"
 #include "LocalService.h"
 #include "NodejsSocketIO.h"
+#include "RoomSession.h"
 #include "VelaRunoMessage.h"
 #include "WebTestCase.h"
 
@@ -41,13 +42,8 @@ void tst_CVoteLive::initTestCase()
 {
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    const QJsonObject login = m_service.post(QStringLiteral("/api/login"), "roomid=demo-room&userid=teacher01&password=demo",
-                                             "application/x-www-form-urlencoded").object();
-    CRoomInfo *room = CRoomInfo::instance();
-    room->setRoomId(kRoom);
-    room->setUserId(QStringLiteral("teacher01"));
-    room->parseLoginResult(QString::fromUtf8(QJsonDocument(login).toJson()));
-    QCOMPARE(room->viewerId(), QStringLiteral("teacher01"));
+    signInAtService(m_service, kRoom, QStringLiteral("teacher01"), QStringLiteral("demo"));
+    QCOMPARE(CRoomInfo::instance()->viewerId(), QStringLiteral("teacher01"));
 
     VelaRunoMessage *hub = VelaRunoMessage::instance();
     QSignalSpy connected(hub, &VelaRunoMessage::sigSocketIOConnected);

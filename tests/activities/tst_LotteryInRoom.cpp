@@ -9,6 +9,7 @@
 #include "KivMessageBox.h"
 #include "LocalService.h"
 #include "RaffleWatch.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 #include "WebTestCase.h"
@@ -120,13 +121,10 @@ void tst_LotteryInRoom::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    const QJsonObject reply = m_service.post(QStringLiteral("/api/login"),
-        "roomid=lottery-room&userid=teacher03&password=lottery", "application/x-www-form-urlencoded").object();
+    const QJsonObject reply =
+        signInAtService(m_service, kRoom, QStringLiteral("teacher03"), QStringLiteral("lottery"));
     QVERIFY(reply.contains(QStringLiteral("user")));
     QVERIFY(CBroadcastEngine::instance());
-    CRoomInfo::instance()->setRoomId(kRoom);
-    CRoomInfo::instance()->setUserId(QStringLiteral("teacher03"));
-    CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
     QCOMPARE(CRoomInfo::instance()->liveId(), QStringLiteral("live-lottery-room"));
 
     VelaRunoMessage *hub = VelaRunoMessage::instance();

@@ -3,6 +3,7 @@
 #include "HttpRequest.h"
 #include "LocalService.h"
 #include "QSQuestionnaire.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 
 #include <QJsonArray>
@@ -168,14 +169,9 @@ void tst_QuestionnaireImpl_Service::initTestCase()
     m_data.reset(new TestDataDir);
     QVERIFY(m_data->isValid());
     QVERIFY(m_service.start());
-    const QJsonDocument login = m_service.post(QStringLiteral("/api/login"),
-                                               "roomid=demo-room&userid=teacher01&password=demo",
-                                               "application/x-www-form-urlencoded");
-    CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(login.toJson()));
+    signInAtService(m_service, QStringLiteral("demo-room"), QStringLiteral("teacher01"), QStringLiteral("demo"));
     m_sessionId = CRoomInfo::instance()->sessionId();
     QVERIFY(!m_sessionId.isEmpty());
-    CRoomInfo::instance()->setUserId(QStringLiteral("teacher01"));
-    CRoomInfo::instance()->setRoomId(QStringLiteral("demo-room"));
     m_service.exportAddresses();
 }
 

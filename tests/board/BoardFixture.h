@@ -10,6 +10,7 @@
 #include "LocalService.h"
 #include "PlotScene.h"
 #include "PlotView.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaRunoDocObjectPage.h"
@@ -51,17 +52,10 @@ inline bool &channelConnected()
 // connects while the event loop runs.
 inline bool signIn(const LocalService &service)
 {
-    loginReply() = service
-                       .post(QStringLiteral("/api/login"), "roomid=demo-room&userid=teacher01&password=demo",
-                             "application/x-www-form-urlencoded")
-                       .object();
+    loginReply() = signInAtService(service, room(), QStringLiteral("teacher01"), QStringLiteral("demo"));
     if (!loginReply().contains(QStringLiteral("user")))
         return false;
     CBroadcastEngine::instance();
-    CRoomInfo *info = CRoomInfo::instance();
-    info->setRoomId(room());
-    info->setUserId(QStringLiteral("teacher01"));
-    info->parseLoginResult(QString::fromUtf8(QJsonDocument(loginReply()).toJson()));
     VelaRunoMessage *hub = VelaRunoMessage::instance();
     QObject::connect(hub, &VelaRunoMessage::sigSocketIOConnected, [] { channelConnected() = true; });
     QObject::connect(hub, &VelaRunoMessage::sigSocketIODisconnected, [] { channelConnected() = false; });
@@ -126,6 +120,14 @@ inline void setExactScale(QGraphicsView *view, PlotScene *board, qreal scale)
 {
     view->setTransform(QTransform::fromScale(scale, scale));
     board->setViewMatrix(view->transform());
+}
+
+// Shows the page in the view at the exact scale 1; answers its board.
+inline PlotScene *showAtExactScale(PlotView *view, VelaRunoDocObjectPage *page)
+{
+    view->showPage(page);
+    setExactScale(view, page->plotScene(), 1);
+    return page->plotScene();
 }
 
 // The drawings on the board, finished or not.

@@ -70,11 +70,9 @@ void tst_BaseItem::init()
 {
     setRoom(false, false);
     m_page = imagePage(this, m_picture, 3);
-    m_view->showPage(m_page);
-    m_board = m_page->plotScene();
+    m_board = showAtExactScale(m_view, m_page);
     m_view->slotPaintColorChange(QColor(QStringLiteral("#ff000f")));
     m_view->slotPenWidthChange(4);
-    setExactScale(m_view, m_board, 1);
     QCOMPARE(m_view->mapToScene(viewportPoint(m_view, QPointF(100, 150))), QPointF(100, 150));
 }
 

@@ -133,9 +133,7 @@ void tst_PlotScene::cleanup()
 void tst_PlotScene::showNewPage()
 {
     m_page = imagePage(this, m_picture, ++m_pages);
-    m_view->showPage(m_page);
-    m_board = m_page->plotScene();
-    setExactScale(m_view, m_board, 1);
+    m_board = showAtExactScale(m_view, m_page);
 }
 
 void tst_PlotScene::stroke(const QList<QPointF> &points)
@@ -388,9 +386,7 @@ void tst_PlotScene::pictureArrivingLaterSizesTheBoard()
 {
     const QString later = m_data.filePath(QStringLiteral("room/late/0.png"));
     VelaRunoDocObjectPage *page = imagePage(this, later, 0, QStringLiteral("late"));
-    m_view->showPage(page);
-    PlotScene *board = page->plotScene();
-    setExactScale(m_view, board, 1);
+    PlotScene *board = showAtExactScale(m_view, page);
     SendRecorder sends;
     stroke({{100, 100}, {300, 200}});
     QCOMPARE(drawingCount(board), 0);

@@ -66,9 +66,7 @@ void tst_PlotTextItem::init()
 {
     setRoom(false, false);
     m_page = imagePage(this, m_picture, 1);
-    m_view->showPage(m_page);
-    m_board = m_page->plotScene();
-    setExactScale(m_view, m_board, 1);
+    m_board = showAtExactScale(m_view, m_page);
     m_view->slotTextPixelSizeChange(24);
     m_view->slotDrawModeChange(INPUT_TEXT);
     m_view->setFocus();

@@ -102,10 +102,7 @@ VelaRunoDocObjectPage *tst_PlotView::newPage(bool withPicture)
 
 PlotScene *tst_PlotView::strokedBoard()
 {
-    VelaRunoDocObjectPage *page = newPage();
-    m_liveView->showPage(page);
-    PlotScene *board = page->plotScene();
-    setExactScale(m_liveView, board, 1);
+    PlotScene *board = showAtExactScale(m_liveView, newPage());
     m_liveView->slotDrawModeChange(INPUT_PEN);
     drag(m_liveView, underTip({{100, 100}, {300, 100}}, 1));
     return board;

@@ -4,6 +4,7 @@
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaRunoDocObjectPage.h"
@@ -110,15 +111,9 @@ void tst_VelaRunoPaintWidget::initTestCase()
 {
     QVERIFY(m_data.isValid());
     QVERIFY(m_service.start());
-    const QJsonObject reply =
-        m_service.post(QStringLiteral("/api/login"), "roomid=demo-room&userid=teacher01&password=demo",
-                       "application/x-www-form-urlencoded")
-            .object();
+    const QJsonObject reply = signInAtService(m_service, kRoom, QStringLiteral("teacher01"), QStringLiteral("demo"));
     QVERIFY(reply.contains(QStringLiteral("user")));
     QVERIFY(CBroadcastEngine::instance());
-    CRoomInfo::instance()->setRoomId(kRoom);
-    CRoomInfo::instance()->setUserId(QStringLiteral("teacher01"));
-    CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
 
     m_overlay = new VelaRunoPaintWidget;
     QSignalSpy connected(VelaRunoMessage::instance(), &VelaRunoMessage::sigSocketIOConnected);

@@ -6,6 +6,7 @@
 
 #include "CRoomInfo.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 #include "WebTestCase.h"
@@ -79,17 +80,10 @@ void tst_CChatWidgetNewWeb::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    const QJsonObject reply = m_service
-                                  .post(QStringLiteral("/api/login"),
-                                        "roomid=demo-room&userid=teacher01&password=demo&name=Wang%20%3Cb%3E",
-                                        "application/x-www-form-urlencoded")
-                                  .object();
+    const QJsonObject reply = signInAtService(m_service, kRoom, QStringLiteral("teacher01"), QStringLiteral("demo"),
+                                              QStringLiteral("Wang <b>"));
     QVERIFY(reply.contains(QStringLiteral("user")));
-    CRoomInfo *room = CRoomInfo::instance();
-    room->setRoomId(kRoom);
-    room->setUserId(QStringLiteral("teacher01"));
-    room->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
-    QCOMPARE(room->userName(), QStringLiteral("Wang <b>"));
+    QCOMPARE(CRoomInfo::instance()->userName(), QStringLiteral("Wang <b>"));
 
     m_panel = std::make_unique<CChatWidgetNew>();
     m_panel->resize(401, 588);

@@ -7,6 +7,7 @@
 #include "KivDialog.h"
 #include "KivMessageBox.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoOnlineListWidget.h"
@@ -103,13 +104,9 @@ void tst_OnlineUsersInRoom::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    const QJsonObject reply = m_service.post(QStringLiteral("/api/login"),
-        "roomid=demo-room&userid=teacher01&password=demo", "application/x-www-form-urlencoded").object();
+    const QJsonObject reply = signInAtService(m_service, kRoom, QStringLiteral("teacher01"), QStringLiteral("demo"));
     QVERIFY(reply.contains(QStringLiteral("user")));
     QVERIFY(CBroadcastEngine::instance());
-    CRoomInfo::instance()->setRoomId(kRoom);
-    CRoomInfo::instance()->setUserId(QStringLiteral("teacher01"));
-    CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
 
     m_hub = VelaRunoMessage::instance();
     // Queued, so that the hub has applied the context when it is recorded.

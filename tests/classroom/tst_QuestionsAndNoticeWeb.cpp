@@ -10,6 +10,7 @@
 #include "CRoomInfo.h"
 #include "KivMessageBox.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoOnlineAnswerWidget.h"
@@ -58,15 +59,7 @@ private:
 
     void signIn() const
     {
-        const QJsonObject reply =
-            m_service
-                .post(QStringLiteral("/api/login"), "roomid=demo-room&userid=teacher01&password=demo&name=Wang",
-                      "application/x-www-form-urlencoded")
-                .object();
-        CRoomInfo *room = CRoomInfo::instance();
-        room->setRoomId(kRoom);
-        room->setUserId(QStringLiteral("teacher01"));
-        room->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
+        signInAtService(m_service, kRoom, QStringLiteral("teacher01"), QStringLiteral("demo"), QStringLiteral("Wang"));
     }
 
     // Wires a page to the hub as the right-hand panel does.

@@ -9,6 +9,7 @@
 #include "CRoomInfo.h"
 #include "LocalService.h"
 #include "RightSidePanelProbes.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
@@ -62,14 +63,9 @@ void tst_RightSidePanelWeb::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    const QJsonObject reply = m_service.post(QStringLiteral("/api/login"),
-        "roomid=demo-room&userid=teacher01&password=demo", "application/x-www-form-urlencoded").object();
+    const QJsonObject reply = signInAtService(m_service, kRoom, QStringLiteral("teacher01"), QStringLiteral("demo"));
     QVERIFY(reply.contains(QStringLiteral("user")));
     QVERIFY(CBroadcastEngine::instance());
-    CRoomInfo* room = CRoomInfo::instance();
-    room->setRoomId(kRoom);
-    room->setUserId(QStringLiteral("teacher01"));
-    room->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
 
     VelaRunoMessage* hub = VelaRunoMessage::instance();
     QSignalSpy connected(hub, &VelaRunoMessage::sigSocketIOConnected);

@@ -6,6 +6,7 @@
 #include "CRoomInfo.h"
 #include "CSuspensionWidget.h"
 #include "DocumentToolTypes.h"
+#include "EngineCalls.h"
 #include "FlashControl.h"
 #include "GEosObserverScheduler.h"
 #include "LocalService.h"
@@ -46,35 +47,7 @@ const QString kPicture = QStringLiteral("校园.png");
 const QString kSlides = QStringLiteral("第一课.pptx");
 const QString kPdf = QStringLiteral("讲义.pdf");
 
-IBroadcastEngine *engine()
-{
-    return CBroadcastEngine::engine();
-}
-
-// The arguments of every engine call of that name, each as "a,b".
-QStringList engineCalls(const char *name)
-{
-    QStringList found;
-    for (const auto &call : VelaEngine2Control::callsNamed(engine(), name)) {
-        QStringList args;
-        for (const std::string &arg : call.args)
-            args << QString::fromStdString(arg);
-        found << args.join(QLatin1Char(','));
-    }
-    return found;
-}
-
-void clearEngineScene()
-{
-    QList<QByteArray> names;
-    for (int i = 0; const char *name = engine()->getSourceNameAt(i); ++i)
-        names << QByteArray(name);
-    for (const QByteArray &name : names) {
-        engine()->removeSource(name.constData());
-        engine()->removeTemplateSource(name.constData());
-    }
-    VelaEngine2Control::clearCalls(engine());
-}
+using EngineCalls::engine;
 
 // A document-layout room (template 4) with the room bitrate 800, publishing;
 // optionally an open-host room that is live, with this client holding the
@@ -224,7 +197,7 @@ void tst_CDocumentWidget::initTestCase()
 void tst_CDocumentWidget::init()
 {
     setRoom();
-    clearEngineScene();
+    EngineCalls::resetScene();
     engine()->setOutputResolution(1280, 720);
     m_zoom.posts.clear();
     m_videoChanged.posts.clear();
@@ -571,7 +544,7 @@ void tst_CDocumentWidget::bitrate()
     engine()->setOutputResolution(height * 16 / 9, height);
     VelaEngine2Control::clearCalls(engine());
     GEosNotify("udpateMaxVideoBitrate", QVariantList());
-    QCOMPARE(engineCalls("getVideoBitrateLimit"), QStringList{limit});
+    QCOMPARE(EngineCalls::named("getVideoBitrateLimit"), QStringList{limit});
 }
 
 // The settings change, the bitrate channel and every side-source switch
@@ -580,11 +553,11 @@ void tst_CDocumentWidget::bitrateAskedOnEveryTrigger()
 {
     VelaEngine2Control::clearCalls(engine());
     GEosNotify("changeSettings", QVariantList());
-    QCOMPARE(engineCalls("getVideoBitrateLimit").size(), 1);
+    QCOMPARE(EngineCalls::named("getVideoBitrateLimit").size(), 1);
     GEosNotify("udpateMaxVideoBitrate", QVariantList());
-    QCOMPARE(engineCalls("getVideoBitrateLimit").size(), 2);
+    QCOMPARE(EngineCalls::named("getVideoBitrateLimit").size(), 2);
     m_area->sourceManager.switchSource(Vela::SourceCamera, QStringLiteral("vedio"), false);
-    QCOMPARE(engineCalls("getVideoBitrateLimit").size(), 3);
+    QCOMPARE(EngineCalls::named("getVideoBitrateLimit").size(), 3);
 }
 
 void tst_CDocumentWidget::sideSourceKindDrivesTheCameraButton_data()
@@ -626,12 +599,12 @@ void tst_CDocumentWidget::cameraButtonHidesTheCamera()
     cameraButton()->click();
     QVERIFY(!engine()->isSourceVisible("vedio"));
     QCOMPARE(m_videoChanged.posts, QList<QVariantList>{QVariantList{true}});
-    QCOMPARE(engineCalls("getVideoBitrateLimit"), QStringList{"20"});
+    QCOMPARE(EngineCalls::named("getVideoBitrateLimit"), QStringList{"20"});
 
     cameraButton()->click();
     QVERIFY(engine()->isSourceVisible("vedio"));
     QCOMPARE(m_videoChanged.posts.last(), QVariantList{false});
-    QCOMPARE(engineCalls("getVideoBitrateLimit"), (QStringList{"20", "800"}));
+    QCOMPARE(EngineCalls::named("getVideoBitrateLimit"), (QStringList{"20", "800"}));
 }
 
 void tst_CDocumentWidget::activatedCameraFitsTheScreen_data()
@@ -670,7 +643,7 @@ void tst_CDocumentWidget::activatedCameraFitsTheScreen()
     QTRY_COMPARE(reported.size(), 1);
     // The area's queued call was posted before the spy heard the report.
     QCoreApplication::processEvents();
-    QCOMPARE(engineCalls("moveSource"), fitted ? QStringList{"activated,10"} : QStringList());
+    QCOMPARE(EngineCalls::named("moveSource"), fitted ? QStringList{"activated,10"} : QStringList());
 }
 
 void tst_CDocumentWidget::documentTips_data()

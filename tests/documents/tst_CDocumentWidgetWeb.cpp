@@ -6,6 +6,7 @@
 #include "KivMessageBox.h"
 #include "LocalService.h"
 #include "PlotView.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 #include "VelaRunoDocObjectContent.h"
@@ -65,11 +66,9 @@ private slots:
         CRoomInfo *room = CRoomInfo::instance();
         room->setRoomId(kRoom);
         room->setUserId(QStringLiteral("teacher02"));
-        QSignalSpy login(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
-        CBroadcastEngine::engine()->login("test-room", "teacher02", "Test%20Teacher", "secret");
-        QVERIFY(login.wait(kWaitMs));
-        QCOMPARE(login.first().at(0).toInt(), 0);
-        room->parseLoginResult(login.first().at(1).toString());
+        const EngineLogin login = signInThroughEngine("test-room", "teacher02", "Test%20Teacher", "secret");
+        QCOMPARE(login.code, 0);
+        room->parseLoginResult(login.result);
         QCOMPARE(room->templateType(), 4);
 
         // The area is there before the channel connects, as in the program.

@@ -2,6 +2,7 @@
 #include "CSettings.h"
 #include "HttpTestServer.h"
 #include "KivMessageBox.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "TestPictures.h"
@@ -397,12 +398,7 @@ void tst_VelaRunoDocObject::clearDocumentBehindTheGate()
     QFETCH(bool, docHost);
     QFETCH(bool, publishing);
     QFETCH(bool, sent);
-    CRoomInfo *room = CRoomInfo::instance();
-    room->parseLoginResult(QStringLiteral(R"({"openHostMode":%1})").arg(openHost ? 1 : 0));
-    room->setLiveStatus(live);
-    room->setDocHost(docHost);
-    room->setPublishing(publishing);
-    room->setRecording(false);
+    setRoomGates(openHost, live, docHost, false, publishing);
 
     VelaRunoDocObject doc;
     doc.setName(QStringLiteral("讲义.pdf"));

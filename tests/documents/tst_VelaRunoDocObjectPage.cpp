@@ -3,6 +3,7 @@
 #include "CRoomInfo.h"
 #include "EngineClock.h"
 #include "PlotScene.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaRunoDocObjectPage.h"
@@ -29,21 +30,9 @@ const QJsonObject json(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-// The room's state as the gates read it.
-void setRoom(bool openHost, bool live, bool docHost, bool streamHost, bool publishing)
-{
-    CRoomInfo *room = CRoomInfo::instance();
-    room->parseLoginResult(QStringLiteral(R"({"openHostMode":%1})").arg(openHost ? 1 : 0));
-    room->setLiveStatus(live);
-    room->setDocHost(docHost);
-    room->setStreamHost(streamHost);
-    room->setPublishing(publishing);
-    room->setRecording(false);
-}
-
 void openGates()
 {
-    setRoom(false, false, false, false, true);
+    setRoomGates(false, false, false, false, true);
 }
 
 // "action" or "draw:<type>" for each send, in order.
@@ -186,7 +175,7 @@ void tst_VelaRunoDocObjectPage::gatesAndTime()
     QFETCH(bool, streamGate);
 
     VelaRunoDocObjectPage *page = imagePage();
-    setRoom(openHost, live, docHost, streamHost, publishing);
+    setRoomGates(openHost, live, docHost, streamHost, publishing);
     SendRecorder sends;
     const int before = engineClockSeconds();
     page->sendPageChange();
@@ -445,7 +434,7 @@ void tst_VelaRunoDocObjectPage::deleteSelectedWithGateClosed()
     VelaRunoPixmap *record = page->doneRecords().first();
     QVERIFY(page->hitTest(kOverlay, QPoint(100, 150)));
 
-    setRoom(false, true, true, true, false);
+    setRoomGates(false, true, true, true, false);
     SendRecorder sends;
     page->deleteSelected();
     QVERIFY(sends.sends().isEmpty());

@@ -1,6 +1,7 @@
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "EngineClock.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaRunoDocObjectContent.h"
@@ -119,12 +120,7 @@ void tst_VelaRunoWhiteBoardDocObject::clearMessageWithoutGate_data()
 void tst_VelaRunoWhiteBoardDocObject::clearMessageWithoutGate()
 {
     QFETCH(bool, openHost);
-    CRoomInfo *room = CRoomInfo::instance();
-    room->parseLoginResult(QStringLiteral(R"({"openHostMode":%1})").arg(openHost ? 1 : 0));
-    room->setPublishing(false);
-    room->setLiveStatus(false);
-    room->setDocHost(false);
-    room->setRecording(false);
+    setRoomGates(openHost, false, false, false, false);
 
     VelaRunoWhiteBoardDocObject board;
     SendRecorder sends;

@@ -7,6 +7,7 @@
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
@@ -135,11 +136,9 @@ private slots:
             GEosSubscribe(channel, recorder.get(), SLOT(onPost(const QVariantList &)));
             m_bus[QString::fromLatin1(channel)] = std::move(recorder);
         }
-        QSignalSpy login(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
-        engine()->login("demo-room", "teacher01", "Demo Teacher", "demo");
-        QVERIFY(login.wait(kWaitMs));
-        QCOMPARE(login.first().at(0).toInt(), 0);
-        m_loginReply = QJsonDocument::fromJson(login.first().at(1).toString().toUtf8()).object();
+        const EngineLogin login = signInThroughEngine("demo-room", "teacher01", "Demo Teacher", "demo");
+        QCOMPARE(login.code, 0);
+        m_loginReply = QJsonDocument::fromJson(login.result.toUtf8()).object();
         QVERIFY(m_loginReply.contains(QStringLiteral("live")));
     }
 

@@ -6,6 +6,7 @@
 #include "CRoomInfo.h"
 #include "LocalService.h"
 #include "NodejsSocketIO.h"
+#include "RoomSession.h"
 #include "SendRecorder.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
@@ -63,11 +64,10 @@ private:
     // Signs the engine in with the room as it is set now and fills the room record.
     bool signIn()
     {
-        QSignalSpy login(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
-        engine()->login("demo-room", "teacher01", "Demo Teacher", "demo");
-        if (!login.wait(kWaitMs) || login.first().at(0).toInt() != 0)
+        const EngineLogin login = signInThroughEngine("demo-room", "teacher01", "Demo Teacher", "demo");
+        if (login.code != 0)
             return false;
-        CRoomInfo::instance()->parseLoginResult(login.first().at(1).toString());
+        CRoomInfo::instance()->parseLoginResult(login.result);
         return true;
     }
 

@@ -8,6 +8,7 @@
 #include "KivDialog.h"
 #include "KivTitleWidget.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "SpeedTestBackupWidget.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const int kWaitMs = 20000;
 const QColor kChosen(255, 102, 51);
 const QColor kNormal(51, 51, 51);
 const QString kSpare = QStringLiteral("spare.test:1935");
@@ -186,12 +186,10 @@ private slots:
         QVERIFY(m_service.post(QStringLiteral("/_test/rooms/demo-room/set"), QJsonDocument(fields).toJson())
                     .object().value(QStringLiteral("ok")).toBool());
 
-        QSignalSpy login(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
-        engine()->login("demo-room", "teacher01", "Demo Teacher", "demo");
-        QVERIFY(login.wait(kWaitMs));
-        QCOMPARE(login.first().at(0).toInt(), 0);
+        const EngineLogin login = signInThroughEngine("demo-room", "teacher01", "Demo Teacher", "demo");
+        QCOMPARE(login.code, 0);
         CRoomInfo* room = CRoomInfo::instance();
-        room->parseLoginResult(login.first().at(1).toString());
+        room->parseLoginResult(login.result);
         QCOMPARE(room->publishNodes().size(), 9);
         QCOMPARE(room->sparePublishHost(), kSpare);
 

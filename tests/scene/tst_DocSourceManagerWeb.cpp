@@ -5,6 +5,7 @@
 #include "CRoomInfo.h"
 #include "DocSourceMenuWidget.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 #include "WebTestCase.h"
@@ -50,11 +51,9 @@ private slots:
         CRoomInfo *room = CRoomInfo::instance();
         room->setRoomId(kRoom);
         room->setUserId(QStringLiteral("teacher02"));
-        QSignalSpy login(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
-        CBroadcastEngine::engine()->login("test-room", "teacher02", "Test%20Teacher", "secret");
-        QVERIFY(login.wait(kWaitMs));
-        QCOMPARE(login.first().at(0).toInt(), 0);
-        room->parseLoginResult(login.first().at(1).toString());
+        const EngineLogin login = signInThroughEngine("test-room", "teacher02", "Test%20Teacher", "secret");
+        QCOMPARE(login.code, 0);
+        room->parseLoginResult(login.result);
         QVERIFY(room->isDocumentMode());
 
         VelaRunoMessage *hub = VelaRunoMessage::instance();

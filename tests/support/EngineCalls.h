@@ -1,6 +1,6 @@
 #pragma once
-// The scene tests' view of the engine stand-in: its recorded calls, a clean
-// scene between cases, and the room's layout kind.
+// The tests' view of the engine stand-in: its recorded calls, a clean scene
+// between cases, and the room's layout kind.
 
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
