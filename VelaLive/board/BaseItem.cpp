@@ -25,6 +25,8 @@ bool BaseItem::hitTest(const QRectF &)
 
 void BaseItem::send()
 {
+    if (page)
+        page->sendDraw(this);
 }
 
 QByteArray BaseItem::serialize()

@@ -1,7 +1,6 @@
 #include "PlotCircleItem.h"
 
 #include "PlotRectItem.h"
-#include "VelaRunoDocObjectPage.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonObject>
@@ -61,12 +60,6 @@ void PlotCircleItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     setAcceptedMouseButtons(Qt::NoButton);
     update();
     send();
-}
-
-void PlotCircleItem::send()
-{
-    if (page)
-        page->sendDraw(this);
 }
 
 QByteArray PlotCircleItem::serialize()

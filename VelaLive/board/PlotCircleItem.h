@@ -13,7 +13,6 @@ public:
     explicit PlotCircleItem(PlotScene *scene, QGraphicsItem *parent = nullptr);
 
     bool hitTest(const QRectF &box) override;
-    void send() override;
     QByteArray serialize() override;
 
     // Moves end towards start so that the box becomes a square with the shorter side.

@@ -1,7 +1,5 @@
 #include "PlotLineItem.h"
 
-#include "VelaRunoDocObjectPage.h"
-
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -54,12 +52,6 @@ void PlotLineItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     emit sigItemIsValid(true);
     update();
     send();
-}
-
-void PlotLineItem::send()
-{
-    if (page)
-        page->sendDraw(this);
 }
 
 QByteArray PlotLineItem::serialize()

@@ -13,7 +13,6 @@ public:
     explicit PlotLineItem(PlotScene *scene, QGraphicsItem *parent = nullptr);
 
     bool hitTest(const QRectF &box) override;
-    void send() override;
     QByteArray serialize() override;
 
 protected:

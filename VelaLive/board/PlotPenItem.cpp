@@ -77,8 +77,8 @@ void PlotPenItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 void PlotPenItem::send()
 {
-    if (page && hasValidLength())
-        page->sendDraw(this);
+    if (hasValidLength())
+        BaseItem::send();
 }
 
 QByteArray PlotPenItem::serialize()

@@ -1,7 +1,5 @@
 #include "PlotRectItem.h"
 
-#include "VelaRunoDocObjectPage.h"
-
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonObject>
 
@@ -67,12 +65,6 @@ void PlotRectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     setFlag(QGraphicsItem::ItemIsFocusable);
     send();
     update();
-}
-
-void PlotRectItem::send()
-{
-    if (page)
-        page->sendDraw(this);
 }
 
 QByteArray PlotRectItem::serialize()

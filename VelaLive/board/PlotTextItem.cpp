@@ -2,7 +2,6 @@
 
 #include "InputTextItem.h"
 #include "PlotScene.h"
-#include "VelaRunoDocObjectPage.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -110,12 +109,6 @@ void PlotTextItem::layoutText()
     prepareGeometryChange();
     box = QRectF(editor->pos() + QPointF(4, 4), editor->boundingRect().size());
     finished = true;
-}
-
-void PlotTextItem::send()
-{
-    if (page)
-        page->sendDraw(this);
 }
 
 QByteArray PlotTextItem::serialize()

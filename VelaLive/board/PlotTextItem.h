@@ -23,7 +23,6 @@ public:
     void setFont(const QFont &font);
 
     bool hitTest(const QRectF &box) override;
-    void send() override;
     QByteArray serialize() override;
 
     QRectF boundingRect() const override;
