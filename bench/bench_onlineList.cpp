@@ -3,7 +3,7 @@
 // list's row changes, once with the page on screen and once with another
 // page of the panel shown; what the pass leaves to the event loop (deferred
 // deletions, layout, painting) is timed apart.
-//   bench_onlineList [passes]
+//   bench_onlineList [passes] [hidden|shown]
 
 #include "VelaRunoOnlineList.h"
 #include "VelaRunoOnlineThreadUserList.h"
@@ -85,6 +85,16 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false");
     QApplication app(argc, argv);
-    const int passes = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 10;
-    return measure(false, passes) && measure(true, passes) ? 0 : 1;
+    const QStringList args = app.arguments();
+    const int passes = args.size() > 1 ? args.at(1).toInt() : 10;
+    const QString page = args.size() > 2 ? args.at(2) : QString();
+    if (passes < 1 || !(page.isEmpty() || page == QLatin1String("hidden") || page == QLatin1String("shown"))) {
+        std::fprintf(stderr, "usage: bench_onlineList [passes] [hidden|shown]\n");
+        return 2;
+    }
+    if (page != QLatin1String("shown") && !measure(false, passes))
+        return 1;
+    if (page != QLatin1String("hidden") && !measure(true, passes))
+        return 1;
+    return 0;
 }

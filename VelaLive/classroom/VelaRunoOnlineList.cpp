@@ -9,9 +9,12 @@
 #include "VelaRunoOnlineListWidget.h"
 #include "VelaRunoOnlineThreadUserList.h"
 
+#include <QAbstractItemModel>
 #include <QDebug>
 #include <QListWidgetItem>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 // The local presenter's row until the room's first presenter list arrives.
@@ -44,6 +47,8 @@ VelaRunoOnlineList::VelaRunoOnlineList(QWidget* parent)
     connect(m_differ, &VelaRunoOnlineThreadUserList::addTeacher, this, &VelaRunoOnlineList::addTeacher);
     connect(m_differ, &VelaRunoOnlineThreadUserList::delStudent, this, &VelaRunoOnlineList::deleteStudent);
     connect(m_differ, &VelaRunoOnlineThreadUserList::delTeacher, this, &VelaRunoOnlineList::deleteTeacher);
+    connect(m_differ, &VelaRunoOnlineThreadUserList::passStarted, this, &VelaRunoOnlineList::beginBatch);
+    connect(m_differ, &VelaRunoOnlineThreadUserList::passFinished, this, &VelaRunoOnlineList::endBatch);
 
     GEosSubscribe("deleteTeacher", this, SLOT(slotDeleteTeacher(const QVariantList&)));
     GEosSubscribe("deleteStudent", this, SLOT(slotDeleteStudent(const QVariantList&)));
@@ -77,7 +82,9 @@ void VelaRunoOnlineList::updateUsers(const QMap<QString, COnlineTeacherDataS>& p
 QListWidgetItem* VelaRunoOnlineList::createRow(int key, VelaRunoOnlineListWidget** row)
 {
     auto* item = new QListWidgetItem;
-    *row = new VelaRunoOnlineListWidget(this);
+    // Made where the item widget lives: the list widget would move it into
+    // its viewport and style the whole row a second time.
+    *row = new VelaRunoOnlineListWidget(ui->listWidget->viewport());
     connect(*row, &VelaRunoOnlineListWidget::priMsgPeople, this, &VelaRunoOnlineList::priMsgPeople);
     item->setSizeHint((*row)->size());
     item->setData(Qt::DisplayRole, key);
@@ -133,7 +140,7 @@ void VelaRunoOnlineList::deleteStudent(QString userId)
     if (QListWidgetItem* item = m_studentRows.take(userId))
         removeRow(item);
     showRowCount();
-    qDebug() << "count = " << ui->listWidget->count() << m_studentRows.size();
+    qDebug() << "count = " << rowCount() << m_studentRows.size();
 }
 
 void VelaRunoOnlineList::slotDeleteStudent(const QVariantList& args)
@@ -151,6 +158,7 @@ void VelaRunoOnlineList::slotDeleteTeacher(const QVariantList& args)
 void VelaRunoOnlineList::onlyShowAdmin()
 {
     qDebug() << "onlyShowAdmin" << m_teacherRows.keys();
+    beginBatch();
     for (auto it = m_teacherRows.begin(); it != m_teacherRows.end();) {
         if (sortKey(it.value()) != kPublisherKey) {
             removeRow(it.value());
@@ -162,6 +170,7 @@ void VelaRunoOnlineList::onlyShowAdmin()
     for (QListWidgetItem* item : qAsConst(m_studentRows))
         removeRow(item);
     m_studentRows.clear();
+    endBatch();
     ui->PhotoWidget->show();
 }
 
@@ -195,10 +204,49 @@ void VelaRunoOnlineList::removeRow(QListWidgetItem* item)
 {
     if (QWidget* row = ui->listWidget->itemWidget(item))
         row->deleteLater();
-    delete item;
+    m_leavingRows.append(item);
+    if (m_batchDepth == 0)
+        dropLeavingRows();
+}
+
+void VelaRunoOnlineList::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void VelaRunoOnlineList::endBatch()
+{
+    // The count label already leaves the batch's rows out.
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        dropLeavingRows();
+}
+
+void VelaRunoOnlineList::dropLeavingRows()
+{
+    QVector<int> rows;
+    rows.reserve(m_leavingRows.size());
+    for (QListWidgetItem* item : qAsConst(m_leavingRows))
+        rows.append(ui->listWidget->row(item));
+    m_leavingRows.clear();
+    std::sort(rows.begin(), rows.end());
+    // From the bottom up, so that the rows still to go keep their numbers;
+    // the model deletes the items.
+    QAbstractItemModel* model = ui->listWidget->model();
+    for (int last = rows.size() - 1; last >= 0;) {
+        int first = last;
+        while (first > 0 && rows.at(first - 1) == rows.at(first) - 1)
+            --first;
+        model->removeRows(rows.at(first), rows.at(last) - rows.at(first) + 1);
+        last = first - 1;
+    }
+}
+
+int VelaRunoOnlineList::rowCount() const
+{
+    return ui->listWidget->count() - m_leavingRows.size();
 }
 
 void VelaRunoOnlineList::showRowCount()
 {
-    ui->label_num->setText(QString::number(ui->listWidget->count()));
+    ui->label_num->setText(QString::number(rowCount()));
 }

@@ -53,9 +53,16 @@ protected slots:
 private:
     QListWidgetItem* createRow(int sortKey, VelaRunoOnlineListWidget** row);
     stuStatus statusOf(const QString& userId) const;
-    // The item leaves the list at once; its row widget may be running the
-    // kick that removes it, so the widget goes later.
+    // The item leaves the list at once, or with the other rows of a batch
+    // when the batch ends; its row widget may be running the kick that
+    // removes it, so the widget goes later.
     void removeRow(QListWidgetItem* item);
+    // Each removal from the list widget walks every row widget's index, so
+    // a differ pass or the cut to publishers removes its rows in one go.
+    void beginBatch();
+    void endBatch();
+    void dropLeavingRows();
+    int rowCount() const;
     void showRowCount();
 
     Ui::VelaRunoOnlineList* ui;
@@ -63,5 +70,7 @@ private:
     QMap<QString, QListWidgetItem*> m_studentRows;
     QSet<QString> m_whiteList;
     QSet<QString> m_blackList;
+    int m_batchDepth = 0;
+    QList<QListWidgetItem*> m_leavingRows;
     VelaRunoOnlineThreadUserList* m_differ = nullptr;
 };

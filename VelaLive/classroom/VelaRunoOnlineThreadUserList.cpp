@@ -38,32 +38,48 @@ void VelaRunoOnlineThreadUserList::doFlash()
 {
     if (!m_presenterRows || !m_studentRows)
         return;
+    bool started = false;
+    const auto report = [this, &started] {
+        if (!started) {
+            started = true;
+            emit passStarted();
+        }
+    };
     // The list erases a row while its deletion is emitted, so each walk
     // steps past an entry before reporting it.
     if (!m_presenters.isEmpty()) {
         for (auto it = m_presenterRows->constBegin(); it != m_presenterRows->constEnd();) {
             const QString id = it.key();
             ++it;
-            if (!m_presenters.contains(id))
+            if (!m_presenters.contains(id)) {
+                report();
                 emit delTeacher(id);
+            }
         }
     }
     for (auto it = m_presenters.constBegin(); it != m_presenters.constEnd(); ++it) {
-        if (!m_presenterRows->contains(it.key()))
+        if (!m_presenterRows->contains(it.key())) {
+            report();
             emit addTeacher(it.value().name, it.key(), it.value().role);
+        }
     }
     for (auto it = m_studentRows->constBegin(); it != m_studentRows->constEnd();) {
         const QString id = it.key();
         ++it;
         if (!m_students.contains(id)) {
             qDebug() << "del student";
+            report();
             emit delStudent(id);
         }
     }
     for (auto it = m_students.constBegin(); it != m_students.constEnd(); ++it) {
-        if (!m_studentRows->contains(it.key()))
+        if (!m_studentRows->contains(it.key())) {
+            report();
             emit addStudent(it.value(), it.key());
+        }
     }
+    if (started)
+        emit passFinished();
 }
 
 void VelaRunoOnlineThreadUserList::slotDeleteStudent(const QVariantList& args)

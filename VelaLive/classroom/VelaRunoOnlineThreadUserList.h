@@ -32,6 +32,10 @@ signals:
     void addTeacher(QString userName, QString userId, int userRole);
     void delStudent(QString userId);
     void delTeacher(QString userId);
+    // Before the first and after the last report of a pass that finds a
+    // difference, so that the list can apply the pass's changes as one.
+    void passStarted();
+    void passFinished();
 
 private slots:
     void doFlash();
