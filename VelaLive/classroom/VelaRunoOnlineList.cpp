@@ -6,6 +6,7 @@
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "KivDialog.h"
+#include "VelaRunoOnlineListItem.h"
 #include "VelaRunoOnlineListWidget.h"
 #include "VelaRunoOnlineThreadUserList.h"
 
@@ -14,20 +15,18 @@
 #include <QListWidgetItem>
 #include <QThread>
 
-#include <algorithm>
-
 namespace {
 // The local presenter's row until the room's first presenter list arrives.
 const QString kPlaceholderId = QStringLiteral("11111000");
 
-// Sort keys kept as the items' display data.
+// The list's sections, top to bottom.
 const int kPublisherKey = 0;
 const int kPresenterKey = 1;
 const int kStudentKey = 2;
 
 int sortKey(const QListWidgetItem* item)
 {
-    return item->data(Qt::DisplayRole).toInt();
+    return static_cast<const VelaRunoOnlineListItem*>(item)->section();
 }
 }
 
@@ -81,13 +80,12 @@ void VelaRunoOnlineList::updateUsers(const QMap<QString, COnlineTeacherDataS>& p
 
 QListWidgetItem* VelaRunoOnlineList::createRow(int key, VelaRunoOnlineListWidget** row)
 {
-    auto* item = new QListWidgetItem;
+    auto* item = new VelaRunoOnlineListItem(key, m_arrivals++);
     // Made where the item widget lives: the list widget would move it into
     // its viewport and style the whole row a second time.
     *row = new VelaRunoOnlineListWidget(ui->listWidget->viewport());
     connect(*row, &VelaRunoOnlineListWidget::priMsgPeople, this, &VelaRunoOnlineList::priMsgPeople);
     item->setSizeHint((*row)->size());
-    item->setData(Qt::DisplayRole, key);
     return item;
 }
 
@@ -118,12 +116,17 @@ void VelaRunoOnlineList::addStudent(QString userName, QString userId)
     if (m_studentRows.contains(userId))
         return;
     VelaRunoOnlineListWidget* row = nullptr;
-    QListWidgetItem* item = createRow(kStudentKey, &row);
+    QListWidgetItem* item = takeLeavingStudentRow(&row);
+    const bool newRow = !item;
+    if (newRow)
+        item = createRow(kStudentKey, &row);
     row->setStudent(userId, userName);
     row->setStatus(statusOf(userId));
     m_studentRows.insert(userId, item);
-    ui->listWidget->addItem(item);
-    ui->listWidget->setItemWidget(item, row);
+    if (newRow) {
+        ui->listWidget->addItem(item);
+        ui->listWidget->setItemWidget(item, row);
+    }
     showRowCount();
     qDebug() << "Current Thread ID: " << QThread::currentThreadId();
 }
@@ -202,8 +205,6 @@ stuStatus VelaRunoOnlineList::statusOf(const QString& userId) const
 
 void VelaRunoOnlineList::removeRow(QListWidgetItem* item)
 {
-    if (QWidget* row = ui->listWidget->itemWidget(item))
-        row->deleteLater();
     m_leavingRows.append(item);
     if (m_batchDepth == 0)
         dropLeavingRows();
@@ -211,34 +212,51 @@ void VelaRunoOnlineList::removeRow(QListWidgetItem* item)
 
 void VelaRunoOnlineList::beginBatch()
 {
-    ++m_batchDepth;
+    if (m_batchDepth++ == 0)
+        ui->listWidget->holdLayout();
 }
 
 void VelaRunoOnlineList::endBatch()
 {
-    // The count label already leaves the batch's rows out.
-    if (m_batchDepth > 0 && --m_batchDepth == 0)
-        dropLeavingRows();
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    dropLeavingRows();
+    ui->listWidget->releaseLayout();
+}
+
+QListWidgetItem* VelaRunoOnlineList::takeLeavingStudentRow(VelaRunoOnlineListWidget** row)
+{
+    for (int i = 0; i < m_leavingRows.size(); ++i) {
+        auto* widget = qobject_cast<VelaRunoOnlineListWidget*>(ui->listWidget->itemWidget(m_leavingRows.at(i)));
+        if (!widget || !widget->canShowAnotherStudent())
+            continue;
+        auto* item = static_cast<VelaRunoOnlineListItem*>(m_leavingRows.takeAt(i));
+        item->arrive(m_arrivals++);
+        m_rowsTakenOver = true;
+        *row = widget;
+        return item;
+    }
+    return nullptr;
 }
 
 void VelaRunoOnlineList::dropLeavingRows()
 {
-    QVector<int> rows;
-    rows.reserve(m_leavingRows.size());
-    for (QListWidgetItem* item : qAsConst(m_leavingRows))
-        rows.append(ui->listWidget->row(item));
-    m_leavingRows.clear();
-    std::sort(rows.begin(), rows.end());
-    // From the bottom up, so that the rows still to go keep their numbers;
-    // the model deletes the items.
-    QAbstractItemModel* model = ui->listWidget->model();
-    for (int last = rows.size() - 1; last >= 0;) {
-        int first = last;
-        while (first > 0 && rows.at(first - 1) == rows.at(first) - 1)
-            --first;
-        model->removeRows(rows.at(first), rows.at(last) - rows.at(first) + 1);
-        last = first - 1;
+    const int leaving = m_leavingRows.size();
+    for (QListWidgetItem* item : qAsConst(m_leavingRows)) {
+        // The row widget may be running the kick that removes it.
+        if (QWidget* row = ui->listWidget->itemWidget(item))
+            row->deleteLater();
+        static_cast<VelaRunoOnlineListItem*>(item)->setLeaving();
     }
+    m_leavingRows.clear();
+    // One sort and one removal rather than a move or a removal per row,
+    // each of which walks every row widget's index; the model deletes the
+    // items.
+    if (leaving > 0 || m_rowsTakenOver)
+        ui->listWidget->sortItems();
+    m_rowsTakenOver = false;
+    if (leaving > 0)
+        ui->listWidget->model()->removeRows(ui->listWidget->count() - leaving, leaving);
 }
 
 int VelaRunoOnlineList::rowCount() const

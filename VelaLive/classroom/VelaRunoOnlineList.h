@@ -53,14 +53,17 @@ protected slots:
 private:
     QListWidgetItem* createRow(int sortKey, VelaRunoOnlineListWidget** row);
     stuStatus statusOf(const QString& userId) const;
-    // The item leaves the list at once, or with the other rows of a batch
-    // when the batch ends; its row widget may be running the kick that
-    // removes it, so the widget goes later.
+    // The item leaves the list at once, or when the batch it is removed in
+    // ends.
     void removeRow(QListWidgetItem* item);
-    // Each removal from the list widget walks every row widget's index, so
-    // a differ pass or the cut to publishers removes its rows in one go.
+    // A differ pass or the cut to publishers changes many rows: a student
+    // who joins takes over the row of one who left rather than having a new
+    // row built, one sort puts the rows taken over where new rows would
+    // have gone and the leaving rows at the end, where they go in one
+    // removal, and the list widget places its rows once for all of it.
     void beginBatch();
     void endBatch();
+    QListWidgetItem* takeLeavingStudentRow(VelaRunoOnlineListWidget** row);
     void dropLeavingRows();
     int rowCount() const;
     void showRowCount();
@@ -70,7 +73,9 @@ private:
     QMap<QString, QListWidgetItem*> m_studentRows;
     QSet<QString> m_whiteList;
     QSet<QString> m_blackList;
+    quint64 m_arrivals = 0;
     int m_batchDepth = 0;
     QList<QListWidgetItem*> m_leavingRows;
+    bool m_rowsTakenOver = false;
     VelaRunoOnlineThreadUserList* m_differ = nullptr;
 };

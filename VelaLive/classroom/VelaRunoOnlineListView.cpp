@@ -5,30 +5,23 @@ VelaRunoOnlineListView::VelaRunoOnlineListView(QWidget* parent)
 {
 }
 
-void VelaRunoOnlineListView::rowsInserted(const QModelIndex& parent, int start, int end)
+void VelaRunoOnlineListView::holdLayout()
 {
-    m_inserting = true;
-    QListWidget::rowsInserted(parent, start, end);
-    m_inserting = false;
+    m_held = true;
+}
+
+void VelaRunoOnlineListView::releaseLayout()
+{
+    m_held = false;
+    if (!isVisible())
+        return;
+    scheduleDelayedItemsLayout();
+    executeDelayedItemsLayout();
 }
 
 void VelaRunoOnlineListView::updateEditorGeometries()
 {
-    if (!m_inserting) {
+    // Qt runs the whole pending layout from here after every row change.
+    if (!m_held)
         QListWidget::updateEditorGeometries();
-        return;
-    }
-    // The insertion has scheduled a layout, which places the row widgets.
-    // It runs ahead of the paint that the new row asks for (a low-priority
-    // event), so no row widget is ever drawn where the layout has not put it.
-    if (m_placing)
-        return;
-    m_placing = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_placing = false;
-            executeDelayedItemsLayout();
-        },
-        Qt::QueuedConnection);
 }

@@ -2,11 +2,10 @@
 
 #include <QListWidget>
 
-// The list widget of the online user list. Every row carries an item
-// widget, and a list widget on screen lays out and places all of them again
-// for each inserted row. Here an insertion only schedules the list's
-// delayed layout, which places the row widgets once for a whole burst of
-// insertions, before the next paint.
+// The list widget of the online user list. Every row carries a row widget,
+// and a list widget on screen lays out and places all of them again after
+// each inserted or removed row. While the layout is held that work waits;
+// releasing it does it once for all the changes made meanwhile.
 class VelaRunoOnlineListView : public QListWidget
 {
     Q_OBJECT
@@ -14,11 +13,14 @@ class VelaRunoOnlineListView : public QListWidget
 public:
     explicit VelaRunoOnlineListView(QWidget* parent = nullptr);
 
+    void holdLayout();
+    // On screen, the rows are laid out and placed before this returns;
+    // otherwise the layout the changes scheduled runs as usual.
+    void releaseLayout();
+
 protected slots:
-    void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void updateEditorGeometries() override;
 
 private:
-    bool m_inserting = false;
-    bool m_placing = false;
+    bool m_held = false;
 };

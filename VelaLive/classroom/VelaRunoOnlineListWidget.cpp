@@ -88,6 +88,11 @@ void VelaRunoOnlineListWidget::setStatus(stuStatus status)
     m_overlay->setStatus(status);
 }
 
+bool VelaRunoOnlineListWidget::canShowAnotherStudent() const
+{
+    return m_kind == 2 && !m_touched;
+}
+
 void VelaRunoOnlineListWidget::setHead(const QString& iconPath)
 {
     // The same picture in every mode, so the disabled button shows it in colour.
@@ -107,8 +112,11 @@ void VelaRunoOnlineListWidget::setName(const QString& userName)
 
 void VelaRunoOnlineListWidget::connectActions()
 {
-    connect(m_overlay, &VelaRunoOnlineNameList::sigKillBtnClicked, this, &VelaRunoOnlineListWidget::toKillPeoPle);
-    connect(m_overlay, &VelaRunoOnlineNameList::sigPriBtnClicked, this, &VelaRunoOnlineListWidget::toPriMsgPeople);
+    // Once, however many users the row shows in turn.
+    connect(m_overlay, &VelaRunoOnlineNameList::sigKillBtnClicked, this, &VelaRunoOnlineListWidget::toKillPeoPle,
+            Qt::UniqueConnection);
+    connect(m_overlay, &VelaRunoOnlineNameList::sigPriBtnClicked, this, &VelaRunoOnlineListWidget::toPriMsgPeople,
+            Qt::UniqueConnection);
 }
 
 void VelaRunoOnlineListWidget::slotStatusChange(stuStatus status)
@@ -124,6 +132,7 @@ void VelaRunoOnlineListWidget::toKillPeoPle()
 {
     if (m_kind == 0)
         return;
+    m_touched = true;
     // The list may drop this row while the question is open; what the kick
     // needs is taken now and the row is only touched again if it is still there.
     const bool fromOverlay = sender() == m_overlay;
@@ -149,6 +158,7 @@ void VelaRunoOnlineListWidget::toPriMsgPeople()
 void VelaRunoOnlineListWidget::enterEvent(QEvent* event)
 {
     QWidget::enterEvent(event);
+    m_touched = true;
     m_overlay->showButtons(m_kind);
     setStyleSheet(QStringLiteral("QWidget{background:#f0f4ff;}"));
 }

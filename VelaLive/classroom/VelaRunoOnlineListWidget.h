@@ -25,6 +25,9 @@ public:
     void setStudent(QString userId, QString userName);
     // Students only.
     void setStatus(stuStatus status);
+    // A student row that no pointer has entered and no kick has asked
+    // about looks just as a new row once given another student.
+    bool canShowAnotherStudent() const;
 
 public slots:
     void slotStatusChange(stuStatus status);
@@ -48,6 +51,7 @@ private:
     // 0 presenter without actions, 1 assistant, 2 student.
     int m_kind = 0;
     stuStatus m_status = STATUS_DEFAULT;
+    bool m_touched = false;
     QString m_userId;
     QString m_userName;
 };

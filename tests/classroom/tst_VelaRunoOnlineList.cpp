@@ -114,6 +114,8 @@ private slots:
     void placeholder_data();
     void placeholder();
     void busDeletions();
+    void rowsPlacedOnScreen_data();
+    void rowsPlacedOnScreen();
     void headerStyledByApplicationSheet();
 };
 
@@ -169,6 +171,18 @@ void tst_VelaRunoOnlineList::rows_data()
         << QStringList{"0 Paul", "1 Tom", "2 Sam Gag"} << "3" << false;
     QTest::newRow("lists without students leave the notice")
         << QStringList{"U p:Paul:0|||", "F", "A", "U p:Paul:0|||"} << QStringList{"0 Paul"} << "0" << true;
+    QTest::newRow("a pass: leavers go from anywhere, joiners follow at the end in order, with their statuses")
+        << QStringList{"U |s1:Sam,s2:Sue,s3:Sid,s4:Sol||", "F", "U |s2:Sue,s4:Sol,s5:Al,s6:Bo,s7:Cy|s6|s5", "F"}
+        << QStringList{"2 Sue Gag", "2 Sol Gag", "2 Al No Gag", "2 Bo Gag", "2 Cy Gag"} << "5" << false;
+    QTest::newRow("a pass: more leave than join")
+        << QStringList{"U |s1:Sam,s2:Sue,s3:Sid,s4:Sol||", "F", "U |s3:Sid,s5:Al||", "F"}
+        << QStringList{"2 Sid Gag", "2 Al Gag"} << "2" << false;
+    QTest::newRow("a pass: presenters and students come and go together")
+        << QStringList{"U p:Paul:0,t:Tom:1|s1:Sam,s2:Sue||", "F", "U q:Quin:0,t:Tom:1,h:Hana:2|s2:Sue,s3:Sid||", "F"}
+        << QStringList{"0 Quin", "1 Tom", "1 Hana", "2 Sue Gag", "2 Sid Gag"} << "5" << false;
+    QTest::newRow("passes in a row keep the order of arrival")
+        << QStringList{"U |s1:Sam,s2:Sue||", "F", "U |s2:Sue,s3:Sid||", "F", "U |s3:Sid,s1:Sam,s4:Sol||", "F"}
+        << QStringList{"2 Sid Gag", "2 Sam Gag", "2 Sol Gag"} << "3" << false;
 }
 
 void tst_VelaRunoOnlineList::rows()
@@ -235,6 +249,58 @@ void tst_VelaRunoOnlineList::busDeletions()
     run(list, QStringLiteral("U t:Tom:1|s1:Sam,s2:Sue||"));
     run(list, QStringLiteral("F"));
     QCOMPARE(shownRows(list), (QStringList{"1 Tom", "2 Sue Gag", "2 Sam Gag"}));
+}
+
+void tst_VelaRunoOnlineList::rowsPlacedOnScreen_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<int>("rows");
+
+    const QString before = QStringLiteral("U p:Paul:0,t:Tom:1|s1:Sam,s2:Sue,s3:Sid,s4:Sol,s5:Al||");
+    QTest::newRow("leavers and joiners")
+        << QStringList{before, "F", "U p:Paul:0,t:Tom:1|s2:Sue,s4:Sol,s6:Bo,s7:Cy||", "F"} << 6;
+    QTest::newRow("joiners only")
+        << QStringList{before, "F", "U p:Paul:0,t:Tom:1|s1:Sam,s2:Sue,s3:Sid,s4:Sol,s5:Al,s6:Bo||", "F"} << 8;
+    QTest::newRow("leavers only") << QStringList{before, "F", "U p:Paul:0|s5:Al||", "F"} << 2;
+    QTest::newRow("only publishers") << QStringList{before, "F", "A"} << 1;
+}
+
+void tst_VelaRunoOnlineList::rowsPlacedOnScreen()
+{
+    QFETCH(QStringList, script);
+    QFETCH(int, rows);
+
+    VelaRunoOnlineList list;
+    list.resize(254, 596);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto* view = list.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    for (int i = 0; i < script.size(); ++i) {
+        if (i > 0)
+            QCoreApplication::processEvents();
+        run(list, script.at(i));
+    }
+    QCOMPARE(view->count(), rows);
+
+    // Each row widget sits on its own row, top to bottom, as soon as the
+    // change returns, so that no paint shows a row out of place, and the
+    // event loop moves none of them afterwards. Asking the view for a row's
+    // place lays it out, so the widgets are looked at first.
+    QVector<QRect> placed;
+    for (int i = 0; i < view->count(); ++i) {
+        QWidget* row = view->itemWidget(view->item(i));
+        QVERIFY(row->isVisible());
+        placed << row->geometry();
+    }
+    for (int i = 0; i < view->count(); ++i) {
+        QVERIFY2(view->visualItemRect(view->item(i)).contains(placed.at(i)), qPrintable(QString::number(i)));
+        if (i > 0)
+            QVERIFY(placed.at(i).top() > placed.at(i - 1).top());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < view->count(); ++i)
+        QCOMPARE(view->itemWidget(view->item(i))->geometry(), placed.at(i));
 }
 
 void tst_VelaRunoOnlineList::headerStyledByApplicationSheet()

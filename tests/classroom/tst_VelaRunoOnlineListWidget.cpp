@@ -125,6 +125,8 @@ private slots:
     void kickWhileDifferRemovesRow();
     void kickWithoutOverlaySendsNothing();
     void privateChatLeavesThroughList();
+    void joinerRowActsForJoiner_data();
+    void joinerRowActsForJoiner();
 
 private:
     VelaRunoOnlineListWidget* rowOf(VelaRunoOnlineList& list, const QString& name);
@@ -458,6 +460,87 @@ void tst_VelaRunoOnlineListWidget::privateChatLeavesThroughList()
     QCOMPARE(chats.at(0), (QVariantList{"s1", "Sam"}));
     QCOMPARE(chats.at(1), (QVariantList{"t1", "Tom"}));
     QCOMPARE(sends.sends().size(), 0);
+}
+
+void tst_VelaRunoOnlineListWidget::joinerRowActsForJoiner_data()
+{
+    QTest::addColumn<QStringList>("before");
+
+    // What the user did on the row of Sam, who is gagged, before he left.
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("pointer still over it") << QStringList{"hover"};
+    QTest::newRow("pointer came and went") << QStringList{"hover", "leave"};
+    QTest::newRow("kick cancelled") << QStringList{"hover", "kick", "leave"};
+    QTest::newRow("gag pressed") << QStringList{"hover", "gag", "leave"};
+}
+
+void tst_VelaRunoOnlineListWidget::joinerRowActsForJoiner()
+{
+    QFETCH(QStringList, before);
+
+    VelaRunoOnlineList list;
+    auto* differ = list.findChild<VelaRunoOnlineThreadUserList*>();
+    list.updateUsers({}, {{QStringLiteral("s1"), QStringLiteral("Sam")}, {QStringLiteral("s2"), QStringLiteral("Sue")}},
+                     {}, {QStringLiteral("s1")});
+    QVERIFY(QMetaObject::invokeMethod(differ, "doFlash"));
+    VelaRunoOnlineListWidget* sam = rowOf(list, QStringLiteral("Sam"));
+    QVERIFY(sam);
+    KivMessageBox::setAnswerFunction([](KivMessageBox&) { return int(KivMessageBox::Cancel); });
+    for (const QString& step : before) {
+        if (step == QLatin1String("hover"))
+            hover(sam);
+        else if (step == QLatin1String("leave"))
+            leave(sam);
+        else
+            QTest::mousePress(button(sam, step == QLatin1String("kick") ? "toolButton_kill" : "toolButton"),
+                              Qt::LeftButton);
+    }
+
+    // Sam leaves as Al joins in one pass.
+    list.updateUsers({}, {{QStringLiteral("s2"), QStringLiteral("Sue")}, {QStringLiteral("a1"), QStringLiteral("Al")}},
+                     {}, {});
+    QVERIFY(QMetaObject::invokeMethod(differ, "doFlash"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!rowOf(list, QStringLiteral("Sam")));
+    VelaRunoOnlineListWidget* al = rowOf(list, QStringLiteral("Al"));
+    QVERIFY(al);
+
+    // Al's row looks as a new row does.
+    QCOMPARE(al->styleSheet(), QString());
+    QCOMPARE(visibleButtons(al), QStringList());
+    QVERIFY(statusText(al)->isHidden());
+    QCOMPARE(statusText(al)->text(), QString());
+    QCOMPARE(button(al, "toolButton")->text(), QStringLiteral("Gag"));
+    QCOMPARE(button(al, "toolButton")->width(), 44);
+    QVERIFY(button(al, "toolButton_kill")->isEnabled());
+    QCOMPARE(label(al, "label_name")->toolTip(), Qt::convertFromPlainText(QStringLiteral("Al")));
+
+    // Every action on it is Al's, once.
+    SendRecorder sends;
+    KickProbe probe(sends);
+    QSignalSpy chats(&list, &VelaRunoOnlineList::priMsgPeople);
+    QStringList questions;
+    KivMessageBox::setAnswerFunction([&](KivMessageBox& box) {
+        for (QLabel* l : box.findChildren<QLabel*>()) {
+            if (l->text().contains(QLatin1String("take out")))
+                questions << l->text();
+        }
+        return int(KivMessageBox::Ok);
+    });
+    hover(al);
+    QCOMPARE(visibleButtons(al), (QStringList{"toolButton", "toolButton_kill", "toolButton_priMsg"}));
+    QTest::mousePress(button(al, "toolButton_priMsg"), Qt::LeftButton);
+    QTest::mousePress(button(al, "toolButton"), Qt::LeftButton);
+    QTest::mousePress(button(al, "toolButton_kill"), Qt::LeftButton);
+
+    QCOMPARE(chats.size(), 1);
+    QCOMPARE(chats.at(0), (QVariantList{"a1", "Al"}));
+    QCOMPARE(questions, QStringList{QStringLiteral("If you sure[Al]take out this room?")});
+    QCOMPARE(sends.actions(), (QStringList{"blacklist_user", "kick_out"}));
+    QCOMPARE(sends.sends().at(0).payload, compact({{"userid", "a1"}}));
+    QCOMPARE(sends.sends().at(1).payload, compact({{"viewerid", "a1"}}));
+    QCOMPARE(probe.log, (QStringList{"killOutUser [a1] after 1 kick_out", "deleteStudent [a1] after 1 kick_out"}));
+    QCOMPARE(list.findChild<QListWidget*>()->count(), 1);
 }
 
 QTEST_MAIN(tst_VelaRunoOnlineListWidget)
