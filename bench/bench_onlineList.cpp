@@ -2,29 +2,67 @@
 // students, 300 of whom joined and 300 left since the pass before, with the
 // list's row changes, once with the page on screen and once with another
 // page of the panel shown; what the pass leaves to the event loop (deferred
-// deletions, layout, painting) is timed apart.
-//   bench_onlineList [passes] [hidden|shown]
+// deletions, layout, painting) is timed apart, and so is the first pass,
+// which lists all 3,000. The students who leave are the 300 listed first
+// ("block") or every tenth row ("spread").
+//   bench_onlineList [passes] [hidden|shown] [block|spread]
 
 #include "VelaRunoOnlineList.h"
 #include "VelaRunoOnlineThreadUserList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
+#include <QVector>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 namespace {
 const int kListed = 3000;
 const int kChanged = 300;
 
-// Students first .. first + kListed - 1 of one numbering.
-QMap<QString, QString> students(int first)
+QString studentId(int number)
 {
-    QMap<QString, QString> map;
-    for (int i = first; i < first + kListed; ++i)
-        map.insert(QStringLiteral("s%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Student %1").arg(i));
-    return map;
+    return QStringLiteral("s%1").arg(number, 5, 10, QLatin1Char('0'));
+}
+
+// The students in the order the list shows them, and the room's list of
+// them, each named by the id.
+struct Room
+{
+    QStringList rows;
+    int nextNumber = 0;
+
+    void join(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            rows << studentId(nextNumber++);
+    }
+
+    void leave(bool spread)
+    {
+        const int step = spread ? rows.size() / kChanged : 1;
+        for (int i = kChanged - 1; i >= 0; --i)
+            rows.removeAt(i * step);
+    }
+
+    QMap<QString, QString> students() const
+    {
+        QMap<QString, QString> map;
+        for (const QString &id : rows)
+            map.insert(id, id);
+        return map;
+    }
+};
+
+qint64 median(QVector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    const int middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 // Runs what the event loop would run after a pass, deferred deletions included.
@@ -35,11 +73,21 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-bool measure(bool onScreen, int passes)
+// The names the list shows, top to bottom, below the presenter.
+QStringList shownStudents(QListWidget *view)
+{
+    QStringList names;
+    for (int i = 1; i < view->count(); ++i)
+        names << view->itemWidget(view->item(i))->findChild<QLabel *>(QStringLiteral("label_name"))->text();
+    return names;
+}
+
+bool measure(bool onScreen, bool spread, int passes)
 {
     QMap<QString, COnlineTeacherDataS> presenters;
     presenters.insert(QStringLiteral("teacher01"), COnlineTeacherDataS{QStringLiteral("Teacher"), 0});
-    const QMap<QString, QString> lists[2] = {students(0), students(kChanged)};
+    Room room;
+    room.join(kListed);
 
     VelaRunoOnlineList list;
     list.resize(254, 596);
@@ -47,33 +95,40 @@ bool measure(bool onScreen, int passes)
         list.show();
     auto *differ = list.findChild<VelaRunoOnlineThreadUserList *>();
     auto *view = list.findChild<QListWidget *>();
-    list.updateUsers(presenters, lists[0], {}, {});
-    QMetaObject::invokeMethod(differ, "doFlash");
-    settle();
-    if (view->count() != kListed + 1) {
-        std::fprintf(stderr, "the first pass listed %d rows\n", view->count());
-        return false;
-    }
-
-    qint64 passNs = 0;
-    qint64 settleNs = 0;
+    list.updateUsers(presenters, room.students(), {}, {});
     QElapsedTimer timer;
+    timer.start();
+    QMetaObject::invokeMethod(differ, "doFlash");
+    const qint64 firstPassNs = timer.nsecsElapsed();
+    timer.start();
+    settle();
+    const qint64 firstSettleNs = timer.nsecsElapsed();
+
+    QVector<qint64> passNs;
+    qint64 settleNs = 0;
     for (int i = 1; i <= passes; ++i) {
-        list.updateUsers(presenters, lists[i % 2], {}, {});
+        room.leave(spread);
+        room.join(kChanged);
+        list.updateUsers(presenters, room.students(), {}, {});
         timer.start();
         QMetaObject::invokeMethod(differ, "doFlash");
-        passNs += timer.nsecsElapsed();
+        passNs << timer.nsecsElapsed();
         timer.start();
         settle();
         settleNs += timer.nsecsElapsed();
-        if (view->count() != kListed + 1) {
-            std::fprintf(stderr, "pass %d left %d rows\n", i, view->count());
-            return false;
-        }
     }
-    std::printf("page %s: differ pass with row changes, %d listed, %d joined, %d left: %.1f ms per pass; "
+    // Students are named by their ids; joiners go to the end in the order
+    // of their ids.
+    if (shownStudents(view) != room.rows) {
+        std::fprintf(stderr, "the list does not show the room's students in order\n");
+        return false;
+    }
+    std::printf("page %s, leavers %s: first pass listing %d: %.1f ms, event loop after it: %.1f ms; "
+                "differ pass with row changes, %d listed, %d joined, %d left: %.1f ms per pass (median %.1f ms), "
                 "event loop after it: %.1f ms (%d passes)\n",
-                onScreen ? "on screen" : "not shown", kListed, kChanged, kChanged, passNs / 1e6 / passes,
+                onScreen ? "on screen" : "not shown", spread ? "spread" : "in a block", kListed, firstPassNs / 1e6,
+                firstSettleNs / 1e6, kListed, kChanged, kChanged,
+                std::accumulate(passNs.begin(), passNs.end(), qint64(0)) / 1e6 / passes, median(passNs) / 1e6,
                 settleNs / 1e6 / passes, passes);
     return true;
 }
@@ -88,13 +143,23 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int passes = args.size() > 1 ? args.at(1).toInt() : 10;
     const QString page = args.size() > 2 ? args.at(2) : QString();
-    if (passes < 1 || !(page.isEmpty() || page == QLatin1String("hidden") || page == QLatin1String("shown"))) {
-        std::fprintf(stderr, "usage: bench_onlineList [passes] [hidden|shown]\n");
+    const QString leavers = args.size() > 3 ? args.at(3) : QString();
+    const auto oneOf = [](const QString &arg, const char *a, const char *b) {
+        return arg.isEmpty() || arg == QLatin1String(a) || arg == QLatin1String(b);
+    };
+    if (passes < 1 || !oneOf(page, "hidden", "shown") || !oneOf(leavers, "block", "spread")) {
+        std::fprintf(stderr, "usage: bench_onlineList [passes] [hidden|shown] [block|spread]\n");
         return 2;
     }
-    if (page != QLatin1String("shown") && !measure(false, passes))
-        return 1;
-    if (page != QLatin1String("hidden") && !measure(true, passes))
-        return 1;
+    for (const bool onScreen : {false, true}) {
+        if (page == QLatin1String(onScreen ? "hidden" : "shown"))
+            continue;
+        for (const bool spread : {false, true}) {
+            if (leavers == QLatin1String(spread ? "block" : "spread"))
+                continue;
+            if (!measure(onScreen, spread, passes))
+                return 1;
+        }
+    }
     return 0;
 }
