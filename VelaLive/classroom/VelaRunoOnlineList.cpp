@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QDebug>
+#include <QEvent>
 #include <QListWidgetItem>
 #include <QThread>
 
@@ -23,6 +24,9 @@ const QString kPlaceholderId = QStringLiteral("11111000");
 const int kPublisherKey = 0;
 const int kPresenterKey = 1;
 const int kStudentKey = 2;
+
+// The header's counter is never narrower than this.
+const int kCounterMinWidth = 120;
 
 int sortKey(const QListWidgetItem* item)
 {
@@ -56,6 +60,7 @@ VelaRunoOnlineList::VelaRunoOnlineList(QWidget* parent)
     ui->label_num->setObjectName(QStringLiteral("label_qaNumber_show"));
     ui->label->setObjectName(QStringLiteral("label_qaNumber"));
     ui->label_4->setObjectName(QStringLiteral("label_qaNumber"));
+    ui->widget_2->installEventFilter(this);
 }
 
 VelaRunoOnlineList::~VelaRunoOnlineList()
@@ -85,7 +90,9 @@ QListWidgetItem* VelaRunoOnlineList::createRow(int key, VelaRunoOnlineListWidget
     // its viewport and style the whole row a second time.
     *row = new VelaRunoOnlineListWidget(ui->listWidget->viewport());
     connect(*row, &VelaRunoOnlineListWidget::priMsgPeople, this, &VelaRunoOnlineList::priMsgPeople);
-    item->setSizeHint((*row)->size());
+    // No wider than the view, which widens each row to its viewport: a
+    // wider row would run on under the panel's edge, where nothing scrolls.
+    item->setSizeHint(QSize(0, (*row)->height()));
     return item;
 }
 
@@ -192,6 +199,15 @@ void VelaRunoOnlineList::on_pushButton_clicked()
     connect(content, &COlineNumBase::closeAllWindow, dialog, &QWidget::close);
     dialog->setContentWidget(content);
     dialog->exec();
+}
+
+bool VelaRunoOnlineList::eventFilter(QObject* watched, QEvent* event)
+{
+    // A long translation or count widens the counter rather than have a
+    // narrow panel cut its words.
+    if (watched == ui->widget_2 && event->type() == QEvent::LayoutRequest)
+        ui->widget_2->setMinimumWidth(qMax(kCounterMinWidth, ui->horizontalLayout_2->sizeHint().width()));
+    return QWidget::eventFilter(watched, event);
 }
 
 stuStatus VelaRunoOnlineList::statusOf(const QString& userId) const

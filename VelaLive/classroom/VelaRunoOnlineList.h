@@ -47,6 +47,9 @@ public slots:
 signals:
     void priMsgPeople(QString userid, QString username);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 protected slots:
     void on_pushButton_clicked();
 

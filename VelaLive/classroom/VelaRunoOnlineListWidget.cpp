@@ -19,6 +19,8 @@
 namespace {
 const int kRowHeight = 30;
 const int kNameWidth = 120;
+// The least room between a hovered row's name and its first button.
+const int kNameGap = 2;
 
 QByteArray userPayload(const char* key, const QString& userId)
 {
@@ -110,6 +112,16 @@ void VelaRunoOnlineListWidget::setName(const QString& userName)
     ui->label_name->setToolTip(Qt::convertFromPlainText(userName));
 }
 
+void VelaRunoOnlineListWidget::fitNameBeforeButtons()
+{
+    // A long name ends before the buttons rather than under them.
+    const QFontMetrics metrics = ui->label_name->fontMetrics();
+    const int nameLeft = ui->label_name->mapTo(this, QPoint()).x() + ui->label_name->margin();
+    const int room = m_overlay->controlsLeft() - kNameGap - nameLeft;
+    if (metrics.horizontalAdvance(ui->label_name->text()) > room)
+        ui->label_name->setText(metrics.elidedText(m_userName, Qt::ElideRight, qMax(0, room)));
+}
+
 void VelaRunoOnlineListWidget::connectActions()
 {
     // Once, however many users the row shows in turn.
@@ -161,6 +173,7 @@ void VelaRunoOnlineListWidget::enterEvent(QEvent* event)
     m_touched = true;
     m_overlay->showButtons(m_kind);
     setStyleSheet(QStringLiteral("QWidget{background:#f0f4ff;}"));
+    fitNameBeforeButtons();
 }
 
 void VelaRunoOnlineListWidget::leaveEvent(QEvent* event)
@@ -168,4 +181,5 @@ void VelaRunoOnlineListWidget::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
     m_overlay->hideButtons(true);
     setStyleSheet(QStringLiteral("QWidget{background:#f5f8ff;}"));
+    setName(m_userName);
 }

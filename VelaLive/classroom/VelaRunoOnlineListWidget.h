@@ -44,6 +44,7 @@ protected:
 private:
     void setHead(const QString& iconPath);
     void setName(const QString& userName);
+    void fitNameBeforeButtons();
     void connectActions();
 
     Ui::VelaRunoOnlineListWidget* ui;

@@ -4,10 +4,15 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QResizeEvent>
 
 namespace {
 const int kGagWidth = 44;
 const int kNoGagWidth = 64;
+// The form's row is 300 px wide and keeps its buttons 45 px from its right
+// edge; the row shown is as wide as the list's viewport.
+const int kFormRowWidth = 300;
+const int kFormRightMargin = 45;
 
 QString buttonStyle(const char* background, const char* hover, bool hoverPressed)
 {
@@ -89,6 +94,29 @@ void VelaRunoOnlineNameList::lockButtons()
 void VelaRunoOnlineNameList::setKillEnabled(bool enabled)
 {
     ui->toolButton_kill->setEnabled(enabled);
+}
+
+int VelaRunoOnlineNameList::controlsLeft()
+{
+    layout()->activate();
+    int left = width();
+    const QWidget* const controls[] = {ui->label, ui->toolButton, ui->toolButton_kill, ui->toolButton_priMsg};
+    for (const QWidget* control : controls) {
+        if (!control->isHidden())
+            left = qMin(left, control->x());
+    }
+    return left;
+}
+
+void VelaRunoOnlineNameList::resizeEvent(QResizeEvent* event)
+{
+    // The buttons stay where the form's row has them; a narrower row gives
+    // up the margin first, so that none runs past its edge.
+    const int margin = qBound(0, kFormRightMargin - (kFormRowWidth - width()), kFormRightMargin);
+    QMargins margins = layout()->contentsMargins();
+    margins.setRight(margin);
+    layout()->setContentsMargins(margins);
+    QWidget::resizeEvent(event);
 }
 
 bool VelaRunoOnlineNameList::eventFilter(QObject* watched, QEvent* event)

@@ -27,8 +27,14 @@ public:
     // Kick and private chat never show again.
     void lockButtons();
     void setKillEnabled(bool enabled);
+    // Where the shown buttons or status text begin, in the overlay's
+    // coordinates; its width when none shows.
+    int controlsLeft();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void sigStatusChange(stuStatus status);

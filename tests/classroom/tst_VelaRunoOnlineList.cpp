@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -117,6 +119,8 @@ private slots:
     void rowsPlacedOnScreen_data();
     void rowsPlacedOnScreen();
     void headerStyledByApplicationSheet();
+    void fitsPanel_data();
+    void fitsPanel();
 };
 
 void tst_VelaRunoOnlineList::init()
@@ -327,6 +331,117 @@ void tst_VelaRunoOnlineList::headerStyledByApplicationSheet()
     QCOMPARE(number->text(), QStringLiteral("7"));
     QCOMPARE(number->palette().color(QPalette::WindowText), QColor(QStringLiteral("#2490eb")));
     QCOMPARE(number->font().pixelSize(), 12);
+    qApp->setStyleSheet(QString());
+}
+
+void tst_VelaRunoOnlineList::fitsPanel_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("students");
+    // Between the last button of a hovered row and the view's right edge.
+    QTest::addColumn<int>("rightGap");
+
+    for (const char* language : {"ch", "en"}) {
+        const auto row = [language](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", language, name) << QString::fromLatin1(language);
+        };
+        row("wider than a row of the form") << 320 << 3 << 45;
+        row("the panel's width") << 269 << 3 << 14;
+        row("the panel's width, scroll bar shown") << 269 << 40 << 0;
+        row("narrow panel, scroll bar shown") << 254 << 40 << 0;
+        row("narrower panel") << 240 << 3 << 0;
+    }
+}
+
+void tst_VelaRunoOnlineList::fitsPanel()
+{
+    QFETCH(QString, language);
+    QFETCH(int, width);
+    QFETCH(int, students);
+    QFETCH(int, rightGap);
+
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QCoreApplication::applicationDirPath() + QStringLiteral("/velalive_%1.qm").arg(language)));
+    QCoreApplication::installTranslator(&catalogue);
+    QFile sheet(QStringLiteral(":/res/Resources/velalive.qss"));
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+
+    // An assistant, a student with a long name, then short ones.
+    const QStringList names{QStringLiteral("助教小李"),
+                            QStringLiteral("A student whose name is far too long for the row"),
+                            QStringLiteral("Sam1")};
+    VelaRunoOnlineList list;
+    list.addTeacher(names.at(0), QStringLiteral("t1"), 1);
+    list.addStudent(names.at(1), QStringLiteral("s0"));
+    for (int i = 1; i < students; ++i)
+        list.addStudent(QStringLiteral("Sam%1").arg(i), QStringLiteral("s%1").arg(i));
+    list.setUserCount(3303);
+    list.resize(width, 596);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    // The header shows every word whole, the button beside them.
+    auto* header = list.findChild<QWidget*>(QStringLiteral("widget"));
+    auto* counter = list.findChild<QWidget*>(QStringLiteral("widget_2"));
+    auto* base = list.findChild<QPushButton*>(QStringLiteral("pushButton"));
+    QStringList words;
+    for (QLabel* label : counter->findChildren<QLabel*>()) {
+        words << label->text();
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        QVERIFY(counter->rect().contains(label->geometry()));
+    }
+    QVERIFY(header->rect().contains(counter->geometry()));
+    QVERIFY(header->rect().contains(base->geometry()));
+    QVERIFY(counter->geometry().right() < base->geometry().left());
+    QVERIFY(counter->width() >= 120);
+    if (language == QLatin1String("ch")) {
+        QCOMPARE(words, (QStringList{QStringLiteral("当前在线 "), QStringLiteral("3303"), QStringLiteral("人")}));
+        QCOMPARE(counter->width(), 120);
+    }
+
+    // A hovered row's buttons lie wholly in the view, at the right; the
+    // name ends before them.
+    auto* view = list.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    QWidget* viewport = view->viewport();
+    for (int i = 0; i < 3; ++i) {
+        auto* row = static_cast<VelaRunoOnlineListWidget*>(view->itemWidget(view->item(i)));
+        auto* name = row->findChild<QLabel*>(QStringLiteral("label_name"));
+        QVERIFY(viewport->rect().contains(row->geometry()));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(row, &enter);
+
+        int left = viewport->width();
+        int right = 0;
+        int shown = 0;
+        for (const char* buttonName : {"toolButton", "toolButton_kill", "toolButton_priMsg"}) {
+            auto* button = row->findChild<QToolButton*>(QLatin1String(buttonName));
+            if (button->isHidden())
+                continue;
+            ++shown;
+            const QRect place(button->mapTo(viewport, QPoint()), button->size());
+            QVERIFY2(viewport->rect().contains(place), buttonName);
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            left = qMin(left, place.left());
+            right = qMax(right, place.right() + 1);
+        }
+        QCOMPARE(shown, i == 0 ? 2 : 3);
+        QCOMPARE(viewport->width() - right, rightGap);
+        const int nameEnd = name->mapTo(viewport, QPoint()).x() + name->margin()
+            + name->fontMetrics().horizontalAdvance(name->text());
+        QVERIFY2(nameEnd <= left, qPrintable(name->text()));
+        // The assistant's name shares the room with the role text.
+        if (i == 1)
+            QVERIFY(name->text().endsWith(QChar(0x2026)));
+        else if (i == 2)
+            QCOMPARE(name->text(), names.at(i));
+
+        // Away from the row, the name is as before.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        QCOMPARE(name->text(), QFontMetrics(row->font()).elidedText(names.at(i), Qt::ElideRight, 120));
+    }
     qApp->setStyleSheet(QString());
 }
 

@@ -2571,7 +2571,7 @@
 其余不显示</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+177"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+196"/>
         <source>onlineNum</source>
         <translation>在线人数基数</translation>
     </message>
@@ -2579,7 +2579,7 @@
 <context>
     <name>VelaRunoOnlineListWidget</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+57"/>
+        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+59"/>
         <source>[Teacher]</source>
         <translation>[老师]</translation>
     </message>
@@ -2594,7 +2594,7 @@
         <translation>[助教]</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+90"/>
         <source>If you sure[</source>
         <translation>确定要将[</translation>
     </message>
@@ -2617,7 +2617,7 @@
         <translation>私聊</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+27"/>
+        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+32"/>
         <location line="+26"/>
         <source>Gag</source>
         <translation>禁言</translation>

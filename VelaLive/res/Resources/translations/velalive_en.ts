@@ -2551,7 +2551,7 @@
     <message>
         <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
         <source>当前在线 </source>
-        <translation>Online now </translation>
+        <translation>Online: </translation>
     </message>
     <message>
         <location line="+17"/>
@@ -2571,7 +2571,7 @@
 presenters are listed</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+177"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+196"/>
         <source>onlineNum</source>
         <translation>Base user count</translation>
     </message>
@@ -2579,7 +2579,7 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoOnlineListWidget</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+57"/>
+        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+59"/>
         <source>[Teacher]</source>
         <translation>[Teacher]</translation>
     </message>
@@ -2594,7 +2594,7 @@ presenters are listed</translation>
         <translation>[Assistant]</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+90"/>
         <source>If you sure[</source>
         <translation>Do you really want to take [</translation>
     </message>
@@ -2617,7 +2617,7 @@ presenters are listed</translation>
         <translation>Chat</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+27"/>
+        <location filename="../../../classroom/VelaRunoOnlineNameList.cpp" line="+32"/>
         <location line="+26"/>
         <source>Gag</source>
         <translation>Gag</translation>
