@@ -66,7 +66,7 @@ void tst_CRollCallWidgetLive::initTestCase()
 
 void tst_CRollCallWidgetLive::init()
 {
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom(m_service, kRoom));
     m_service.post(QStringLiteral("/_test/rollcall/reset"), "{}");
     m_service.post(QStringLiteral("/_test/requests/reset"), "{}");
     m_now = kStart;

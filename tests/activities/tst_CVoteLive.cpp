@@ -49,7 +49,7 @@ void tst_CVoteLive::initTestCase()
     QSignalSpy connected(hub, &VelaRunoMessage::sigSocketIOConnected);
     QVERIFY(waitUntil([&] { return connected.size() >= 1 && !sentNamed(QStringLiteral("login")).isEmpty(); }));
     hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"))->stop();
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom(m_service, kRoom));
 }
 
 QList<QJsonObject> tst_CVoteLive::sentNamed(const QString &action) const

@@ -134,7 +134,7 @@ void tst_LotteryInRoom::initTestCase()
 
 void tst_LotteryInRoom::init()
 {
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom(m_service, kRoom));
     m_service.resetPeople(kRoom);
     m_service.post(QStringLiteral("/_test/lottery/report/reset"), "{}");
     m_service.post(QStringLiteral("/_test/requests/reset"), "{}");

@@ -173,7 +173,7 @@ void tst_CoHostingWeb::viewerCoHosts()
 void tst_CoHostingWeb::unsolicitedOfferGetsNoSource()
 {
     Ctl::clearCalls(engine());
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom(m_service, kRoom));
     const QJsonObject offered = m_service.viewerCommand(kRoom, kOther, QStringLiteral("offer"),
                                                         {{"to", kPresenter}, {"type", "audiovideo"}});
     QVERIFY2(offered.value(QStringLiteral("ok")).toBool(), QJsonDocument(offered).toJson());

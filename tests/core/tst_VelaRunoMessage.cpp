@@ -126,8 +126,6 @@ private slots:
 private:
     void signInAs(bool openHost, int module = 1);
     void watchHub();
-    // Waits until every send made so far reached the room, then empties it.
-    bool freshRoom();
     QStringList sendsBetweenMarkers(const std::function<void()> &send);
 
     TestDataDir m_data;
@@ -245,7 +243,7 @@ void tst_VelaRunoMessage::chatTravelsExactlyBothWays()
 {
     const QString text = QString::fromUtf16(u"say \"hi\" \\ \\\" done\nnext line\u2028sep\u2029 中文聊天");
     QSignalSpy chat(m_hub, &VelaRunoMessage::sigSocketIO_chatMsg);
-    QVERIFY(freshRoom());
+    QVERIFY(freshRoom(m_service, kRoom));
 
     VelaRunoIoMessageSendBin("chat_message", text.toUtf8());
     QVERIFY(waitUntil([&] { return chat.size() >= 1; }));
@@ -520,7 +518,7 @@ void tst_VelaRunoMessage::contextRequestsRepeat()
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 8000);
     QSignalSpy onlineList(m_hub, &VelaRunoMessage::sigSocketIO_onlineList);
-    QVERIFY(freshRoom());
+    QVERIFY(freshRoom(m_service, kRoom));
     timer->setInterval(50);
     timer->start();
     QVERIFY(waitUntil([&] { return countSent(m_service, QStringLiteral("room_context")) >= 3; }));
@@ -537,7 +535,7 @@ void tst_VelaRunoMessage::contextRequestsRepeat()
 void tst_VelaRunoMessage::workerThreadSendsArriveInOrder()
 {
     m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"))->stop();
-    QVERIFY(freshRoom());
+    QVERIFY(freshRoom(m_service, kRoom));
     const int count = 60;
     QThread *worker = QThread::create([this] {
         for (int i = 0; i < count; ++i) {
@@ -578,7 +576,7 @@ void tst_VelaRunoMessage::sendObserverSeesEachSendOnce()
 {
     QFETCH(bool, worker);
     m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"))->stop();
-    QVERIFY(freshRoom());
+    QVERIFY(freshRoom(m_service, kRoom));
     const QByteArray json = QStringLiteral("{\"msg\":\"说 \\\"hi\\\"\"}").toUtf8();
 
     SendRecorder recorder;
@@ -622,7 +620,7 @@ void tst_VelaRunoMessage::sendObserverSeesEachSendOnce()
 void tst_VelaRunoMessage::timedContextRequestIsNotObserved()
 {
     QTimer *timer = m_hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"));
-    QVERIFY(freshRoom());
+    QVERIFY(freshRoom(m_service, kRoom));
     SendRecorder recorder;
     timer->setInterval(50);
     timer->start();
@@ -633,21 +631,9 @@ void tst_VelaRunoMessage::timedContextRequestIsNotObserved()
     QCOMPARE(recorder.actions(), QStringList{"room_context"});
 }
 
-bool tst_VelaRunoMessage::freshRoom()
-{
-    // Sends still travelling from an earlier step (a timed context request
-    // or a login already handed to the page) arrive before this flush, in
-    // channel order; then the room forgets them all.
-    VelaRunoMessageIoSendOnlyAction("flush");
-    if (!waitUntil([this] { return countSent(m_service, QStringLiteral("flush")) >= 1; }))
-        return false;
-    m_service.resetRoom(kRoom);
-    return true;
-}
-
 QStringList tst_VelaRunoMessage::sendsBetweenMarkers(const std::function<void()> &send)
 {
-    if (!freshRoom())
+    if (!freshRoom(m_service, kRoom))
         return {QStringLiteral("flush never arrived")};
     send();
     VelaRunoMessageIoSendOnlyAction("marker");
@@ -733,7 +719,7 @@ void tst_VelaRunoMessage::viewerRegisteredOncePerProcess()
     QCOMPARE(int(engineCalls("notifyRoomAuthorized").size()), 0);
 
     signInAs(true);
-    QVERIFY(freshRoom());
+    QVERIFY(freshRoom(m_service, kRoom));
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
     QVERIFY(waitUntil([&] { return engineCalls("notifyRoomAuthorized").size() >= 1; }));
@@ -756,7 +742,7 @@ void tst_VelaRunoMessage::authorizedAfterEngineRelease()
     CBroadcastEngine::releaseEngine();
     QVERIFY(!CBroadcastEngine::engine());
     QSignalSpy connected(m_hub, &VelaRunoMessage::sigSocketIOConnected);
-    QVERIFY(freshRoom());
+    QVERIFY(freshRoom(m_service, kRoom));
     m_service.emitToRoom(kRoom, QStringLiteral("authorized"), QJsonObject());
     QVERIFY(waitUntil([&] { return connected.size() >= 1; }));
     QVERIFY(waitUntil([&] { return countSent(m_service, QStringLiteral("login")) == 1; }));

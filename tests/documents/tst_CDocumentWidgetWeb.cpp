@@ -87,7 +87,7 @@ private slots:
         QVERIFY(VelaEngine2Control::isPublishing(CBroadcastEngine::engine()));
         KivMessageBox::setAnswerFunction(nullptr);
         QVERIFY(waitUntil([this] { return board()->shownPage() != nullptr; }));
-        m_service.resetRoom(kRoom);
+        QVERIFY(freshRoom(m_service, kRoom));
     }
 
     void cleanupTestCase()
@@ -152,7 +152,7 @@ private slots:
     {
         auto *whiteBoard = m_area->findChild<VelaRunoDocTableView *>()->whiteBoard();
         VelaRunoDocObjectPage *second = whiteBoard->content()->pages().at(1);
-        m_service.resetRoom(kRoom);
+        QVERIFY(freshRoom(m_service, kRoom));
         m_area->findChild<QPushButton *>(QStringLiteral("rightShiftBtn"))->click();
         QVERIFY(waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("page_change")).isEmpty(); }));
         QCOMPARE(board()->shownPage(), second);

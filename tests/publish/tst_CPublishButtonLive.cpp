@@ -89,7 +89,7 @@ private slots:
         auto* contextTimer = hub->channel()->findChild<QTimer*>(QStringLiteral("contextTimer"));
         QVERIFY(contextTimer);
         contextTimer->stop();
-        m_service.resetRoom(kRoom);
+        QVERIFY(freshRoom(m_service, kRoom));
     }
 
     void cleanup()
@@ -100,7 +100,7 @@ private slots:
         }
         m_button.reset();
         m_boxes.clear();
-        m_service.resetRoom(kRoom);
+        QVERIFY(freshRoom(m_service, kRoom));
     }
 
     // Live: "room_context" once, then "pi" with the live id every 3000 ms until the stop.

@@ -61,7 +61,7 @@ private slots:
         QVERIFY(waitUntil([&] {
             return connected.size() >= 1 && !m_service.sent(kRoom, QStringLiteral("login")).isEmpty();
         }));
-        m_service.resetRoom(kRoom);
+        QVERIFY(freshRoom(m_service, kRoom));
     }
 
     void desktopPickedWhileLiveSendsTheLayout()

@@ -1,5 +1,8 @@
 #include "WebTestCase.h"
 
+#include "LocalService.h"
+#include "VelaRunoMessage.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -37,4 +40,14 @@ bool WebTestCase::waitUntil(const std::function<bool()> &done, int timeoutMs)
 void WebTestCase::spin(int ms)
 {
     waitUntil([] { return false; }, ms);
+}
+
+bool WebTestCase::freshRoom(const LocalService &service, const QString &roomId)
+{
+    // The channel keeps its order: once this marker arrived, every earlier
+    // send did too.
+    VelaRunoMessageIoSendOnlyAction("flush");
+    const bool flushed = waitUntil([&] { return !service.sent(roomId, QStringLiteral("flush")).isEmpty(); });
+    service.resetRoom(roomId);
+    return flushed;
 }

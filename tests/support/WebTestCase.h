@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class LocalService;
+
 // Base of the tests that drive a real web page. Waiting runs a real event
 // loop: the web engine makes no progress while QTest's waits sleep between
 // event batches.
@@ -21,4 +23,9 @@ public:
     static bool waitUntil(const std::function<bool()> &done, int timeoutMs = kWaitMs);
     // Lets the event loop run for a window of time.
     static void spin(int ms);
+    // Waits until everything the program's realtime channel sent so far has
+    // reached the room, then has the room forget it all: sends still on their
+    // way through the page would otherwise land after an immediate reset.
+    // False when the channel did not deliver in time.
+    static bool freshRoom(const LocalService &service, const QString &roomId);
 };
