@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -333,6 +334,13 @@ bool HttpRequest::cancel(int requestId, CHttpBase *owner)
         }
     }
     return found && takePending(found, false, QByteArray());
+}
+
+int HttpRequest::pendingCount(const CHttpBase *owner) const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(std::count_if(m_pending.cbegin(), m_pending.cend(),
+                             [owner](const RecordPtr &record) { return record->owner == owner; }));
 }
 
 void HttpRequest::cancelOwner(CHttpBase *owner)

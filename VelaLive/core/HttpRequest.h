@@ -59,6 +59,8 @@ public:
     bool sendSync(const QUrl &url, QByteArray &body, int timeout, CHttpBase *owner);
     bool cancel(int requestId, CHttpBase *owner);
     void cancelOwner(CHttpBase *owner);
+    // How many of the owner's requests still wait for their outcome.
+    int pendingCount(const CHttpBase *owner) const;
     // Deleted with deleteLater when the last reference goes.
     QSharedPointer<QNetworkReply> head(const QUrl &url);
 

@@ -4,6 +4,7 @@
 #include "CRoomInfo.h"
 #include "CRoundProcesseBar.h"
 #include "GEosObserverScheduler.h"
+#include "HttpRequest.h"
 #include "LocalService.h"
 #include "SendRecorder.h"
 #include "VelaRunoMessage.h"
@@ -143,6 +144,9 @@ void tst_CRollCallWidget::init()
 
 void tst_CRollCallWidget::cleanup()
 {
+    // A report already posted goes out even when its widget is gone; it must
+    // reach the service before the next case empties its request log.
+    QTRY_COMPARE_WITH_TIMEOUT(HttpRequest::instance()->pendingCount(m_widget.get()), 0, 20000);
     m_widget.reset();
     m_sends.reset();
 }
