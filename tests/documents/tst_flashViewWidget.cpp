@@ -290,6 +290,9 @@ void tst_flashViewWidget::fitsThePageToTheArea()
     auto *view = new flashViewWidget(new QWidget(&flashArea));
     window.move(200, 100);
     window.show();
+    // The control joins the view at its first paint and fits the view again:
+    // once it is in, the page's fit alone posts the position.
+    QTRY_VERIFY(view->layout());
     BusRecorder position;
     GEosSubscribe("refreshDocWidgetPos", &position, SLOT(onPost(const QVariantList &)));
     QSignalSpy scaled(view, &flashViewWidget::scaleFactorChange);
