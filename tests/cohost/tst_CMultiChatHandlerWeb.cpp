@@ -111,6 +111,9 @@ void tst_CMultiChatHandlerWeb::viewerJoinsAndLeaves()
     QVERIFY(viewerConnects());
     QCOMPARE(offers.size(), 1);
     QCOMPARE(offers.at(0).at(0).toString(), kViewer);
+    // The viewer connects on the answer; the presenter's candidate may still
+    // be on its way through the room.
+    QVERIFY(waitUntil([this] { return viewer().value(QStringLiteral("messages")).toArray().size() >= 4; }));
 
     // The service got the answer before its candidate.
     const QList<QJsonObject> signalling = sentByPresenter(QStringLiteral("speak_message"));
@@ -163,7 +166,7 @@ void tst_CMultiChatHandlerWeb::viewerJoinsAndLeaves()
 
 void tst_CMultiChatHandlerWeb::roomDisconnectsViewer()
 {
-    m_service.resetRoom(kRoom);
+    QVERIFY(freshRoom(m_service, kRoom));
     QVERIFY(viewerConnects());
     // The room tells the presenter the viewer is gone: the presenter hangs up.
     m_service.emitToRoom(kRoom, QStringLiteral("speak_disconnect"), QJsonObject{{"disconnectid", kViewer}});
