@@ -6,7 +6,6 @@
 #include "WebTestCase.h"
 
 #include <QJsonDocument>
-#include <QSignalSpy>
 #include <QUrl>
 
 QJsonObject signInAtService(const LocalService &service, const QString &roomId, const QString &userId,
@@ -28,13 +27,23 @@ QJsonObject signInAtService(const LocalService &service, const QString &roomId, 
 EngineLogin signInThroughEngine(const char *roomId, const char *userId, const char *userName,
                                 const char *password)
 {
+    // The engine reports on its own thread. A signal spy's wait would miss a
+    // report that came before the wait began, and its list would be written
+    // there while read here: the report is taken queued, on this thread, as
+    // the program's receivers take it.
     EngineLogin login;
-    QSignalSpy reports(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
+    bool reported = false;
+    QObject receiver;
+    QObject::connect(
+        CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin, &receiver,
+        [&](int code, const QString &result) {
+            login.code = code;
+            login.result = result;
+            reported = true;
+        },
+        Qt::QueuedConnection);
     CBroadcastEngine::engine()->login(roomId, userId, userName, password);
-    if (!reports.wait(WebTestCase::kWaitMs))
-        return login;
-    login.code = reports.first().at(0).toInt();
-    login.result = reports.first().at(1).toString();
+    WebTestCase::waitUntil([&] { return reported; });
     return login;
 }
 
