@@ -9,6 +9,7 @@
 #include "TestDataDir.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
@@ -183,6 +184,8 @@ private slots:
     void sceneRoundTrip();
     void unreadableSceneLoadsEmpty_data();
     void unreadableSceneLoadsEmpty();
+    void firstRunAudioScene_data();
+    void firstRunAudioScene();
     void moveSourceOrders_data();
     void moveSourceOrders();
     void signIn_data();
@@ -349,6 +352,65 @@ void tst_VelaEngine2::unreadableSceneLoadsEmpty()
     const std::vector<std::string> log = Ctl::logLines(engine.get());
     QVERIFY(std::any_of(log.begin(), log.end(),
                         [](const std::string& line) { return line.find("scene1.json") != std::string::npos; }));
+}
+
+void tst_VelaEngine2::firstRunAudioScene_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("inputMode");
+    QTest::addColumn<int>("outputMode");
+    QTest::addColumn<QStringList>("sources");
+    const int follow = int(Ctl::CurrentDevice::FollowList);
+    const int none = int(Ctl::CurrentDevice::None);
+    const QString mic = QStringLiteral("standard_audio_input_device:Desk Mic/mic-1");
+    const QString speaker = QStringLiteral("standard_audio_output_device:Speakers/out-1");
+    QTest::newRow("first run") << QByteArray() << follow << follow << QStringList{mic, speaker};
+    QTest::newRow("no current microphone") << QByteArray() << none << follow << QStringList{speaker};
+    QTest::newRow("no devices at all") << QByteArray() << none << none << QStringList();
+    QTest::newRow("a stored scene without them") << QByteArray("{\"version\":1,\"sources\":[]}") << follow << follow
+                                                 << QStringList();
+}
+
+// Without a stored audio scene the engine starts with the microphone and the
+// desktop sound on the current devices and announces both, as it does for
+// restored ones; a stored scene is taken as it is.
+void tst_VelaEngine2::firstRunAudioScene()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, inputMode);
+    QFETCH(int, outputMode);
+    QFETCH(QStringList, sources);
+    TestDataDir dir;
+    if (!stored.isEmpty())
+        QVERIFY(dir.writeFile("scene0.json", stored));
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    Ctl::setAudioInputDevices(e, {{"Default", "default"}, {"Desk Mic", "mic-1"}});
+    Ctl::setAudioOutputDevices(e, {{"Default", "default"}, {"Speakers", "out-1"}});
+    Ctl::setCurrentAudioInputDevice(e, Ctl::CurrentDevice(inputMode), {});
+    Ctl::setCurrentAudioOutputDevice(e, Ctl::CurrentDevice(outputMode), {});
+    e->loadScene((dir.path() + "/").toUtf8(), 0);
+    QVERIFY(Ctl::waitForReport(e, "OnLoadSources", 1, kWaitMs));
+
+    // The devices they are bound to, read back from the saved scene.
+    TestDataDir saved;
+    e->saveScene((saved.path() + "/").toUtf8(), 0);
+    QFile file(saved.filePath("scene0.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList found;
+    for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).object()["sources"].toArray()) {
+        const QJsonObject source = value.toObject();
+        found << source["name"].toString() + ':' + source["deviceName"].toString() + '/' + source["deviceId"].toString();
+    }
+    QStringList announced;
+    for (const Report& r : observer.named("OnActivateAudioSource"))
+        announced << r.args.first();
+    QCOMPARE(found, sources);
+    QStringList names;
+    for (const QString& source : sources)
+        names << source.section(':', 0, 0);
+    QCOMPARE(announced, names);
 }
 
 void tst_VelaEngine2::moveSourceOrders_data()

@@ -8,7 +8,10 @@
 #include "VolControl.h"
 #include "VolumeWidget.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QImage>
 #include <QLayout>
 #include <QSlider>
 #include <QtTest>
@@ -474,6 +477,37 @@ private slots:
         QVERIFY(deliverReports());
         QCOMPARE(mic->styleSheet(), style.arg(low, high));
         QCOMPARE(speaker->styleSheet(), style.arg(QStringLiteral("0.75"), QStringLiteral("0.751")));
+    }
+
+    void muteBoxesShowTheirOwnPictures_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("muted");
+        QTest::newRow("microphone") << kMic << false;
+        QTest::newRow("microphone, muted") << kMic << true;
+        QTest::newRow("speaker") << kSpeaker << false;
+        QTest::newRow("speaker, muted") << kSpeaker << true;
+    }
+
+    // Under the program's style sheet a mute box still shows only its
+    // microphone or speaker picture, not the program's check-box picture.
+    void muteBoxesShowTheirOwnPictures()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, muted);
+        Ctl::raiseActivateAudioSource(engine(), source.toStdString());
+        QVERIFY(deliverReports());
+        QCheckBox* box = row(source)->findChild<QCheckBox*>();
+        QVERIFY(box);
+        box->setChecked(muted);
+        const QImage own = box->grab().toImage();
+
+        QFile sheet(QStringLiteral(":/res/Resources/velalive.qss"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        const QImage styled = box->grab().toImage();
+        qApp->setStyleSheet(QString());
+        QCOMPARE(styled, own);
     }
 };
 

@@ -10,9 +10,13 @@
 #include "KivTitleWidget.h"
 #include "MainWindow.h"
 #include "TestDataDir.h"
+#include "VolControl.h"
+#include "VolumeWidget.h"
 #include "VelaEngine2Control.h"
 
 #include <QtTest>
+#include <QFile>
+#include <QLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -249,6 +253,66 @@ private slots:
         maximise->click();
         QCOMPARE(window->sizeState(), 1);
         QCOMPARE(window->width(), 1200);
+    }
+
+    void freshInstallShowsBothSoundRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("video room") << 2;
+        QTest::newRow("document room") << 4;
+    }
+
+    // No stored scene and default settings: the volume strip shows the
+    // microphone row and the desktop-sound row, the microphone first.
+    void freshInstallShowsBothSoundRows()
+    {
+        QFETCH(int, type);
+        QFile::remove(CSettings::dataPath() + QStringLiteral("/scene0.json"));
+        while (const char* name = CBroadcastEngine::engine()->getSourceNameAt(0))
+            CBroadcastEngine::engine()->removeSource(name);
+        MainWindow* window = open(type);
+        auto* strip = window->findChild<VolumeWidget*>();
+        QVERIFY(strip);
+        const auto rowNames = [strip] {
+            QStringList names;
+            for (int i = 0; i < strip->layout()->count(); ++i) {
+                if (auto* row = qobject_cast<VolControl*>(strip->layout()->itemAt(i)->widget()))
+                    names << row->sourceName();
+            }
+            return names;
+        };
+        QTRY_COMPARE(rowNames(), QStringList({"standard_audio_input_device", "standard_audio_output_device"}));
+    }
+
+    void miniClientShowsThePanelWhole_data()
+    {
+        QTest::addColumn<int>("type");
+        for (int type : {2, 3, 4, 5, 6})
+            QTest::newRow(qPrintable(QString::number(type))) << type;
+    }
+
+    // The mini client is the right-hand panel alone: its page column and its
+    // tab column lie whole inside the 320-pixel window.
+    void miniClientShowsThePanelWhole()
+    {
+        QFETCH(int, type);
+        MainWindow* window = open(type);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        part<QToolButton>("miniClientBtn")->click();
+        QCOMPARE(window->width(), 320);
+        QWidget* tabs = part("tabBtn");
+        QWidget* pages = part("rightWidget")->findChild<QWidget*>(QStringLiteral("stackedWidget"));
+        const auto inWindow = [window](QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+        // The layouts settle after the window took its new width.
+        QTRY_VERIFY2(window->rect().contains(inWindow(tabs)),
+                     qPrintable(QStringLiteral("tab column at %1..%2 of %3")
+                                    .arg(inWindow(tabs).left()).arg(inWindow(tabs).right()).arg(window->width())));
+        QCOMPARE(tabs->width(), 50);
+        QVERIFY2(inWindow(pages).left() <= 1 && inWindow(pages).right() < inWindow(tabs).left(),
+                 qPrintable(QStringLiteral("pages at %1..%2").arg(inWindow(pages).left()).arg(inWindow(pages).right())));
+        part<QToolButton>("miniClientBtn")->click();
+        QVERIFY(!window->isShowMini());
     }
 
     void layoutMenuFitsItsEntries_data()

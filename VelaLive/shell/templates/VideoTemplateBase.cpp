@@ -44,6 +44,9 @@ void VideoTemplateBase::setFullMode(bool full)
     m_sources->setVisible(full);
     m_preview->setVisible(full);
     m_bar->setVisible(full);
+    // The mini client is as wide as the right-hand panel: the empty middle
+    // area would push the panel's tab column out of the window.
+    m_middle->setVisible(full);
     m_leftCollapseBtn->hide();
     m_rightCollapseBtn->hide();
     m_panel->show();

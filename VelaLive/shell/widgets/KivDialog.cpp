@@ -9,7 +9,13 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTransparentBackground = QStringLiteral("background-color: rgba(255, 255, 255, 0);");
+// The painted white body and blue header show through the dialog and its
+// content area. Each rule names its own widget: a bare rule would reach every
+// hosted widget too and leave headers, fields and buttons without a
+// background of their own (black, in a translucent window).
+const QString kDialogBackground = QStringLiteral("KivDialog{background-color: rgba(255, 255, 255, 0);}");
+const QString kContentBackground =
+    QStringLiteral("QWidget#kivDialogContent{background-color: rgba(255, 255, 255, 0);}");
 }
 
 KivDialog::KivDialog(bool flag, QWidget *parent)
@@ -31,12 +37,13 @@ KivDialog::KivDialog(bool flag, QWidget *parent)
                        "QPushButton:hover{border-image: url(:/close)}"));
 
     m_contentWidget = new QWidget(this);
+    m_contentWidget->setObjectName(QStringLiteral("kivDialogContent"));
     m_contentWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_contentWidget->setStyleSheet(kTransparentBackground);
+    m_contentWidget->setStyleSheet(kContentBackground);
 
     containerLayout->addWidget(m_titleWidget);
     containerLayout->addWidget(m_contentWidget);
-    setStyleSheet(kTransparentBackground);
+    setStyleSheet(kDialogBackground);
     addWidget(container);
 
     connect(m_titleWidget, &KivTitleWidget::showMinimize, this, &QWidget::showMinimized);

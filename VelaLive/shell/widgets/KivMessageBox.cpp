@@ -48,7 +48,10 @@ KivMessageBox::KivMessageBox(QWidget *parent)
     m_textLabel->setStyleSheet(QStringLiteral("QLabel{color: #333333; font-size:12px}"));
     m_detailLabel->setStyleSheet(QStringLiteral("QLabel{color: #666666; font-size:12px}"));
 
+    // No margins of the style's own: a line of the multi-line text is 270
+    // pixels wide and must fit the 310-pixel box beside the row's margins.
     auto *textAreaLayout = new QVBoxLayout(textArea);
+    textAreaLayout->setContentsMargins(0, 0, 0, 0);
     textAreaLayout->addStretch();
     textAreaLayout->addWidget(m_textLabel, 0, Qt::AlignCenter);
     textAreaLayout->addWidget(m_detailLabel, 0, Qt::AlignCenter);
@@ -77,6 +80,7 @@ KivMessageBox::KivMessageBox(QWidget *parent)
     buttonRow->setContentsMargins(0, 0, 0, 8);
     buttonRow->setSpacing(15);
     auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(6);
     bodyLayout->addLayout(textRow);
     bodyLayout->addLayout(buttonRow);
@@ -98,7 +102,11 @@ void KivMessageBox::setText(const QString &text)
 void KivMessageBox::setMultiLineText(const QString &text)
 {
     const QFont font = m_textLabel->font();
-    const QStringList lines = splitTextByWidth(text, font, kLineWidth);
+    // A line break of the text starts a new line: one line label holds one
+    // line of text.
+    QStringList lines;
+    for (const QString &paragraph : text.split(QLatin1Char('\n')))
+        lines += splitTextByWidth(paragraph, font, kLineWidth);
     if (lines.size() <= 1) {
         setText(text);
         return;

@@ -317,6 +317,7 @@ private:
                       const std::function<bool(const SceneSource&)>& part);
     // The current microphone or speaker; false when there is none. m_mutex held.
     bool currentDevice(bool input, VelaEngine2Control::Device& out) const;
+    std::vector<SceneSource> defaultAudioSources() const;
     void setAudioDevice(const char* sourceName, const char* deviceName, const char* deviceId,
                         Vela::VelaSourceType kind);
     const char* text(std::string value);

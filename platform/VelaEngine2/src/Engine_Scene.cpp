@@ -1081,7 +1081,7 @@ std::vector<SceneSource> Engine::readScene(const std::string& path)
     std::vector<SceneSource> sources;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        log("loadScene: no scene file " + path + ", starting empty");
+        log("loadScene: no scene file " + path);
         return sources;
     }
     QJsonParseError error{};
@@ -1143,9 +1143,34 @@ void Engine::loadScene(const char* folder, int kind)
         log("loadScene: unknown scene kind " + std::to_string(kind));
         return;
     }
-    std::vector<SceneSource> loaded = readScene(sceneFile(str(folder), kSceneFiles[kind]));
+    const std::string path = sceneFile(str(folder), kSceneFiles[kind]);
+    std::vector<SceneSource> loaded = readScene(path);
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (kind == 0 && !QFile::exists(QString::fromStdString(path)))
+        loaded = defaultAudioSources();
     replaceScene(m_main, false, std::move(loaded), scenePart(kind));
+}
+
+// A first run has no stored audio scene: like a fresh profile, it starts with
+// the microphone and the desktop sound on the system's current devices.
+std::vector<SceneSource> Engine::defaultAudioSources() const
+{
+    std::vector<SceneSource> sources;
+    const std::pair<const char*, Vela::VelaSourceType> standard[] = {
+        {"standard_audio_input_device", Vela::SourceAudioInput}, {"standard_audio_output_device", Vela::SourceSound}};
+    for (const auto& [name, kind] : standard) {
+        VelaEngine2Control::Device device;
+        if (!currentDevice(kind == Vela::SourceAudioInput, device))
+            continue;
+        SceneSource src;
+        src.name = name;
+        src.kind = kind;
+        src.deviceName = device.name;
+        src.deviceId = device.id;
+        src.clockStart = std::chrono::steady_clock::now();
+        sources.push_back(src);
+    }
+    return sources;
 }
 
 void Engine::saveScene(const char* folder, int kind)

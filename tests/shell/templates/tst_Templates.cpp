@@ -226,7 +226,7 @@ private slots:
         layout->setFullMode(false);
         QVERIFY(sources->isHidden() && preview->isHidden() && bar->isHidden());
         QVERIFY(!panel->isHidden());
-        QVERIFY(!middle->isHidden());
+        QVERIFY(middle->isHidden());
         QVERIFY(left->isHidden() && right->isHidden());
         QCOMPARE(m_resizePosts.count, fullModePosts);
         enter(sources);
@@ -235,6 +235,7 @@ private slots:
 
         layout->setFullMode(true);
         QVERIFY(!sources->isHidden() && !preview->isHidden() && !bar->isHidden() && !panel->isHidden());
+        QVERIFY(!middle->isHidden());
         QVERIFY(right->isChecked());
     }
 

@@ -19,6 +19,8 @@ private slots:
     void statics();
     void multiLineSizes_data();
     void multiLineSizes();
+    void lineBreaksStartLines_data();
+    void lineBreaksStartLines();
 };
 
 namespace {
@@ -165,6 +167,31 @@ void tst_KivMessageBox::multiLineSizes()
         joined += line->text();
     }
     QCOMPARE(joined, text);
+}
+
+void tst_KivMessageBox::lineBreaksStartLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString full = QStringLiteral("Their names contain \"?\":");
+    QTest::newRow("short lines") << "Files:\nA?.mp4\nB?.mp4" << QStringList{"Files:", "A?.mp4", "B?.mp4"};
+    QTest::newRow("a break after a sentence") << full + "\n/tmp/a?.mp4" << QStringList{full, "/tmp/a?.mp4"};
+    QTest::newRow("an empty line kept") << "Files:\n\nA" << QStringList{"Files:", "", "A"};
+}
+
+// Each line break of the text starts a new line; a line label never holds one.
+void tst_KivMessageBox::lineBreaksStartLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    KivMessageBox box;
+    box.setMultiLineText(text);
+    QStringList shown;
+    for (QLabel *line : textLabel(box)->findChildren<QLabel *>())
+        shown << line->text();
+    QCOMPARE(shown, lines);
 }
 
 QTEST_MAIN(tst_KivMessageBox)
