@@ -74,6 +74,11 @@ void CSpeedTest::unableButton(int reason)
 
 void CSpeedTest::on_speedtest_start()
 {
+    // Run over the button's window, outside the title bar: as a child of the
+    // title bar the dialog would take on its style rules (a blue background
+    // and a 40-pixel height for every widget in it).
+    if (dialog->parentWidget() != window())
+        dialog->setParent(window(), dialog->windowFlags());
     showMaster(useMaster);
     dialog->exec();
 }

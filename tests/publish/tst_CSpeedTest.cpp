@@ -16,6 +16,7 @@
 #include "speedTestResultWidget.h"
 #include "speedTestWidget.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -401,6 +402,53 @@ private slots:
         GEosNotifyValue("setSpeedtestBtnStatus", true);
         QTRY_VERIFY(m_button->isEnabled());
         QCOMPARE(m_button->toolTip(), QStringLiteral("choose node"));
+    }
+
+    void lookAmongStyledParents_data()
+    {
+        QTest::addColumn<QString>("parentStyle");
+        QTest::newRow("plain parent") << QString();
+        // The main window's title bar, where the button sits.
+        QTest::newRow("title bar") << QStringLiteral("QWidget{background:#4ca5f1;\nheight:40px;}");
+    }
+
+    // Whatever the style of the widgets around the button, the chooser it
+    // opens shows its white body and its start button at the button's own size.
+    void lookAmongStyledParents()
+    {
+        QFETCH(QString, parentStyle);
+        QWidget window;
+        auto* title = new QWidget(&window);
+        title->setStyleSheet(parentStyle);
+        auto* button = new CSpeedTest(new QWidget(title));
+        window.show();
+        QImage image;
+        QColor lineRow;
+        QColor tableRim;
+        int startHeight = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto* chooser = qobject_cast<KivDialog*>(QApplication::activeModalWidget());
+            if (!chooser || !QTest::qWaitForWindowExposed(chooser))
+                return;
+            auto* lines = chooser->findChild<SpeedTestBackupWidget*>();
+            speedTestWidget* master = nullptr;
+            for (speedTestWidget* t : chooser->findChildren<speedTestWidget*>()) {
+                if (t->isVisible())
+                    master = t;
+            }
+            if (lines && master) {
+                image = chooser->grab().toImage();
+                lineRow = image.pixelColor(lines->mapTo(chooser, QPoint(lines->width() - 3, 3)));
+                tableRim = image.pixelColor(master->mapTo(chooser, QPoint(master->width() - 3, master->height() - 3)));
+                startHeight = startButton(master)->height();
+            }
+            chooser->titleWidget()->button(2)->click();
+        });
+        button->click();
+        QVERIFY(!image.isNull());
+        QCOMPARE(lineRow, QColor(Qt::white));
+        QCOMPARE(tableRim, QColor(Qt::white));
+        QVERIFY2(startHeight <= 28, qPrintable(QString::number(startHeight)));
     }
 
     // Open-host rooms offer the master line only.
