@@ -18,12 +18,12 @@ const int kRequestTimeout = 10;
 
 const char kPublishLook[] =
     "QPushButton{font-family:HiraginoSansGB-W3;font-size:12px;color:#FFFFFF;background:#5FACEE;"
-    "border-radius:1px;border:0px;}"
+    "border-radius:1px;border:0px;min-width:52px;min-height:22px;padding:0px 4px;}"
     "QPushButton:hover{background:#4398E1;}"
     "QPushButton:disabled{background:#82BEF1;}";
 const char kEditLook[] =
     "QPushButton{font-family:HiraginoSansGB-W3;font-size:12px;color:#FFFFFF;background:#EF9F59;"
-    "border-radius:1px;border:0px;}"
+    "border-radius:1px;border:0px;min-width:52px;min-height:22px;padding:0px 4px;}"
     "QPushButton:hover{background:#E68F43;}"
     "QPushButton:disabled{background:#F2B178;}";
 

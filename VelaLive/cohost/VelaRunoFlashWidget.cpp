@@ -22,7 +22,8 @@ constexpr int kErrorTicks = 3;
 
 QString openButtonStyle(const char *normal, const char *hover, const char *disabled)
 {
-    return QStringLiteral("QPushButton{background:%1;color:white;font-size:12px;border-radius:1px;border:0px;}"
+    return QStringLiteral("QPushButton{background:%1;color:white;font-size:12px;border-radius:1px;border:0px;"
+                          "min-width:52px;min-height:22px;padding:0px 4px;}"
                           "QPushButton:hover{background:%2;}"
                           "QPushButton:disabled{background:%3;}")
         .arg(QLatin1String(normal), QLatin1String(hover), QLatin1String(disabled));

@@ -1,9 +1,25 @@
 // Label: widget
+#include "AudioOffsetWidget.h"
+#include "CBoardCast.h"
+#include "CBroadcastEngine.h"
+#include "CLotteryWidget.h"
+#include "CNotice.h"
 #include "CPublishButton.h"
 #include "CRecordButton.h"
+#include "CRollCallWidget.h"
 #include "CRoomInfo.h"
+#include "CSourceSettingWindow.h"
+#include "CSystemSettingWindow.h"
+#include "CVote.h"
+#include "KivDialog.h"
+#include "KivMessageBox.h"
+#include "TestDataDir.h"
+#include "VelaRunoFlashWidget.h"
+#include "VelaRunoOnlineQuestionAnswer.h"
+#include "desktopShareWidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDataStream>
 #include <QFile>
 #include <QFontMetrics>
@@ -13,6 +29,9 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -139,19 +158,94 @@ public:
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole role) const override
     {
-        if (text.contains(QChar(0x2026)) || painter->fontMetrics().horizontalAdvance(text) > rect.width())
+        // A wrapped text finds its own lines; any other text keeps the lines it has.
+        bool fits = !text.contains(QChar(0x2026));
+        QString shown = text;
+        if (flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic))
+            shown.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        for (const QString& line : shown.split(QLatin1Char('\n'))) {
+            if (!(flags & Qt::TextWordWrap) && painter->fontMetrics().horizontalAdvance(line) > rect.width())
+                fits = false;
+        }
+        if (!fits)
             const_cast<DrawnTexts*>(this)->cut << QStringLiteral("\"%1\" in %2 px").arg(text).arg(rect.width());
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
     }
 };
 
+// How a caller shows its message: one line, a narrow notice, or split into lines.
+enum BoxLook { Line, Notice, Lines };
+
+// A window of the program, built after the catalogue is installed.
+using Build = std::function<std::unique_ptr<QWidget>()>;
+
+// A dialog of the kit hosting one widget, as the right-hand panel runs them.
+template <class Content>
+std::unique_ptr<QWidget> inKivDialog(const char* title, QSize size = QSize())
+{
+    auto dialog = std::make_unique<KivDialog>(false);
+    if (size.isValid())
+        dialog->setFixedSize(size);
+    dialog->setTitle(QCoreApplication::translate("CRightSideWidget", title));
+    dialog->setContentWidget(new Content(dialog.get()));
+    return dialog;
+}
+
+// A page of the right-hand panel at the width the panel gives it.
+std::unique_ptr<QWidget> asPanelPage(std::unique_ptr<QWidget> page)
+{
+    page->resize(270, 560);
+    return page;
+}
+
+// The property window of a source kind, every option box of it ticked so
+// that all its rows show.
+Build sourceProperties(int kind)
+{
+    return [kind] {
+        auto window = std::make_unique<CSourceSettingWindow>(nullptr);
+        window->showSourceProperties(kind, QStringLiteral("source %1").arg(kind));
+        for (bool ticked = true; ticked;) {
+            ticked = false;
+            for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+                if (!box->isChecked()) {
+                    box->click();
+                    ticked = true;
+                    break;
+                }
+            }
+        }
+        return std::unique_ptr<QWidget>(std::move(window));
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Build)
 
 class tst_Translations : public QObject
 {
     Q_OBJECT
 
+    TestDataDir m_data;
+
+    // Installs the catalogue and a style that records what is drawn cut, at
+    // the desktop's usual 13-pixel type (the test platform's own is larger).
+    DrawnTexts* drawIn(QTranslator& translator, const QString& file)
+    {
+        if (!translator.load(programFile(file)))
+            return nullptr;
+        QCoreApplication::installTranslator(&translator);
+        QFont font = QApplication::font();
+        font.setPixelSize(13);
+        QApplication::setFont(font);
+        auto* drawn = new DrawnTexts(QStringLiteral("fusion"));
+        QApplication::setStyle(drawn);
+        return drawn;
+    }
+
 private slots:
+    void initTestCase();
     void translate_data();
     void translate();
     void everyChineseTextIsFinished();
@@ -160,7 +254,17 @@ private slots:
     void chineseTextsCanBeDrawn();
     void liveButtonsFitTheirTexts_data();
     void liveButtonsFitTheirTexts();
+    void windowsFitTheirTexts_data();
+    void windowsFitTheirTexts();
+    void messageBoxesFitTheirTexts_data();
+    void messageBoxesFitTheirTexts();
 };
+
+void tst_Translations::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    QVERIFY(CBroadcastEngine::instance());
+}
 
 void tst_Translations::translate_data()
 {
@@ -181,7 +285,7 @@ void tst_Translations::translate_data()
     QTest::newRow("misspelt source") << ch << "QObject" << "Cancle" << u8"取消";
     QTest::newRow("chinese form text") << ch << "updateWidget" << u8"退出" << u8"退出";
     QTest::newRow("english") << en << "QObject" << "please start form web"
-                             << "Please start VelaLive from the classroom's web page";
+                             << "Please start VelaLive from the web page";
     QTest::newRow("english tool tip") << en << "MainWindow" << "tips_settings" << "Settings";
     QTest::newRow("english for a chinese form text") << en << "CStatusBar" << u8"当前教室共有：" << "In the room: ";
     QTest::newRow("english room name label") << en << "QObject" << u8"  roomName： " << "  Room: ";
@@ -315,6 +419,178 @@ void tst_Translations::liveButtonsFitTheirTexts()
         publish.grab();
         record.grab();
     }
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(drawn->cut.isEmpty(), qPrintable(drawn->cut.join(QStringLiteral("; "))));
+}
+
+void tst_Translations::windowsFitTheirTexts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Build>("build");
+    const struct
+    {
+        const char* name;
+        Build build;
+    } windows[] = {
+        {"picture properties", sourceProperties(1)},
+        {"stream properties", sourceProperties(3)},
+        {"window properties", sourceProperties(5)},
+        {"camera properties", sourceProperties(6)},
+        {"area properties", sourceProperties(9)},
+        {"settings", [] { return std::unique_ptr<QWidget>(std::make_unique<CSystemSettingWindow>()); }},
+        {"audio sync", [] { return std::unique_ptr<QWidget>(std::make_unique<AudioOffsetWidget>()); }},
+        {"lottery", [] { return inKivDialog<CLotteryWidget>("lottery"); }},
+        {"roll call", [] { return inKivDialog<CRollCallWidget>("rollcall", QSize(310, 230)); }},
+        {"broadcast", [] { return inKivDialog<CBoardCast>("boardcast", QSize(340, 240)); }},
+        {"answer card", [] { return std::unique_ptr<QWidget>(std::make_unique<CVote>()); }},
+        {"announcement", [] { return asPanelPage(std::make_unique<CNotice>()); }},
+        {"co-hosting closed",
+         [] {
+             auto panel = std::make_unique<VelaRunoFlashWidget>();
+             panel->setOpenButtonState(true, true);
+             return asPanelPage(std::move(panel));
+         }},
+        {"co-hosting open",
+         [] {
+             auto panel = std::make_unique<VelaRunoFlashWidget>();
+             panel->setOpenButtonState(false, true);
+             return asPanelPage(std::move(panel));
+         }},
+        {"questions allowed",
+         [] {
+             auto panel = std::make_unique<VelaRunoOnlineQuestionAnswer>();
+             panel->setAllowQA(true);
+             return asPanelPage(std::move(panel));
+         }},
+        {"questions silenced",
+         [] {
+             auto panel = std::make_unique<VelaRunoOnlineQuestionAnswer>();
+             panel->setAllowQA(false);
+             return asPanelPage(std::move(panel));
+         }},
+        {"desktop share bar", [] { return std::unique_ptr<QWidget>(std::make_unique<desktopShareWidget>()); }},
+    };
+    for (const char* file : {"velalive_ch.qm", "velalive_en.qm"}) {
+        for (const auto& window : windows) {
+            QTest::addRow("%s, %s", QString::fromLatin1(file).mid(9, 2).toLatin1().constData(), window.name)
+                << QString::fromLatin1(file) << window.build;
+        }
+    }
+}
+
+// Every text a window shows in either language fits the room its widget has.
+void tst_Translations::windowsFitTheirTexts()
+{
+    QFETCH(QString, file);
+    QFETCH(Build, build);
+
+    QTranslator translator;
+    DrawnTexts* drawn = drawIn(translator, file);
+    QVERIFY(drawn);
+    std::unique_ptr<QWidget> window = build();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    drawn->cut.clear();
+    window->grab();
+    window.reset();
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(drawn->cut.isEmpty(), qPrintable(drawn->cut.join(QStringLiteral("; "))));
+}
+
+void tst_Translations::messageBoxesFitTheirTexts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<int>("look");
+
+    const struct
+    {
+        const char* context;
+        const char* source;
+        const char* tail;
+        int look;
+    } texts[] = {
+        {"QObject", "These files cannot be added because their names contain \"?\":\n%1", "", Lines},
+        {"CSystemSettingWindow", "Video bitrate cannot be more than ", "1500", Line},
+        {"CSystemSettingWindow", "Video bitrate cannot be less than 100!", "", Line},
+        {"CPublishButton", "Recording will stop, Are you sure stopLesson?", "", Line},
+        {"CPublishButton", "Recording will stop, Are you sure stopLive?", "", Line},
+        {"CPublishButton", "Record all the same?", "", Line},
+        {"CPublishButton", "Create liveid failed", "", Line},
+        {"CPublishButton", "StartPublish_No_Heart_Live", "", Line},
+        {"CPublishButton", "Please check your network", "", Line},
+        {"CPublishButton", "Start Live Fail!", "", Line},
+        {"CPublishButton", "Init Codec Fail!", "", Line},
+        {"CPublishButton", "StopPublish_BAD_PATH", "", Line},
+        {"CPublishButton", "StopPublish_CONNECT_FAILED", "", Line},
+        {"CPublishButton", "StartPublish_INVALID_STREAM", "", Line},
+        {"CPublishButton", "StopPublish_ERROR", "", Line},
+        {"CPublishButton", "StopPublish_DISCONNECTED", "", Line},
+        {"CPublishButton", "StopPublish_Heart_Live_Timeout", "", Line},
+        {"CRecordButton", "invalid param liveid", "", Line},
+        {"CRecordButton", "live isn't start", "", Line},
+        {"CRecordButton", "start record timeout", "", Line},
+        {"CRecordButton", "stop record timeout", "", Line},
+        {"CRecordButton", "record time over 7 hours, stop record", "", Line},
+        {"VelaRunoOnlineQuestionWidget", "The current live is over, can not answer the question", "", Line},
+        {"CNotice", "are you want to delete notice", "", Line},
+        {"QObject", "please start form web", "", Line},
+        {"QObject", "other login, will close this client", "", Line},
+        {"QObject", "now is streaming, would you exit?", "", Line},
+        {"CLotterying", "network is disconnect, please check it, lottery is finished", "", Notice},
+        {"CLotteryWidget", "  network is disconnect, please check it, lottery is finished", "", Notice},
+        {"CLotteryWidget", "you are not host, lottery finished", "", Notice},
+        {"QObject", "after close vote will finished", "", Line},
+        {"QObject", "after close, you will not see result agin", "", Line},
+        {"QObject", "you are not host, vote finished", "", Notice},
+        {"VelaRunoDOCObjectView", "are you sure to delete this picture?", "", Line},
+        {"VelaRunoDOCObjectView", "are you sure to delete this docment?", "", Line},
+        {"VelaRunoDocObjectList", "remove doc is time out, agin", "", Line},
+        {"VelaRunoDocObjectList", "remove doc is not ok2", "", Line},
+        {"VelaRunoDocObjectList", "remove doc is not ok1", "", Line},
+        {"VelaRunoDocTableView", "file size more then 5MB, please select again", "", Line},
+        {"VelaRunoDocTableView", "file size more then 100M, please select again", "", Line},
+    };
+    for (const char* file : {"velalive_ch.qm", "velalive_en.qm"}) {
+        for (const auto& text : texts) {
+            QTest::addRow("%s, %s", QString::fromLatin1(file).mid(9, 2).toLatin1().constData(), text.source)
+                << QString::fromLatin1(file) << text.context << text.source << text.tail << text.look;
+        }
+    }
+}
+
+// The message boxes have a fixed size: each of their texts fits whole, in
+// either language, shown the way its caller shows it.
+void tst_Translations::messageBoxesFitTheirTexts()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, tail);
+    QFETCH(int, look);
+
+    QTranslator translator;
+    DrawnTexts* drawn = drawIn(translator, file);
+    QVERIFY(drawn);
+    QString text = QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData()) + tail;
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(QStringLiteral("/home/teacher/Videos/clip?1.mp4"));
+    KivMessageBox box;
+    if (look == Lines) {
+        box.setMultiLineText(text);
+    } else {
+        box.setText(text);
+        if (look == Notice) {
+            box.setFixedSize(302, 222);
+            box.setTextPixelSize(12);
+        }
+    }
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    drawn->cut.clear();
+    box.grab();
     QCoreApplication::removeTranslator(&translator);
     QVERIFY2(drawn->cut.isEmpty(), qPrintable(drawn->cut.join(QStringLiteral("; "))));
 }

@@ -1496,7 +1496,7 @@
         <translation>当前公告</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>发布公告</source>
         <translation>发布公告</translation>
     </message>
@@ -1775,7 +1775,7 @@
         <translation>提示</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>Cancle</source>
         <translation>取消</translation>
     </message>
@@ -2123,7 +2123,7 @@
         <translation>桌面共享</translation>
     </message>
     <message>
-        <location filename="../../../cohost/VelaRunoFlashWidget.cpp" line="+92"/>
+        <location filename="../../../cohost/VelaRunoFlashWidget.cpp" line="+93"/>
         <source>open</source>
         <translation>开启连麦</translation>
     </message>
@@ -2651,7 +2651,7 @@
         <translation> 个问题</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>禁止问答</source>
         <translation>禁止问答</translation>
     </message>
@@ -2813,7 +2813,7 @@
 <context>
     <name>desktopShareWidget</name>
     <message>
-        <location filename="../../../scene/desktopShareWidget.ui" line="+94"/>
+        <location filename="../../../scene/desktopShareWidget.ui" line="+100"/>
         <source>桌面共享中...</source>
         <translation>桌面共享中...</translation>
     </message>

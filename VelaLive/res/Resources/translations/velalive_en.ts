@@ -28,8 +28,8 @@
         <location line="+70"/>
         <source>       注意：非音视频不同步问题，请勿调整
              重启客户端后，将恢复为默认值0</source>
-        <translation>       Note: change these only when sound and picture are out of sync.
-             They return to 0 when the client restarts.</translation>
+        <translation>   Note: only for sound out of sync with the picture.
+   The offsets return to 0 when the client restarts.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -157,7 +157,7 @@
     <message>
         <location line="+19"/>
         <source>If you sure[</source>
-        <translation>Are you sure you want to remove [</translation>
+        <translation>Remove [</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -306,7 +306,7 @@
     <message>
         <location line="+13"/>
         <source>  network is disconnect, please check it, lottery is finished</source>
-        <translation>  Network lost, please check it; the lottery is over</translation>
+        <translation>  Network lost; the lottery is over.</translation>
     </message>
     <message>
         <location line="+47"/>
@@ -316,7 +316,7 @@
     <message>
         <location line="+7"/>
         <source>you are not host, lottery finished</source>
-        <translation>You are no longer the host; the lottery is over</translation>
+        <translation>You are not the host; the lottery is over.</translation>
     </message>
 </context>
 <context>
@@ -392,7 +392,7 @@
         <location line="+26"/>
         <location line="+79"/>
         <source>network is disconnect, please check it, lottery is finished</source>
-        <translation>Network lost, please check it; the lottery is over</translation>
+        <translation>Network lost; the lottery is over.</translation>
     </message>
 </context>
 <context>
@@ -602,7 +602,7 @@
     <message>
         <location line="+33"/>
         <source>StartPublish_No_Heart_Live</source>
-        <translation>The live could not start: the service sent no heartbeat.</translation>
+        <translation>The live could not start: no heartbeat.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -622,12 +622,12 @@
     <message>
         <location line="+34"/>
         <source>StopPublish_BAD_PATH</source>
-        <translation>The live stopped: the stream address is wrong.</translation>
+        <translation>Live stopped: wrong stream address.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>StopPublish_CONNECT_FAILED</source>
-        <translation>The live stopped: the ingest server could not be reached.</translation>
+        <translation>Live stopped: the server cannot be reached.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -643,12 +643,12 @@
         <location line="+3"/>
         <location line="+24"/>
         <source>StopPublish_DISCONNECTED</source>
-        <translation>The network connection was lost and the live stopped.</translation>
+        <translation>Network lost; the live has stopped.</translation>
     </message>
     <message>
         <location line="-21"/>
         <source>StopPublish_Heart_Live_Timeout</source>
-        <translation>The live stopped: the service&apos;s heartbeat timed out.</translation>
+        <translation>Live stopped: the heartbeat timed out.</translation>
     </message>
 </context>
 <context>
@@ -987,7 +987,7 @@
     <message>
         <location line="+6"/>
         <source>record time over 7 hours, stop record</source>
-        <translation>The recording passed 7 hours and was stopped.</translation>
+        <translation>Recording stopped after 7 hours.</translation>
     </message>
 </context>
 <context>
@@ -1228,7 +1228,7 @@
     <message>
         <location line="+41"/>
         <source>desktop optimization</source>
-        <translation>Desktop sharing</translation>
+        <translation>Optimise desktop sharing</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -1496,7 +1496,7 @@
         <translation>Announcement</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+37"/>
         <source>发布公告</source>
         <translation>Publish</translation>
     </message>
@@ -1518,12 +1518,12 @@
     <message>
         <location line="+40"/>
         <source>仅保留最新的一条公告；</source>
-        <translation>Only the latest announcement is kept;</translation>
+        <translation>Only the latest announcement is kept.</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>发布后在公告栏显示，所有观众可见；</source>
-        <translation>Once published, every viewer sees it;</translation>
+        <translation>Once published, every viewer sees it.</translation>
     </message>
 </context>
 <context>
@@ -1767,7 +1767,7 @@
     <message>
         <location filename="../../../shell/Startup.cpp" line="+117"/>
         <source>please start form web</source>
-        <translation>Please start VelaLive from the classroom&apos;s web page</translation>
+        <translation>Please start VelaLive from the web page</translation>
     </message>
     <message>
         <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
@@ -1775,7 +1775,7 @@
         <translation>Notice</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>Cancle</source>
         <translation>Cancel</translation>
     </message>
@@ -1831,7 +1831,8 @@
         <location line="-213"/>
         <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
-        <translation>These files cannot be added because their names contain &quot;?&quot;:
+        <translation>These files have &quot;?&quot; in their names
+and cannot be added:
 %1</translation>
     </message>
     <message>
@@ -1914,7 +1915,7 @@
     <message>
         <location line="+15"/>
         <source>Conf</source>
-        <translation>Configure</translation>
+        <translation>Setup</translation>
     </message>
     <message>
         <location line="+20"/>
@@ -1924,7 +1925,7 @@
     <message>
         <location line="+4"/>
         <source>key color</source>
-        <translation>Key colour</translation>
+        <translation>Colour</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1939,17 +1940,17 @@
     <message>
         <location line="+12"/>
         <source>Similarity</source>
-        <translation>Similarity</translation>
+        <translation>Range</translation>
     </message>
     <message>
         <location line="+21"/>
         <source>UseCustomAudioDevice</source>
-        <translation>Audio in</translation>
+        <translation>Input</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>UseCustomAudioOutput</source>
-        <translation>Audio out</translation>
+        <translation>Output</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1969,7 +1970,7 @@
     <message>
         <location line="+22"/>
         <source>Resolution</source>
-        <translation>Resolution</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <location filename="../../../scene/mediaPlayWidget.cpp" line="+70"/>
@@ -2079,17 +2080,17 @@
     <message>
         <location line="+1"/>
         <source>after close, you will not see result agin</source>
-        <translation>After closing you cannot see the result again.</translation>
+        <translation>Once closed, the result is gone.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>you are not host, vote finished</source>
-        <translation>You are no longer the presenter: the answer card ended</translation>
+        <translation>You are not the host; the card has ended.</translation>
     </message>
     <message>
         <location filename="../../../activities/CVoteChildWidget.cpp" line="+71"/>
         <source>people</source>
-        <translation> people</translation>
+        <translation> people </translation>
     </message>
     <message>
         <location filename="../../../activities/CQSPreviewWidget.cpp" line="+40"/>
@@ -2123,14 +2124,14 @@
         <translation>Desktop</translation>
     </message>
     <message>
-        <location filename="../../../cohost/VelaRunoFlashWidget.cpp" line="+92"/>
+        <location filename="../../../cohost/VelaRunoFlashWidget.cpp" line="+93"/>
         <source>open</source>
-        <translation>Open co-hosting</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>closeLM</source>
-        <translation>Close co-hosting</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <location line="+110"/>
@@ -2427,12 +2428,12 @@
     <message>
         <location filename="../../../documents/VelaRunoDOCObjectView.cpp" line="+228"/>
         <source>are you sure to delete this picture?</source>
-        <translation>Are you sure you want to delete this picture?</translation>
+        <translation>Delete this picture?</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>are you sure to delete this docment?</source>
-        <translation>Are you sure you want to delete this document?</translation>
+        <translation>Delete this document?</translation>
     </message>
 </context>
 <context>
@@ -2440,17 +2441,17 @@
     <message>
         <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+252"/>
         <source>remove doc is time out, agin</source>
-        <translation>Removing the document timed out, please try again</translation>
+        <translation>Removing timed out, please try again.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>remove doc is not ok2</source>
-        <translation>The document could not be removed: the server&apos;s answer was not understood</translation>
+        <translation>Removal failed: unreadable server answer.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>remove doc is not ok1</source>
-        <translation>The document could not be removed: the server refused</translation>
+        <translation>Removal failed: the server refused.</translation>
     </message>
 </context>
 <context>
@@ -2468,7 +2469,7 @@
     <message>
         <location line="+9"/>
         <source>file size more then 5MB, please select again</source>
-        <translation>The picture is larger than 5 MB, please choose another one</translation>
+        <translation>The picture is over 5 MB, choose another.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2479,7 +2480,7 @@
     <message>
         <location line="+4"/>
         <source>file size more then 100M, please select again</source>
-        <translation>The file is larger than 100 MB, please choose another one</translation>
+        <translation>The file is over 100 MB, choose another.</translation>
     </message>
 </context>
 <context>
@@ -2515,7 +2516,7 @@
     <message>
         <location line="+23"/>
         <source>开启连麦</source>
-        <translation>Open co-hosting</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <location line="+30"/>
@@ -2596,12 +2597,12 @@ presenters are listed</translation>
     <message>
         <location line="+90"/>
         <source>If you sure[</source>
-        <translation>Do you really want to take [</translation>
+        <translation>Remove [</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>]take out this room?</source>
-        <translation>] out of this room?</translation>
+        <translation>] from this room?</translation>
     </message>
 </context>
 <context>
@@ -2651,7 +2652,7 @@ presenters are listed</translation>
         <translation> in all</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>禁止问答</source>
         <translation>Mute Q&amp;&amp;A</translation>
     </message>
@@ -2726,7 +2727,7 @@ presenters are listed</translation>
         <location line="+17"/>
         <location line="+36"/>
         <source>The current live is over, can not answer the question</source>
-        <translation>The live class is over; the question cannot be answered</translation>
+        <translation>The live is over; you cannot answer now.</translation>
     </message>
     <message>
         <location line="+36"/>
@@ -2813,7 +2814,7 @@ presenters are listed</translation>
 <context>
     <name>desktopShareWidget</name>
     <message>
-        <location filename="../../../scene/desktopShareWidget.ui" line="+94"/>
+        <location filename="../../../scene/desktopShareWidget.ui" line="+100"/>
         <source>桌面共享中...</source>
         <translation>Sharing...</translation>
     </message>
@@ -2915,7 +2916,7 @@ presenters are listed</translation>
     <message>
         <location line="+5"/>
         <source>连接耗时</source>
-        <translation>Connect time</translation>
+        <translation>Latency</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -2935,7 +2936,7 @@ presenters are listed</translation>
     <message>
         <location line="+5"/>
         <source>是否推荐</source>
-        <translation>Recommended</translation>
+        <translation>Suggested</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -2980,12 +2981,12 @@ presenters are listed</translation>
     <message>
         <location line="+42"/>
         <source>not recommend</source>
-        <translation>Not recommended</translation>
+        <translation>No</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>recommend</source>
-        <translation>Recommended</translation>
+        <translation>Yes</translation>
     </message>
 </context>
 <context>
