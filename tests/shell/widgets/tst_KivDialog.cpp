@@ -21,18 +21,6 @@ private slots:
     void bodyAndHeaderShowThrough();
 };
 
-namespace {
-
-QImage render(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    return image;
-}
-
-
-} // namespace
 
 void tst_KivDialog::hostedWidgetsDrawTheirBackground_data()
 {
@@ -63,7 +51,7 @@ void tst_KivDialog::hostedWidgetsDrawTheirBackground()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-    const QImage image = render(dialog);
+    const QImage image = dialog.grab().toImage();
     const QRect area(probe->mapTo(&dialog, QPoint(0, 0)), probe->size());
     // Inner pixels only, and most of them: frames blend and texts are dark.
     const QRect inner = area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4, -area.height() / 4);
@@ -86,7 +74,7 @@ void tst_KivDialog::bodyAndHeaderShowThrough()
     dialog.setContentWidget(new QWidget(&dialog));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QImage image = render(dialog);
+    const QImage image = dialog.grab().toImage();
     QCOMPARE(image.pixelColor(200, 10), QColor(QStringLiteral("#4ca5f1")));
     QCOMPARE(image.pixelColor(200, 200), QColor(Qt::white));
 }
