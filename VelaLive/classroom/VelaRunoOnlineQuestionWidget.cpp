@@ -89,6 +89,9 @@ void VelaRunoOnlineQuestionWidget::setQuestion(const QString &questionId, const 
     ui->textEdit_question->setFixedHeight(qMax(28, 21 * lines.size() + 5));
     ui->textEdit_question->setFixedWidth(250);
     ui->textEdit_question->setLineWrapMode(QTextEdit::WidgetWidth);
+    // The split lines may be nearly as wide as the split width: the document
+    // leaves them that room, or each would wrap once more.
+    ui->textEdit_question->document()->setDocumentMargin((250 - kQuestionLineWidth) / 2);
     for (QString line : lines) {
         escapeHtml(line);
         ui->textEdit_question->append(QStringLiteral("<div style= \" margin-top:5px;; \">") + line

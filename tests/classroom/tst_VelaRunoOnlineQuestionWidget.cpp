@@ -2,6 +2,7 @@
 #include "VelaRunoOnlineQuestionWidget.h"
 
 #include "BusRecorder.h"
+#include "CQSMainWidget.h"
 #include "CRedFrame.h"
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -122,6 +125,8 @@ private slots:
     void header();
     void questionText_data();
     void questionText();
+    void splitLinesShowWhole_data();
+    void splitLinesShowWhole();
     void send_data();
     void send();
     void enterAtTheEndSends();
@@ -215,6 +220,31 @@ void tst_VelaRunoOnlineQuestionWidget::questionText()
     QCOMPARE(view->width(), 250);
     if (text.size() == 60)
         QVERIFY2(lines >= 2, "a text meant to wrap");
+}
+
+void tst_VelaRunoOnlineQuestionWidget::splitLinesShowWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English words")
+        << "What is the difference between a process and a thread, and when should I use each of them?";
+    QTest::newRow("wide letters") << QString(60, QLatin1Char('m'));
+    QTest::newRow("Chinese") << QString(90, QChar(0x95ee));
+}
+
+// Each line of the split question shows as one line in the box: none of
+// them wraps a second time.
+void tst_VelaRunoOnlineQuestionWidget::splitLinesShowWhole()
+{
+    QFETCH(QString, text);
+
+    Row row(QStringLiteral("q-1"), QStringLiteral("Bo"), text);
+    QTextEdit *view = row.child<QTextEdit>("textEdit_question");
+    const QStringList lines = CQSMainWidget::splitTextByWidth(text, view->font(), 244);
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(view->document()->blockCount(), lines.size());
+    view->document()->size();
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
 }
 
 void tst_VelaRunoOnlineQuestionWidget::send_data()
