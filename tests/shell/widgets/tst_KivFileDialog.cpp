@@ -1,8 +1,11 @@
 // Label: widget
 #include "KivFileDialog.h"
 
+#include "TestDataDir.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -24,6 +27,11 @@ private slots:
     void selectedFilter();
     void realDialogWithoutAnswer_data();
     void realDialogWithoutAnswer();
+
+private:
+    // The toolkit's dialog keeps its history in the user's settings; each
+    // run starts without any, as on a new machine.
+    TestDataDir m_data;
 };
 
 namespace {
@@ -185,8 +193,11 @@ void tst_KivFileDialog::realDialogWithoutAnswer()
             dialog->reject();
             return;
         }
-        if (kind == KivFileDialog::OpenFile)
-            dialog->selectFile(QStringLiteral("picture.png"));
+        // Typed into the name field, as a user would: selectFile() leaves
+        // that field alone while it has the focus.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (kind == KivFileDialog::OpenFile && name)
+            name->setText(QStringLiteral("picture.png"));
         static_cast<QDialog *>(dialog)->accept();
     });
     poll.start(10);
