@@ -12,3 +12,7 @@ jobs=${VELA_JOBS:-$(nproc)}
 mem_jobs=$(( $(awk '/MemAvailable/ {print $2}' /proc/meminfo) / 700000 ))
 [ "$mem_jobs" -ge 1 ] && [ "$mem_jobs" -lt "$jobs" ] && jobs=$mem_jobs
 cmake --build "$build_dir" -j "$jobs"
+# Forms regenerated during a build are not seen by the sources that include
+# them until the next one (Ninja stats its inputs once, before the form step
+# runs): a second pass builds those, and costs nothing otherwise.
+cmake --build "$build_dir" -j "$jobs"
