@@ -188,13 +188,7 @@ void VelaRunoFlashWidget::resetPanel()
 {
     setOpenButtonState(true, true);
     showOpenView(false);
-    for (int i = ui->listWidget->count() - 1; i >= 0; --i) {
-        if (QWidget *row = ui->listWidget->itemWidget(ui->listWidget->item(i)))
-            row->deleteLater();
-        delete ui->listWidget->takeItem(i);
-    }
-    requestRows.clear();
-    ui->label_num->setNum(0);
+    removeRequestRow(QStringLiteral("all"));
 }
 
 void VelaRunoFlashWidget::closeAudioChat()

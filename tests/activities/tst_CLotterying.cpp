@@ -2,11 +2,11 @@
 #include "CLotterying.h"
 
 #include "CRoomInfo.h"
-#include "HttpRequest.h"
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "LocalService.h"
 #include "RaffleWatch.h"
+#include "RequestScan.h"
 #include "SendRecorder.h"
 #include "VelaRunoMessage.h"
 
@@ -430,8 +430,7 @@ void tst_CLotterying::reportReplies()
     QVERIFY(waitForReports(1));
     if (scanTicks > 0) {
         QTRY_COMPARE(heldReports(), 1);
-        for (int i = 0; i < scanTicks; ++i)
-            QVERIFY(QMetaObject::invokeMethod(HttpRequest::instance(), "eventLoop"));
+        ::scanTicks(scanTicks);
     }
 
     if (accepted) {

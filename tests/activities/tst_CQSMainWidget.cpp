@@ -6,12 +6,12 @@
 #include "CQSWaitingDialog.h"
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
-#include "HttpRequest.h"
 #include "KivDialog.h"
 #include "KivFileDialog.h"
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "LocalService.h"
+#include "RequestScan.h"
 #include "RoomSession.h"
 #include "TestDataDir.h"
 
@@ -256,12 +256,6 @@ bool inModalDialog(const std::function<void()> &action, const std::function<void
     });
     action();
     return opened;
-}
-
-void scanTicks(int count)
-{
-    for (int i = 0; i < count; ++i)
-        QVERIFY(QMetaObject::invokeMethod(HttpRequest::instance(), "eventLoop"));
 }
 
 } // namespace

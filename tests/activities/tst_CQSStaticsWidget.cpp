@@ -2,11 +2,11 @@
 #include "CQSStaticsWidget.h"
 #include "CQSWaitingDialog.h"
 #include "CRoomInfo.h"
-#include "HttpRequest.h"
 #include "KivDialog.h"
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "LocalService.h"
+#include "RequestScan.h"
 #include "RoomSession.h"
 #include "TestDataDir.h"
 
@@ -155,12 +155,6 @@ QList<Asked> *answerBoxes(int button)
         return button;
     });
     return &seen;
-}
-
-void scanTicks(int count)
-{
-    for (int i = 0; i < count; ++i)
-        QVERIFY(QMetaObject::invokeMethod(HttpRequest::instance(), "eventLoop"));
 }
 
 } // namespace

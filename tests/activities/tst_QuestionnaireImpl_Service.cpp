@@ -1,8 +1,8 @@
 // Label: unit
 #include "CRoomInfo.h"
-#include "HttpRequest.h"
 #include "LocalService.h"
 #include "QSQuestionnaire.h"
+#include "RequestScan.h"
 #include "RoomSession.h"
 #include "TestDataDir.h"
 
@@ -49,8 +49,6 @@ private:
     // Starts the operation and waits for its callback.
     static bool run(QS::Questionnaire &questionnaire, const Operation &op, Outcome &outcome);
     static QS::ServiceCallback recorder(Outcome &outcome);
-    // Ticks of the request manager's one-second scan, without waiting for them.
-    static void scanTicks(int count);
 
     QJsonArray requests() const;
     QJsonObject lastRequest() const;
@@ -133,12 +131,6 @@ bool tst_QuestionnaireImpl_Service::run(QS::Questionnaire &questionnaire, const 
     outcome = Outcome();
     op(questionnaire, recorder(outcome));
     return QTest::qWaitFor([&] { return outcome.calls > 0; }, 10000);
-}
-
-void tst_QuestionnaireImpl_Service::scanTicks(int count)
-{
-    for (int i = 0; i < count; ++i)
-        QVERIFY(QMetaObject::invokeMethod(HttpRequest::instance(), "eventLoop"));
 }
 
 QJsonArray tst_QuestionnaireImpl_Service::requests() const
@@ -355,9 +347,9 @@ void tst_QuestionnaireImpl_Service::replies()
         // No event loop runs between sending and the scans, so only these
         // count: after 60 the request still waits, the 61st ends it.
         operation(op)(*questionnaire, recorder(outcome));
-        tst_QuestionnaireImpl_Service::scanTicks(scanTicks - 1);
+        ::scanTicks(scanTicks - 1);
         QCOMPARE(outcome.calls, 0);
-        tst_QuestionnaireImpl_Service::scanTicks(1);
+        ::scanTicks(1);
         QCOMPARE(outcome.calls, 1);
         // The request still reaches the service, which holds it.
         QTRY_COMPARE(requests().size(), 2);

@@ -1,10 +1,9 @@
 #pragma once
 // Read-backs shared by the co-hosting tests: the media-chat library's calls,
-// bus posts by channel, message-box texts, and the presenter's sign-in to and
-// sends at the local classroom service.
+// bus posts by channel, message-box texts, and what the room's clients sent
+// to the local classroom service.
 
 #include "BusRecorder.h"
-#include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
 #include "LocalService.h"
@@ -67,22 +66,6 @@ public:
 private:
     std::map<QString, std::unique_ptr<BusRecorder>> m_recorders;
 };
-
-// Signs the presenter into the service's room and fills the room record from
-// the reply; false when the service refused.
-inline bool signInPresenter(const LocalService &service, const QString &room, const QString &user)
-{
-    const QByteArray form = "roomid=" + room.toUtf8() + "&userid=" + user.toUtf8() + "&password=secret";
-    const QJsonObject reply =
-        service.post(QStringLiteral("/api/login"), form, "application/x-www-form-urlencoded").object();
-    if (!reply.contains(QStringLiteral("user")))
-        return false;
-    CRoomInfo *record = CRoomInfo::instance();
-    record->setRoomId(room);
-    record->setUserId(user);
-    record->parseLoginResult(QString::fromUtf8(QJsonDocument(reply).toJson()));
-    return true;
-}
 
 // What the room's clients sent under that action, payloads parsed.
 inline QList<QJsonObject> sentPayloads(const LocalService &service, const QString &room, const QString &action)

@@ -9,6 +9,7 @@
 #include "CRoomInfo.h"
 #include "CoHostTestTools.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "WebTestCase.h"
 
@@ -71,7 +72,7 @@ void tst_CMultiChatHandlerWeb::initTestCase()
     QVERIFY(m_service.changePerson(kRoom, QStringLiteral("student22"), {{"speaker", true}})
                 .value(QStringLiteral("ok"))
                 .toBool());
-    QVERIFY(signInPresenter(m_service, kRoom, kPresenter));
+    QVERIFY(signInAtService(m_service, kRoom, kPresenter, QStringLiteral("secret")).contains(QStringLiteral("user")));
     CRoomInfo *room = CRoomInfo::instance();
     QCOMPARE(room->templateType(), 4);
 

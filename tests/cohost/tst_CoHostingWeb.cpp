@@ -10,6 +10,7 @@
 #include "CoHostTestTools.h"
 #include "GEosObserverScheduler.h"
 #include "LocalService.h"
+#include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoFlashWidget.h"
 #include "VelaRunoVideoOnlinelistWidget.h"
@@ -89,7 +90,7 @@ void tst_CoHostingWeb::initTestCase()
     QVERIFY(m_data.isValid());
     QVERIFY(m_service.start());
     m_service.exportAddresses();
-    QVERIFY(signInPresenter(m_service, kRoom, kPresenter));
+    QVERIFY(signInAtService(m_service, kRoom, kPresenter, QStringLiteral("secret")).contains(QStringLiteral("user")));
     CRoomInfo *room = CRoomInfo::instance();
     room->setPublishing(true);
     room->setStreamHost(true);
