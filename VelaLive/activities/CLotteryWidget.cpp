@@ -45,6 +45,13 @@ QPushButton *smallButton(const QString &text, const QSize &size, QWidget *parent
     return button;
 }
 
+// The room's lottery actions carry only the raffle's id.
+void sendLotteryAction(const char *action, const QString &lotteryId)
+{
+    const QJsonObject payload{{QStringLiteral("lotteryId"), lotteryId}};
+    VelaRunoIoMessageSendBin(action, QJsonDocument(payload).toJson(QJsonDocument::Compact));
+}
+
 // A button text shows "&" as itself only when doubled.
 QString buttonText(const QString &text)
 {
@@ -185,24 +192,18 @@ void CLotteryWidget::requestLotteryList()
 {
     doRemove(candidateTable);
     lotteryId = newLotteryId();
-    VelaRunoIoMessageSendBin(
-        "lottery_list",
-        QJsonDocument(QJsonObject{{QStringLiteral("lotteryId"), lotteryId}}).toJson(QJsonDocument::Compact));
+    sendLotteryAction("lottery_list", lotteryId);
     listTimer->start();
 }
 
 void CLotteryWidget::sendStartLottery()
 {
-    VelaRunoIoMessageSendBin(
-        "start_lottery",
-        QJsonDocument(QJsonObject{{QStringLiteral("lotteryId"), lotteryId}}).toJson(QJsonDocument::Compact));
+    sendLotteryAction("start_lottery", lotteryId);
 }
 
 void CLotteryWidget::sendStopLottery()
 {
-    VelaRunoIoMessageSendBin(
-        "stop_lottery",
-        QJsonDocument(QJsonObject{{QStringLiteral("lotteryId"), lotteryId}}).toJson(QJsonDocument::Compact));
+    sendLotteryAction("stop_lottery", lotteryId);
 }
 
 void CLotteryWidget::showNetworkMessage()
