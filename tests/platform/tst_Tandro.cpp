@@ -202,15 +202,10 @@ struct Description
     }
     bool wait()
     {
-        for (int i = 0; i < kWaitMs / 10; ++i) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (done)
-                    return true;
-            }
-            QTest::qWait(10);
-        }
-        return false;
+        return QTest::qWaitFor([this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return done;
+        }, kWaitMs);
     }
 };
 
@@ -237,12 +232,7 @@ struct Side
 
 bool waitUntil(const std::function<bool()> &done)
 {
-    for (int i = 0; i < kWaitMs / 10; ++i) {
-        if (done())
-            return true;
-        QTest::qWait(10);
-    }
-    return done();
+    return QTest::qWaitFor(done, kWaitMs);
 }
 
 } // namespace
