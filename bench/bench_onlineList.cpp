@@ -7,6 +7,7 @@
 // ("block") or every tenth row ("spread").
 //   bench_onlineList [passes] [hidden|shown] [block|spread]
 
+#include "BenchSetup.h"
 #include "VelaRunoOnlineList.h"
 #include "VelaRunoOnlineThreadUserList.h"
 
@@ -136,12 +137,10 @@ bool measure(bool onScreen, bool spread, int passes)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int passes = args.size() > 1 ? args.at(1).toInt() : 10;
+    const int passes = BenchSetup::intArgument(1, 10);
     const QString page = args.size() > 2 ? args.at(2) : QString();
     const QString leavers = args.size() > 3 ? args.at(3) : QString();
     const auto oneOf = [](const QString &arg, const char *a, const char *b) {
