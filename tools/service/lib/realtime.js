@@ -18,6 +18,12 @@ function parseObject(payload) {
   try { return JSON.parse(payload); } catch { return null; }
 }
 
+// One field of a payload that is an object or its JSON text, or undefined.
+function payloadField(payload, key) {
+  const message = parseObject(payload);
+  return message && typeof message === 'object' ? message[key] : undefined;
+}
+
 // The time of day of a chat line, as the classroom stamps it.
 function nowText() {
   const d = new Date();
@@ -42,8 +48,7 @@ function setRoomSetting(ctx, key, value) {
 
 // The "value" object of an envelope {"action", "value"}, or null.
 function envelopeValue(payload) {
-  const message = parseObject(payload);
-  const value = message && typeof message === 'object' ? message.value : null;
+  const value = payloadField(payload, 'value');
   return value && typeof value === 'object' && !Array.isArray(value) ? value : null;
 }
 
@@ -74,8 +79,7 @@ const actions = {
   },
   // Media-chat signalling goes to the peer named by "toid", as it came.
   speak_message(ctx, payload) {
-    const message = parseObject(payload);
-    const to = message && typeof message === 'object' ? message.toid : undefined;
+    const to = payloadField(payload, 'toid');
     if (typeof to === 'string' && to !== '') ctx.toUser(to, 'speak_message', payload);
   },
   // Co-hosting opened or closed by a presenter; the next "room_context"
@@ -106,14 +110,12 @@ const actions = {
       ctx.toOthers('hangup_interaction', payload);
       return;
     }
-    const message = parseObject(payload);
-    const to = message && typeof message === 'object' ? message.viewerId : undefined;
+    const to = payloadField(payload, 'viewerId');
     if (typeof to === 'string' && to !== '') ctx.toUser(to, 'hangup_interaction', payload);
   },
   login(ctx, payload) {
     if (!ctx.socket) return;
-    const message = parseObject(payload);
-    const value = message && typeof message === 'object' ? message.value : null;
+    const value = payloadField(payload, 'value');
     ctx.socket.data.login = value && typeof value === 'object' ? value : null;
   },
   room_context(ctx) {
@@ -130,8 +132,7 @@ const actions = {
   },
   // To the named user and back to the sender, the value as it came.
   private_chat(ctx, payload) {
-    const message = parseObject(payload);
-    const to = message && typeof message === 'object' ? String(message.touserid || '') : '';
+    const to = String(payloadField(payload, 'touserid') || '');
     if (to) ctx.toUser(to, 'private_chat', payload);
     ctx.reply('private_chat_self', payload);
   },
@@ -148,10 +149,8 @@ const actions = {
   // room gets {"action": "question", "time", "value": {"id", "userId",
   // "userName", "content"}} and the history keeps the question.
   question(ctx, payload) {
-    const message = typeof payload === 'string' ? null : parseObject(payload);
-    const content = typeof payload === 'string' ? payload
-      : (message && typeof message === 'object' && typeof message.content === 'string' ? message.content : null);
-    if (content === null) return;
+    const content = typeof payload === 'string' ? payload : payloadField(payload, 'content');
+    if (typeof content !== 'string') return;
     const entry = ctx.state.addQuestion(ctx.roomId, ctx.user.userId, ctx.user.userName, content);
     ctx.toRoom('question', {
       action: 'question',
@@ -221,14 +220,13 @@ const actions = {
   // refusal, another roll call's id or no answer (routes/rollcall.js).
   start_rollcall(ctx, payload) {
     if (!isPresenter(ctx.user)) return;
-    const message = parseObject(payload);
-    const rollcallId = message && typeof message === 'object' ? message.rollcallId : undefined;
+    const rollcallId = payloadField(payload, 'rollcallId');
     const next = ctx.state.rollcallLists.shift() || {};
     if (next.mode === 'withhold') return;
     ctx.reply('rollcall_list', {
       rollcallId: next.mode === 'otherId' ? `${rollcallId}-other` : rollcallId,
       allowRollcall: next.mode !== 'refuse',
-      userList: ctx.people.present(ctx.roomId).map((p) => ({ id: p.id, name: p.name, role: p.role })),
+      userList: presentList(ctx),
     });
   },
   // {"action": "room_base_user_count", "value": {"baseCount": n}}; kept as a
@@ -247,10 +245,8 @@ const actions = {
   // (/_test/rooms/<room>/lottery-list).
   lottery_list(ctx, payload) {
     if (!isPresenter(ctx.user) || ctx.state.lotteryListWithheld.has(ctx.roomId)) return;
-    const message = parseObject(payload);
-    const lotteryId = message && typeof message === 'object' ? message.lotteryId : undefined;
-    const userList = ctx.people.present(ctx.roomId).map((p) => ({ id: p.id, name: p.name, role: p.role }));
-    ctx.reply('lottery_list', { lotteryId: lotteryId === undefined ? '' : lotteryId, userList });
+    const lotteryId = payloadField(payload, 'lotteryId');
+    ctx.reply('lottery_list', { lotteryId: lotteryId === undefined ? '' : lotteryId, userList: presentList(ctx) });
   },
 };
 
@@ -262,9 +258,13 @@ function isPresenter(user) {
 // The user id a presenter's moderation action names, or null.
 function moderatedId(ctx, payload, key) {
   if (!isPresenter(ctx.user)) return null;
-  const message = parseObject(payload);
-  const id = message && typeof message === 'object' ? message[key] : undefined;
+  const id = payloadField(payload, key);
   return typeof id === 'string' && id !== '' ? id : null;
+}
+
+// The room's people as the lists that name them carry them.
+function presentList(ctx) {
+  return ctx.people.present(ctx.roomId).map((p) => ({ id: p.id, name: p.name, role: p.role }));
 }
 
 // The room's context: its id, who is in it (its people, and a signed-in
