@@ -49,11 +49,7 @@ private slots:
         m_service.exportAddresses();
         QVERIFY(CBroadcastEngine::instance());
         CRoomInfo *room = CRoomInfo::instance();
-        room->setRoomId(kRoom);
-        room->setUserId(QStringLiteral("teacher02"));
-        const EngineLogin login = signInThroughEngine("test-room", "teacher02", "Test%20Teacher", "secret");
-        QCOMPARE(login.code, 0);
-        room->parseLoginResult(login.result);
+        QCOMPARE(enterRoomThroughEngine("test-room", "teacher02", "Test%20Teacher", "secret").code, 0);
         QVERIFY(room->isDocumentMode());
 
         VelaRunoMessage *hub = VelaRunoMessage::instance();

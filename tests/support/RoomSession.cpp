@@ -47,6 +47,18 @@ EngineLogin signInThroughEngine(const char *roomId, const char *userId, const ch
     return login;
 }
 
+EngineLogin enterRoomThroughEngine(const char *roomId, const char *userId, const char *userName,
+                                   const char *password)
+{
+    CRoomInfo *room = CRoomInfo::instance();
+    room->setRoomId(QString::fromUtf8(roomId));
+    room->setUserId(QString::fromUtf8(userId));
+    const EngineLogin login = signInThroughEngine(roomId, userId, userName, password);
+    if (login.code == 0)
+        room->parseLoginResult(login.result);
+    return login;
+}
+
 void setRoomGates(bool openHost, bool live, bool docHost, bool streamHost, bool publishing)
 {
     CRoomInfo *room = CRoomInfo::instance();

@@ -29,6 +29,12 @@ struct EngineLogin
 EngineLogin signInThroughEngine(const char *roomId, const char *userId, const char *userName,
                                 const char *password);
 
+// Puts the room and the user in the room record, signs in through the
+// engine and, where it answered code 0, fills the record with the login
+// result. Answers the engine's report.
+EngineLogin enterRoomThroughEngine(const char *roomId, const char *userId, const char *userName,
+                                   const char *password);
+
 // A room record from a login result that says only the open-host mode, with
 // the flags the presenter's gates read; never recording.
 void setRoomGates(bool openHost, bool live, bool docHost, bool streamHost, bool publishing);
