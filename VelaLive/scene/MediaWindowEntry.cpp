@@ -19,6 +19,23 @@ MediaWindowEntry *MediaWindowEntry::create(const QString &name)
     return entry;
 }
 
+MediaWindowEntry *MediaWindowEntry::keptOrNew(MediaWindows &windows, const QString &name, bool *reused)
+{
+    MediaWindowEntry *entry = windows.value(name);
+    const bool alive = entry && entry->window;
+    if (reused)
+        *reused = alive;
+    if (alive)
+        return entry;
+    if (entry) {
+        entry->release();
+        delete entry;
+    }
+    entry = create(name);
+    windows.insert(name, entry);
+    return entry;
+}
+
 bool MediaWindowEntry::run()
 {
     // The entry may be deleted while the window runs; only these copies are

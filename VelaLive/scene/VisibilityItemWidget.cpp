@@ -182,17 +182,10 @@ void VisibilityItemWidget::showProperites(const QString &name)
 {
     if (m_kind != Vela::SourceMedia || name != m_name || !m_mediaWindows)
         return;
-    MediaWindowEntry *entry = m_mediaWindows->value(name);
-    if (!entry || !entry->window) {
-        if (entry) {
-            entry->release();
-            delete entry;
-        }
-        entry = MediaWindowEntry::create(name);
-        m_mediaWindows->insert(name, entry);
-    } else {
+    bool reused = false;
+    MediaWindowEntry *entry = MediaWindowEntry::keptOrNew(*m_mediaWindows, name, &reused);
+    if (reused)
         entry->window->showSourceProperties(m_kind, name);
-    }
     entry->run();
 }
 

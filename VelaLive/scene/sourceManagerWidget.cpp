@@ -170,15 +170,7 @@ void sourceManagerWidget::createSource(Vela::VelaSourceType type, QString strSou
 {
     bool accepted = false;
     if (type == Vela::SourceMedia) {
-        MediaWindowEntry *entry = mediaWindows.value(strSourceName);
-        if (!entry || !entry->window) {
-            if (entry) {
-                entry->release();
-                delete entry;
-            }
-            entry = MediaWindowEntry::create(strSourceName);
-            mediaWindows.insert(strSourceName, entry);
-        }
+        MediaWindowEntry *entry = MediaWindowEntry::keptOrNew(mediaWindows, strSourceName);
         accepted = entry->run();
         // The entry may have gone while the window ran (the source was removed).
         if (!accepted && mediaWindows.value(strSourceName) == entry)
