@@ -75,6 +75,8 @@ VolControl::VolControl(const char* sourceName, bool documentMode, QWidget* paren
 
     connect(m_slider, &QSlider::valueChanged, this, &VolControl::slotValueChanged);
     connect(m_muteBox, &QCheckBox::stateChanged, this, &VolControl::slotMuteStateChange);
+    m_applyTimer.setSingleShot(true);
+    connect(&m_applyTimer, &QTimer::timeout, this, &VolControl::slotSliderReleased);
 
     m_slider->setRange(0, kSliderMaximum);
     if (isMicrophone()) {
@@ -139,14 +141,6 @@ void VolControl::setMutedQuietly(bool muted)
 
 void VolControl::restartApplyTimer()
 {
-    m_applyTimer.stop();
-    if (!m_applyTimerConnected) {
-        m_applyTimerConnected = true;
-        connect(&m_applyTimer, &QTimer::timeout, this, [this] {
-            m_applyTimer.stop();
-            slotSliderReleased();
-        });
-    }
     m_applyTimer.start(kApplyDelayMs);
 }
 
@@ -245,16 +239,11 @@ void VolControl::setVolume(int percent)
     } else {
         m_slider->setValue(percent);
     }
-    disconnect(m_muteBox, &QCheckBox::stateChanged, this, &VolControl::slotMuteStateChange);
-    if (percent != 0) {
-        m_muteBox->setChecked(false);
+    const bool muted = percent == 0;
+    setMutedQuietly(muted);
+    if (!muted)
         m_savedVolume = percent;
-        GEosNotify("VolumeMuteChanged", QVariantList{false, m_sourceName, false});
-    } else {
-        m_muteBox->setChecked(true);
-        GEosNotify("VolumeMuteChanged", QVariantList{true, m_sourceName, false});
-    }
-    connect(m_muteBox, &QCheckBox::stateChanged, this, &VolControl::slotMuteStateChange);
+    GEosNotify("VolumeMuteChanged", QVariantList{muted, m_sourceName, false});
 }
 
 bool VolControl::eventFilter(QObject* watched, QEvent* event)

@@ -50,6 +50,6 @@ private:
     QSlider* m_slider;
     int m_boost = 0;
     int m_savedVolume = 100;
+    // Only the last change of a burst reaches the engine.
     QTimer m_applyTimer;
-    bool m_applyTimerConnected = false;
 };
