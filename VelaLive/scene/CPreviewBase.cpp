@@ -69,7 +69,7 @@ QPaintEngine* CPreviewBase::paintEngine() const
 void CPreviewBase::slotSetRenderWindow()
 {
     if (!isVisible()) {
-        QTimer::singleShot(20, this, SLOT(slotSetRenderWindow()));
+        QTimer::singleShot(20, this, &CPreviewBase::slotSetRenderWindow);
         return;
     }
     IBroadcastEngine* engine = CBroadcastEngine::engine();
@@ -86,7 +86,7 @@ void CPreviewBase::showEvent(QShowEvent* event)
     watchExposure();
     if (!s_renderWindowAttached) {
         s_renderWindowAttached = true;
-        QTimer::singleShot(20, this, SLOT(slotSetRenderWindow()));
+        QTimer::singleShot(20, this, &CPreviewBase::slotSetRenderWindow);
     }
 }
 

@@ -93,8 +93,6 @@ void CPreviewWithSwapButton::mouseMoveEvent(QMouseEvent* event)
         return;
     m_swapButton->show();
     m_swapButton->raise();
-    if (m_hideTimer.isActive())
-        m_hideTimer.stop();
     m_hideTimer.start(1000);
 }
 

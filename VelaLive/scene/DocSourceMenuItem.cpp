@@ -51,13 +51,9 @@ void DocSourceMenuItem::select()
 QString DocSourceMenuItem::radioStyle(bool hovered) const
 {
     // The last row draws no line under itself.
-    if (m_lastRow)
-        return hovered ? QStringLiteral("QRadioButton#menu{background:#E7F2FA;font-family:\"微软雅黑\";}")
-                       : QStringLiteral("QRadioButton#menu{background:#ffffff;font-family:\"微软雅黑\";}");
-    return hovered ? QStringLiteral("QRadioButton#menu{background:#E7F2FA;border:0px;border-bottom:1px solid "
-                                    "#e3ebfd;font-family:\"微软雅黑\";}")
-                   : QStringLiteral("QRadioButton#menu{background:#ffffff;border:0px;border-bottom:1px solid "
-                                    "#e3ebfd;font-family:\"微软雅黑\";}");
+    const QString line = m_lastRow ? QString() : QStringLiteral("border:0px;border-bottom:1px solid #e3ebfd;");
+    return QStringLiteral("QRadioButton#menu{background:%1;%2font-family:\"微软雅黑\";}")
+        .arg(hovered ? QStringLiteral("#E7F2FA") : QStringLiteral("#ffffff"), line);
 }
 
 void DocSourceMenuItem::enterEvent(QEvent *event)
