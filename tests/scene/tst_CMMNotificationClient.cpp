@@ -6,6 +6,7 @@
 #include "AudioEndpointMonitor.h"
 #include "CBroadcastEngine.h"
 #include "CMMNotificationClient.h"
+#include "EngineCalls.h"
 #include "VelaEngine2Control.h"
 
 #include <QSignalSpy>
@@ -17,17 +18,13 @@
 
 namespace Ctl = VelaEngine2Control;
 namespace Endpoints = AudioEndpointControl;
+using EngineCalls::engine;
 
 namespace {
 
 const int kWaitMs = 10000;
 // Longer than the notifier's quiet period, to see that no further update follows.
 const int kQuietMs = 1000;
-
-IBroadcastEngine* engine()
-{
-    return CBroadcastEngine::engine();
-}
 
 struct StateReport {
     std::string deviceId;
