@@ -49,7 +49,7 @@ QPushButton *smallButton(const QString &text, const QSize &size, QWidget *parent
 void sendLotteryAction(const char *action, const QString &lotteryId)
 {
     const QJsonObject payload{{QStringLiteral("lotteryId"), lotteryId}};
-    VelaRunoIoMessageSendBin(action, QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin(action, payload);
 }
 
 // A button text shows "&" as itself only when doubled.

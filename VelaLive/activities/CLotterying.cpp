@@ -373,7 +373,7 @@ void CLotterying::reportWinner()
         {QStringLiteral("lotteryCode"), winner.lotteryCode},
         {QStringLiteral("remainNum"), QString::number(winner.remainNum)},
     };
-    VelaRunoIoMessageSendBin("win_lottery", QJsonDocument(announcement).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin("win_lottery", announcement);
 
     // Every value is encoded: ids and names come from the room and must not
     // add parameters or cut the address.

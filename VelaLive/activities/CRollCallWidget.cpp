@@ -6,6 +6,7 @@
 #include "PlainToolTip.h"
 #include "ServiceAddress.h"
 #include "VelaRunoMessage.h"
+#include "VelaRunoSerialiZation.h"
 #include "ui_CRollCallWidget.h"
 
 #include <QDebug>
@@ -49,10 +50,6 @@ QJsonArray reportList(const QHash<QString, QString> &users)
     return list;
 }
 
-QByteArray compact(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
 } // namespace
 
 CRollCallWidget::CRollCallWidget(QWidget *parent)
@@ -150,7 +147,7 @@ void CRollCallWidget::slotStartRollCallButtonClicked()
     const QJsonObject start{{QStringLiteral("rollcallId"), rollCallId},
                             {QStringLiteral("duration"), duration - kDurationAllowance},
                             {QStringLiteral("publisherId"), CRoomInfo::instance()->viewerId()}};
-    VelaRunoIoMessageSendBin("start_rollcall", compact(start));
+    VelaRunoIoMessageSendBin("start_rollcall", start);
     responseTimer->start();
 }
 
@@ -180,7 +177,7 @@ void CRollCallWidget::slotSocketIO_RollCallList(QString text)
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isNull()) {
         const QJsonObject list = document.object();
-        qDebug().noquote() << "rollcall_list" << QString::fromUtf8(compact(list));
+        qDebug().noquote() << "rollcall_list" << QString::fromUtf8(jsonObjectToBytes(list));
         if (!list.value(QStringLiteral("allowRollcall")).toBool()) {
             ui->pushButton_startRollCall->setEnabled(true);
             ui->label_errorInfo->setText(QObject::tr("student more 1000, no rollcall"));
@@ -289,8 +286,8 @@ void CRollCallWidget::finishRollCall()
 
 void CRollCallWidget::reportRollCallResult()
 {
-    const QByteArray unchecked = compact(QJsonObject{{QStringLiteral("uncheckedlist"), reportList(uncheckedUsers)}});
-    const QByteArray checked = compact(QJsonObject{{QStringLiteral("checkedlist"), reportList(checkedUsers)}});
+    const QByteArray unchecked = jsonObjectToBytes(QJsonObject{{QStringLiteral("uncheckedlist"), reportList(uncheckedUsers)}});
+    const QByteArray checked = jsonObjectToBytes(QJsonObject{{QStringLiteral("checkedlist"), reportList(checkedUsers)}});
 
     const QString base = readServiceAddress("VELALIVE_API_SERVER", QStringLiteral("Service/ApiServer"),
                                             QStringLiteral("http://127.0.0.1:18640"));

@@ -7,6 +7,7 @@
 #include "KivMessageBox.h"
 #include "KivTitleWidget.h"
 #include "VelaRunoMessage.h"
+#include "VelaRunoSerialiZation.h"
 #include "ui_CVote.h"
 
 #include <QButtonGroup>
@@ -27,10 +28,6 @@ const char *const kBlueButtonStyle =
     "QPushButton{background:#37a3ff;border:1px solid #1995ff;border-radius:1px;color:white;}"
     "QPushButton:hover{background:#138bf2;}";
 
-QByteArray compact(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
 } // namespace
 
 int CVote::s_voteType = 0;
@@ -177,12 +174,12 @@ void CVote::sendStartVote()
                             {QStringLiteral("publisherId"), CRoomInfo::instance()->viewerId()},
                             {QStringLiteral("voteType"), s_voteType},
                             {QStringLiteral("voteCount"), voteCount}};
-    VelaRunoIoMessageSendBin("start_vote", compact(start));
+    VelaRunoIoMessageSendBin("start_vote", start);
 }
 
 void CVote::sendStopVote()
 {
-    VelaRunoIoMessageSendBin("stop_vote", compact(QJsonObject{{QStringLiteral("voteId"), voteId}}));
+    VelaRunoIoMessageSendBin("stop_vote", QJsonObject{{QStringLiteral("voteId"), voteId}});
 }
 
 void CVote::slotSocketIO_replyVote(const QString &data)
@@ -192,7 +189,7 @@ void CVote::slotSocketIO_replyVote(const QString &data)
     if (error.error != QJsonParseError::NoError)
         return;
     const QJsonObject reply = document.object();
-    qDebug().noquote() << "reply_vote" << QString::fromUtf8(compact(reply));
+    qDebug().noquote() << "reply_vote" << QString::fromUtf8(jsonObjectToBytes(reply));
 
     // Replies count in every state of the card, also after stop.
     if (reply.value(QStringLiteral("voteId")).toString() != voteId
@@ -296,7 +293,7 @@ void CVote::sendVoteResult()
     // The receivers read this key as it is spelt.
     result.insert(QStringLiteral("statisics"), statistics);
 
-    const QByteArray text = compact(result);
+    const QByteArray text = jsonObjectToBytes(result);
     qDebug().noquote() << "vote_result" << QString::fromUtf8(text);
     VelaRunoIoMessageSendBin("vote_result", text);
 }

@@ -62,7 +62,7 @@ void CBoardCast::on_pushButton_sure_clicked()
         return;
     const QJsonObject message{{QStringLiteral("action"), QStringLiteral("broadcast_msg")},
                               {QStringLiteral("value"), QJsonObject{{QStringLiteral("content"), text}}}};
-    VelaRunoIoMessageSendBin("broadcast_msg", QJsonDocument(message).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin("broadcast_msg", message);
     emit closeAllWindow();
 }
 

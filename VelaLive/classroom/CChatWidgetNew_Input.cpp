@@ -70,7 +70,7 @@ void CChatWidgetNew::sendChatMessage()
             {QStringLiteral("msg"), text},
             {QStringLiteral("time"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))},
         };
-        VelaRunoIoMessageSendBin("private_chat", QJsonDocument(message).toJson(QJsonDocument::Compact));
+        VelaRunoIoMessageSendBin("private_chat", message);
     } else {
         VelaRunoIoMessageSendBin("chat_message", text.toUtf8());
     }

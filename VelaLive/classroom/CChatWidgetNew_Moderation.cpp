@@ -8,17 +8,10 @@
 #include "VelaRunoMessage.h"
 
 #include <QAction>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 
 #include "ui_CChatWidgetNew.h"
-
-namespace {
-QByteArray compact(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-} // namespace
 
 void CChatWidgetNew::initUserMenu()
 {
@@ -69,7 +62,7 @@ void CChatWidgetNew::onGagAction()
 {
     const QString userid = decodeUserLink(m_strMenuLink).value(QStringLiteral("userid")).toString();
     const char *action = m_blackList.contains(m_strPriUserId) ? "remove_list" : "blacklist_user";
-    VelaRunoIoMessageSendBin(action, compact(QJsonObject{{QStringLiteral("userid"), userid}}));
+    VelaRunoIoMessageSendBin(action, QJsonObject{{QStringLiteral("userid"), userid}});
 }
 
 void CChatWidgetNew::onKickOutAction()
@@ -81,7 +74,7 @@ void CChatWidgetNew::onKickOutAction()
     const int answer = KivMessageBox::question(tr("If you sure[") + name + tr("]take out this room?"),
                                                CRoomInfo::instance()->mainWindow(), QString(), false, false);
     if (answer == KivMessageBox::Ok)
-        VelaRunoIoMessageSendBin("kick_out", compact(QJsonObject{{QStringLiteral("viewerid"), userid}}));
+        VelaRunoIoMessageSendBin("kick_out", QJsonObject{{QStringLiteral("viewerid"), userid}});
 }
 
 void CChatWidgetNew::onPriMsgAction()

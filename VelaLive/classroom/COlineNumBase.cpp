@@ -39,7 +39,7 @@ void COlineNumBase::on_pushButton_sure_clicked()
     CRoomInfo::instance()->setRoomBaseUserCount(count);
     const QJsonObject message{{QStringLiteral("action"), QStringLiteral("room_base_user_count")},
                               {QStringLiteral("value"), QJsonObject{{QStringLiteral("baseCount"), count}}}};
-    VelaRunoIoMessageSendBin("room_base_user_count", QJsonDocument(message).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin("room_base_user_count", message);
     emit closeAllWindow();
 }
 

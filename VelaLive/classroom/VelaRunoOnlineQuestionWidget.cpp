@@ -219,7 +219,7 @@ void VelaRunoOnlineQuestionWidget::on_pushButton_notice_clicked()
 {
     const QJsonObject message{{QStringLiteral("action"), QStringLiteral("publish_question")},
                               {QStringLiteral("value"), QJsonObject{{QStringLiteral("questionId"), m_questionId}}}};
-    VelaRunoIoMessageSendBin("publish_question", QJsonDocument(message).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin("publish_question", message);
     setAlreadyPublishBtn(true);
 }
 
@@ -261,7 +261,7 @@ void VelaRunoOnlineQuestionWidget::on_toolButton_clicked()
                             {QStringLiteral("isPrivate"), isPrivate ? 1 : 0},
                             {QStringLiteral("questionUserId"), m_userId}};
     const QJsonObject message{{QStringLiteral("action"), QStringLiteral("answer")}, {QStringLiteral("value"), value}};
-    VelaRunoIoMessageSendBin("answer", QJsonDocument(message).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin("answer", message);
 
     ui->textEdit->clear();
     ui->widget_reply->hide();

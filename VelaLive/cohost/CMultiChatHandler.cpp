@@ -240,7 +240,7 @@ void CMultiChatHandler::streamRemoved(const std::shared_ptr<Tandro::IMediaStream
         hangup.insert(QStringLiteral("viewerId"), id);
         hangup.insert(QStringLiteral("viewerName"), peer->remoteName);
         hangup.insert(QStringLiteral("type"), QString());
-        VelaRunoIoMessageSendBin("hangup_interaction", QJsonDocument(hangup).toJson(QJsonDocument::Compact));
+        VelaRunoIoMessageSendBin("hangup_interaction", hangup);
         CRoomInfo::instance()->setPreviewSwapped(false);
         emit signalNotifyUiRemoteDisconnect(id, 0);
     }

@@ -116,7 +116,7 @@ void VelaRunoFlashWidget::sendSpeakerAction(const char *action, const QString &i
     const QJsonObject value{{QStringLiteral("viewerId"), id},
                             {QStringLiteral("viewerName"), name},
                             {QStringLiteral("type"), type}};
-    VelaRunoIoMessageSendBin(action, QJsonDocument(value).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin(action, value);
 }
 
 void VelaRunoFlashWidget::addRequestRow(const QString &id, const QString &name, const QString &type)

@@ -6,6 +6,7 @@
 #include "GEosObserverScheduler.h"
 #include "NodejsSocketIO.h"
 #include "SendObserver.h"
+#include "VelaRunoSerialiZation.h"
 #include "VelaRunoSocketIOLoginInfo.h"
 
 #include <QCoreApplication>
@@ -560,6 +561,11 @@ void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json)
     qDebug() << "VelaRunoIoMessageSendBin G_Msg";
 }
 
+void VelaRunoIoMessageSendBin(const char *action, const QJsonObject &payload)
+{
+    VelaRunoIoMessageSendBin(action, jsonObjectToBytes(payload));
+}
+
 void VelaRunoMessageIoSendOnlyAction(const char *action)
 {
     observeSend(action, QByteArray(), true);
@@ -590,5 +596,5 @@ void VelaRunoMessageChangeLayout(bool forceByMainSource)
     if (choice != 0 && choice != 1)
         return;
     const QJsonObject payload{{QStringLiteral("layout_video_main"), choice == 1}};
-    VelaRunoIoMessageSendBin("change_layout", QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    VelaRunoIoMessageSendBin("change_layout", payload);
 }

@@ -131,6 +131,8 @@ extern QMutex G_MsgMutex;
 // dropped (with a debug line) while no hub exists. Either way the send
 // observer sees it first. Callable from any thread.
 void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json);
+// The same with the payload sent as compact JSON.
+void VelaRunoIoMessageSendBin(const char *action, const QJsonObject &payload);
 void VelaRunoMessageIoSendOnlyAction(const char *action);
 // Send the document layout's choice when the room's state calls for it.
 void VelaRunoMessageChangeLayout(bool forceByMainSource);

@@ -21,3 +21,8 @@ QJsonObject bytesToJsonObject(const QByteArray &bytes)
 {
     return QJsonDocument::fromJson(bytes).object();
 }
+
+QByteArray jsonObjectToBytes(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}

@@ -22,3 +22,5 @@ protected:
 
 // The bytes parsed as a JSON object; anything else gives the empty object.
 QJsonObject bytesToJsonObject(const QByteArray &bytes);
+// The object as compact JSON bytes, as the realtime channel carries it.
+QByteArray jsonObjectToBytes(const QJsonObject &object);
