@@ -11,6 +11,7 @@
 #include <functional>
 
 class MainWindow;
+class QWidget;
 
 // One ingest node of the login reply.
 struct PublishNodeInfo
@@ -120,7 +121,14 @@ public:
     void setFolder(const QString &name, const QString &path);
 
     MainWindow *mainWindow() const { return m_mainWindow; }
-    void setMainWindow(MainWindow *window) { m_mainWindow = window; }
+    // The same window as a plain widget: what features need as a dialog's
+    // parent, without knowing the shell's class.
+    QWidget *mainWidget() const { return m_mainWidget; }
+    void setMainWindow(MainWindow *window, QWidget *widget = nullptr)
+    {
+        m_mainWindow = window;
+        m_mainWidget = widget;
+    }
     int pts() const { return m_pts; }
     void setPts(int pts) { m_pts = pts; }
 
@@ -186,6 +194,7 @@ private:
     QStringList m_docHosts;
     QMap<QString, QString> m_folders;
     MainWindow *m_mainWindow = nullptr;
+    QWidget *m_mainWidget = nullptr;
     int m_pts = 0;
     qint64 m_recordElapsedSecs = 0;
     qint64 m_recordStartNs = 0;

@@ -70,7 +70,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_hostTipTimer->setObjectName(QStringLiteral("hostTipTimer"));
     connect(m_hostTipTimer, &QTimer::timeout, this, &MainWindow::showHostNotice);
 
-    CRoomInfo::instance()->setMainWindow(this);
+    CRoomInfo::instance()->setMainWindow(this, this);
     setMinimumSize(1200, 700);
     setWindowOpacity(0.9999998807907104);
     setMouseTracking(true);
