@@ -6,6 +6,9 @@ build_dir="${VELA_BUILD_DIR:-build}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths relative to the checkout, so another clone of it hits the same cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# Every library compiles with a precompiled header; without these ccache
+# refuses to cache any of those compilations.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
