@@ -10,6 +10,7 @@
 #include "PlotScene.h"
 #include "TestDataDir.h"
 #include "VelaRunoDocObjectPage.h"
+#include "VelaRunoMessage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,7 +60,8 @@ int main(int argc, char **argv)
     VelaRunoDocObjectPage page;
     page.setDrawingBoardFile(picture);
     PlotScene &board = *page.plotScene();
-    board.setDrawingEnabled(true);
+    // The board draws once the room has authorized the channel.
+    VelaRunoMessage::instance()->socketIOReceive(R"({"action":"authorized","value":""})");
 
     // 500 finished strokes of 100 points, ten across and fifty down.
     board.setInputMode(INPUT_PEN);

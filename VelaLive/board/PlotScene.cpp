@@ -29,9 +29,6 @@ PlotScene::PlotScene(VelaRunoDocObjectPage *page, QObject *parent)
     addItem(layer);
     initBackground();
     installEventFilter(this);
-    VelaRunoMessage *hub = VelaRunoMessage::instance();
-    connect(hub, &VelaRunoMessage::sigSocketIOConnected, this, [this] { drawingEnabled = true; });
-    connect(hub, &VelaRunoMessage::sigSocketIODisconnected, this, [this] { drawingEnabled = false; });
 }
 
 PlotScene::~PlotScene()
@@ -83,9 +80,10 @@ void PlotScene::removeBackground()
     background = nullptr;
 }
 
-void PlotScene::setDrawingEnabled(bool enabled)
+bool PlotScene::isDrawingEnabled() const
 {
-    drawingEnabled = enabled;
+    const VelaRunoMessage *hub = VelaRunoMessage::instance();
+    return hub && hub->isChannelConnected();
 }
 
 void PlotScene::setInputMode(int mode)
@@ -130,7 +128,7 @@ bool PlotScene::eventFilter(QObject *watched, QEvent *event)
 void PlotScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     CRoomInfo *room = CRoomInfo::instance();
-    const bool mayDraw = drawingEnabled && !(room->openHostMode() && !room->docHost());
+    const bool mayDraw = isDrawingEnabled() && !(room->openHostMode() && !room->docHost());
     // Only the left button draws: a drawing made for another button, or for
     // a press beside the board, would never receive its press and would stay
     // unfinished, taking later presses away from the board.

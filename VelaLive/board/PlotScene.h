@@ -30,7 +30,6 @@ public:
     void createBackground();
     void removeBackground();
 
-    void setDrawingEnabled(bool enabled);
     void setInputMode(int mode);
     void setViewMatrix(const QTransform &matrix);
     void setTextFont(const QFont &font);
@@ -46,7 +45,8 @@ public:
     const QList<BaseItem *> &shownItems() const { return doneItems; }
     const QList<BaseItem *> &takenBackItems() const { return undoneItems; }
     int highlightedIndex() const { return highlightIndex; }
-    bool isDrawingEnabled() const { return drawingEnabled; }
+    // Drawing follows the realtime channel: none before it connects.
+    bool isDrawingEnabled() const;
     int currentInputMode() const { return inputMode; }
     QColor currentColor() const { return penColor; }
     int currentPenWidth() const { return penWidth; }
@@ -94,5 +94,4 @@ private:
     QFont textFont;
     int penWidth = 2;
     int highlightIndex = -1;
-    bool drawingEnabled = false;
 };

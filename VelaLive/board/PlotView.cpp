@@ -4,7 +4,6 @@
 #include "PlotScene.h"
 #include "ToolCursors.h"
 #include "VelaRunoDocObjectPage.h"
-#include "VelaRunoMessage.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -33,9 +32,6 @@ PlotView::PlotView(QWidget *parent)
     setMouseTracking(true);
     horizontalBar->installEventFilter(this);
     verticalBar->installEventFilter(this);
-    VelaRunoMessage *hub = VelaRunoMessage::instance();
-    connect(hub, &VelaRunoMessage::sigSocketIOConnected, this, [this] { drawingEnabled = true; });
-    connect(hub, &VelaRunoMessage::sigSocketIODisconnected, this, [this] { drawingEnabled = false; });
 }
 
 PlotScene *PlotView::plotScene() const
@@ -53,7 +49,6 @@ void PlotView::showPage(VelaRunoDocObjectPage *page)
     currentPage = page;
     PlotScene *board = page->plotScene();
     board->createBackground();
-    board->setDrawingEnabled(drawingEnabled);
     setScene(board);
     resetTransform();
     refit();

@@ -74,7 +74,6 @@ private:
     int penWidth = 2;
     int inputMode = INPUT_PEN;
     QPointer<VelaRunoDocObjectPage> currentPage;
-    bool drawingEnabled = false;
     float fitScale = 1.0f;
     int zoomLevel = 0;
     float zoomFactor = 1.0f;

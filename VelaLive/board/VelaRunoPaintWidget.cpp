@@ -2,7 +2,6 @@
 
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
-#include "MainWindow.h"
 #include "ToolCursors.h"
 #include "VelaRunoDocObjectPage.h"
 #include "VelaRunoMessage.h"
@@ -40,13 +39,17 @@ VelaRunoPaintWidget::VelaRunoPaintWidget(QWidget *parent)
     m_textSize = 15;
     setInputMode(INPUT_PEN);
     installEventFilter(this);
-    VelaRunoMessage *hub = VelaRunoMessage::instance();
-    connect(hub, &VelaRunoMessage::sigSocketIOConnected, this, [this] { channelConnected = true; });
-    connect(hub, &VelaRunoMessage::sigSocketIODisconnected, this, [this] { channelConnected = false; });
+    // Drawing waits for the realtime channel, which is made here when no panel made it yet.
+    VelaRunoMessage::instance();
     connect(&cursorTimer, &QTimer::timeout, this, &VelaRunoPaintWidget::updateMainWindowCursor);
     cursorTimer.start(100);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+}
+
+VelaRunoDocObjectPage *VelaRunoPaintWidget::page() const
+{
+    return m_page;
 }
 
 void VelaRunoPaintWidget::setOverlayMode(bool on)
@@ -145,7 +148,8 @@ bool VelaRunoPaintWidget::eventFilter(QObject *watched, QEvent *event)
 bool VelaRunoPaintWidget::gateOpen() const
 {
     CRoomInfo *room = CRoomInfo::instance();
-    return channelConnected && (!room->openHostMode() || room->docHost());
+    const VelaRunoMessage *hub = VelaRunoMessage::instance();
+    return hub && hub->isChannelConnected() && (!room->openHostMode() || room->docHost());
 }
 
 void VelaRunoPaintWidget::resetScratch(const QColor &fill)
@@ -182,10 +186,13 @@ void VelaRunoPaintWidget::mousePressEvent(QMouseEvent *event)
     m_shapeRect = QRect();
     m_radiusX = 0;
     m_radiusY = 0;
-    if (m_textBox->isVisible())
+    // The box's own state: it reads as invisible whenever the overlay is hidden.
+    if (!m_textBox->isHidden()) {
         commitText();
-    else if (m_inputMode == INPUT_TEXT)
+    } else if (m_inputMode == INPUT_TEXT) {
+        m_textPage = m_page;
         m_textBox->showAt(event->pos());
+    }
 }
 
 void VelaRunoPaintWidget::mouseMoveEvent(QMouseEvent *event)
@@ -302,18 +309,19 @@ void VelaRunoPaintWidget::paintEvent(QPaintEvent *event)
 
 void VelaRunoPaintWidget::commitText()
 {
-    if (!m_textBox->isVisible())
+    if (m_textBox->isHidden())
         return;
     QSize boxSize;
     QString text;
     QPoint offset;
     m_textBox->takeText(boxSize, text, offset);
-    if (!text.isEmpty() && m_page) {
+    if (!text.isEmpty() && m_textPage) {
         const QPoint at = m_textBox->pos() + offset;
         const QRect box(qRound(at.x() / m_scaleFactor), qRound(at.y() / m_scaleFactor),
                         qRound(boxSize.width() / m_scaleFactor), qRound(boxSize.height() / m_scaleFactor));
-        m_page->drawText(box, text, m_penColor, m_textSize);
+        m_textPage->drawText(box, text, m_penColor, m_textSize);
     }
+    m_textPage = nullptr;
     repaint();
 }
 
@@ -333,7 +341,7 @@ void VelaRunoPaintWidget::resizeEvent(QResizeEvent *event)
 
 void VelaRunoPaintWidget::updateMainWindowCursor()
 {
-    MainWindow *window = CRoomInfo::instance()->mainWindow();
+    QWidget *window = CRoomInfo::instance()->mainWidget();
     if (window)
         window->setCursor(underMouse() ? m_toolCursor : QCursor(Qt::ArrowCursor));
 }

@@ -47,7 +47,7 @@ public:
     int textSize() const { return m_textSize; }
     float scaleFactor() const { return m_scaleFactor; }
     QCursor toolCursor() const { return m_toolCursor; }
-    VelaRunoDocObjectPage *page() const { return m_page; }
+    VelaRunoDocObjectPage *page() const;
     bool isMouseDown() const { return m_mouseDown; }
     bool isDrawing() const { return m_drawing; }
 
@@ -86,9 +86,10 @@ private:
     int m_radiusY = 0;
     VelaRunoTextInputWidget *m_textBox;
     QPointer<VelaRunoDocObjectPage> m_page;
+    // The page shown when the text box was opened; its text goes there.
+    QPointer<VelaRunoDocObjectPage> m_textPage;
     QTimer cursorTimer;
     bool m_overlayMode = false;
-    bool channelConnected = false;
     bool m_mouseDown = false;
     bool m_drawing = false;
     float m_scaleFactor = 1.0f;

@@ -3,7 +3,11 @@
 #include <QDebug>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTextCursor>
+#include <QTextLayout>
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,13 +78,9 @@ void VelaRunoTextInputWidget::setInputFontSize(int pixels)
 
 void VelaRunoTextInputWidget::reapplyFormat()
 {
-    const QString text = toPlainText();
-    QSignalBlocker blocker(this);
-    clear();
-    setTextColor(m_textColor);
-    setCurrentFont(m_font);
-    insertPlainText(text);
-    blocker.unblock();
+    // The same text in another size is measured afresh.
+    m_full = false;
+    setTextQuietly(toPlainText());
     slotTxtChange();
 }
 
@@ -97,33 +97,72 @@ bool VelaRunoTextInputWidget::takeText(QSize &size, QString &text, QPoint &offse
 
 void VelaRunoTextInputWidget::slotTxtChange()
 {
+    const QString text = toPlainText();
+    // Once a character did not fit, what is typed after it is dropped too,
+    // however narrow: the box keeps the text as typed up to that character.
+    if (m_full && text.size() > m_kept.size()) {
+        setTextQuietly(m_kept);
+        return;
+    }
+    m_full = m_full && text.size() == m_kept.size();
     measureEdit->clear();
     measureEdit->setMaximumSize(0, 0);
-    measureEdit->setPlainText(toPlainText());
-    qDebug() << measureEdit->horizontalScrollBar()->maximum() << measureEdit->verticalScrollBar()->maximum()
-             << "max:" << m_maxSize;
-    if (measureEdit->horizontalScrollBar()->maximum() > m_maxSize.width()) {
-        qDebug() << "before delete :" << toPlainText();
-        cutToWidth();
+    measureEdit->setPlainText(text);
+    const int width = measureEdit->horizontalScrollBar()->maximum();
+    qDebug() << width << measureEdit->verticalScrollBar()->maximum() << "max:" << m_maxSize;
+    if (width > m_maxSize.width()) {
+        qDebug() << "before delete :" << text;
+        cutToWidth(text, width);
+        m_full = true;
         qDebug() << "end    delete :" << toPlainText();
         measureEdit->setPlainText(toPlainText());
     }
+    m_kept = toPlainText();
     resize(measureEdit->horizontalScrollBar()->maximum(), measureEdit->verticalScrollBar()->maximum());
     repaint();
     qDebug() << "text box size" << size();
 }
 
-void VelaRunoTextInputWidget::cutToWidth()
+void VelaRunoTextInputWidget::cutToWidth(const QString &text, int measuredWidth)
+{
+    // One layout per line, once: the box adds its margins to the widest
+    // line, and the text is cut where a line first passes what remains.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    qreal widest = 0;
+    for (const QString &line : lines) {
+        auto layout = std::make_unique<QTextLayout>(line, m_font);
+        layout->beginLayout();
+        QTextLine textLine = layout->createLine();
+        layout->endLayout();
+        if (textLine.isValid())
+            widest = qMax(widest, textLine.naturalTextWidth());
+        layouts.push_back(std::move(layout));
+    }
+    const qreal room = m_maxSize.width() - (measuredWidth - std::ceil(widest));
+    int kept = 0;
+    for (const auto &layout : layouts) {
+        const QTextLine textLine = layout->lineAt(0);
+        const int length = layout->text().size();
+        if (textLine.isValid() && textLine.naturalTextWidth() > room) {
+            int fits = textLine.xToCursor(room, QTextLine::CursorBetweenCharacters);
+            while (fits > 0 && textLine.cursorToX(fits) > room)
+                --fits;
+            kept += fits;
+            break;
+        }
+        kept += length + 1;
+    }
+    setTextQuietly(text.left(qMin(kept, text.size())));
+}
+
+void VelaRunoTextInputWidget::setTextQuietly(const QString &text)
 {
     QSignalBlocker blocker(this);
-    QTextCursor cursor = textCursor();
-    while (measureEdit->horizontalScrollBar()->maximum() > m_maxSize.width() && !toPlainText().isEmpty()) {
-        if (cursor.atStart())
-            cursor.movePosition(QTextCursor::End);
-        cursor.deletePreviousChar();
-        measureEdit->setPlainText(toPlainText());
-    }
-    setTextCursor(cursor);
+    clear();
+    setTextColor(m_textColor);
+    setCurrentFont(m_font);
+    insertPlainText(text);
 }
 
 void VelaRunoTextInputWidget::focusOutEvent(QFocusEvent *event)

@@ -37,11 +37,17 @@ protected:
 private:
     // Sets the text again, so that all of it takes the current colour and font.
     void reapplyFormat();
-    // Drops the characters typed last until the text fits the width limit.
-    void cutToWidth();
+    // Keeps the text up to the first character that passes the width limit;
+    // measuredWidth is the measuring box's width of the whole text.
+    void cutToWidth(const QString &text, int measuredWidth);
+    // Sets the text in the box's colour and font without a change signal.
+    void setTextQuietly(const QString &text);
 
     QPointer<QTextEdit> measureEdit;
     QColor m_textColor;
     QFont m_font;
     QSize m_maxSize{100, 100};
+    // The text as last accepted, and whether a character was cut from it.
+    QString m_kept;
+    bool m_full = false;
 };

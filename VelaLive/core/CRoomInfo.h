@@ -52,6 +52,9 @@ public:
 
     // The preview's swap action; test that it is set before calling it.
     std::function<void(bool)> previewSwapHandler;
+    // The main window's floating notice, for features that only know the
+    // window as a widget; test that it is set before calling it.
+    std::function<void(const QString &)> suspensionTextHandler;
 
     bool mainSpeaker() const { return m_mainSpeaker; }
     bool openHostMode() const { return m_openHostMode; }

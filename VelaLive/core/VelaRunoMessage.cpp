@@ -148,6 +148,7 @@ void VelaRunoMessage::getPitIdResult(const QString &, const QString &liveIdData)
 void VelaRunoMessage::socketIOClosed()
 {
     qDebug() << "VelaRunoMessage::socketIOClosed";
+    m_channelConnected = false;
     emit sigSocketIODisconnected();
 }
 
@@ -368,6 +369,7 @@ void VelaRunoMessage::onAuthorized(const Received &)
     report("authorized");
     sendLogin();
     QTimer::singleShot(kRegisterDelayMs, this, &VelaRunoMessage::registerViewer);
+    m_channelConnected = true;
     emit sigSocketIOConnected();
 }
 

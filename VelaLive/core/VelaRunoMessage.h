@@ -38,6 +38,8 @@ public:
     void registerViewer();
 
     NodejsSocketIO *channel() const { return socketIO; }
+    // From "authorized" until the channel closes; what drawing waits for.
+    bool isChannelConnected() const { return m_channelConnected; }
 
 public slots:
     void socketIOReceive(const QByteArray &ba);
@@ -120,6 +122,7 @@ private:
     void onKickOut(const Received &r);
 
     NodejsSocketIO *socketIO = nullptr;
+    bool m_channelConnected = false;
     std::atomic<bool> viewerRegistered{false};
     bool docPaintCleared = false;
 };

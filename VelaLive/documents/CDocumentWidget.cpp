@@ -4,7 +4,6 @@
 #include "CRoomInfo.h"
 #include "CollapseButton.h"
 #include "GEosObserverScheduler.h"
-#include "MainWindow.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoPaintWidget.h"
 #include "VelaRunoWhiteBoardDocObject.h"
@@ -13,6 +12,24 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+
+namespace {
+
+// The tool bar's drawing commands, the same for the board and the overlay.
+template <typename Target, typename Mode, typename TextSize, typename LineSize, typename Colour>
+QList<QMetaObject::Connection> connectTools(VelaRunoDocControls* toolBar, Target* target, Mode mode,
+                                            TextSize textSize, LineSize lineSize, Colour colour)
+{
+    return {QObject::connect(toolBar, &VelaRunoDocControls::paintInputModel, target, mode),
+            QObject::connect(toolBar, &VelaRunoDocControls::paintPenSize, target, textSize),
+            QObject::connect(toolBar, &VelaRunoDocControls::lineSize, target, lineSize),
+            QObject::connect(toolBar, &VelaRunoDocControls::paintColorSize, target, colour),
+            QObject::connect(toolBar, &VelaRunoDocControls::sigCancelLast, target, &Target::undo),
+            QObject::connect(toolBar, &VelaRunoDocControls::sigRedoLast, target, &Target::redo),
+            QObject::connect(toolBar, &VelaRunoDocControls::sigClean, target, &Target::clearScreen)};
+}
+
+} // namespace
 
 CDocumentWidget::CDocumentWidget(QWidget* parent)
     : QWidget(parent)
@@ -129,9 +146,7 @@ void CDocumentWidget::onDocumentKindChanged(bool useSdk)
         if (!paintWidget)
             createPaintWidget();
         ui->docViewWidget->setPaintWidget(paintWidget);
-        disconnectBoardTools();
-        disconnectOverlayTools();
-        connectOverlayTools();
+        routeTools(true);
         GEosNotify("setZoomWidgetVisible", QVariantList{false});
         QTimer::singleShot(1, this, [this] {
             GEosNotify("showPageShiftBtn", QVariantList{true, QVariant::fromValue<QWidget*>(paintWidget.data())});
@@ -141,84 +156,37 @@ void CDocumentWidget::onDocumentKindChanged(bool useSdk)
     }
     ui->docViewStackWidget->setCurrentWidget(ui->Widget_Pixmap);
     ui->docPagesWidget->setPageSwitch(ui->plotGraphicsView);
-    disconnectOverlayTools();
-    disconnectBoardTools();
-    connectBoardTools();
+    routeTools(false);
     if (paintWidget)
         paintWidget->hide();
     GEosNotify("setZoomWidgetVisible", QVariantList{true});
 }
 
-void CDocumentWidget::connectBoardTools()
+void CDocumentWidget::routeTools(bool toOverlay)
 {
-    VelaRunoDocControls* toolBar = ui->docControlsWidget;
-    PlotView* board = ui->plotGraphicsView;
-    connect(toolBar, &VelaRunoDocControls::paintInputModel, board, &PlotView::slotDrawModeChange, Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::paintPenSize, board, &PlotView::slotTextPixelSizeChange,
-            Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::lineSize, board, &PlotView::slotPenWidthChange, Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::paintColorSize, board, &PlotView::slotPaintColorChange,
-            Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::sigCancelLast, board, &PlotView::undo, Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::sigRedoLast, board, &PlotView::redo, Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::sigClean, board, &PlotView::clearScreen, Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::signalZoomCommand, board, &PlotView::slotExecuteZoom,
-            Qt::UniqueConnection);
-}
-
-void CDocumentWidget::disconnectBoardTools()
-{
-    VelaRunoDocControls* toolBar = ui->docControlsWidget;
-    PlotView* board = ui->plotGraphicsView;
-    disconnect(toolBar, &VelaRunoDocControls::paintInputModel, board, &PlotView::slotDrawModeChange);
-    disconnect(toolBar, &VelaRunoDocControls::paintPenSize, board, &PlotView::slotTextPixelSizeChange);
-    disconnect(toolBar, &VelaRunoDocControls::lineSize, board, &PlotView::slotPenWidthChange);
-    disconnect(toolBar, &VelaRunoDocControls::paintColorSize, board, &PlotView::slotPaintColorChange);
-    disconnect(toolBar, &VelaRunoDocControls::sigCancelLast, board, &PlotView::undo);
-    disconnect(toolBar, &VelaRunoDocControls::sigRedoLast, board, &PlotView::redo);
-    disconnect(toolBar, &VelaRunoDocControls::sigClean, board, &PlotView::clearScreen);
-    disconnect(toolBar, &VelaRunoDocControls::signalZoomCommand, board, &PlotView::slotExecuteZoom);
-}
-
-void CDocumentWidget::connectOverlayTools()
-{
-    if (!paintWidget)
-        return;
-    VelaRunoDocControls* toolBar = ui->docControlsWidget;
-    VelaRunoPaintWidget* overlay = paintWidget;
-    connect(toolBar, &VelaRunoDocControls::paintInputModel, overlay, &VelaRunoPaintWidget::setInputMode,
-            Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::paintPenSize, overlay, &VelaRunoPaintWidget::setPenSize,
-            Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::lineSize, overlay, &VelaRunoPaintWidget::setLineSize,
-            Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::paintColorSize, overlay, &VelaRunoPaintWidget::setPenColor,
-            Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::sigCancelLast, overlay, &VelaRunoPaintWidget::undo, Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::sigRedoLast, overlay, &VelaRunoPaintWidget::redo, Qt::UniqueConnection);
-    connect(toolBar, &VelaRunoDocControls::sigClean, overlay, &VelaRunoPaintWidget::clearScreen,
-            Qt::UniqueConnection);
-    connect(ui->docViewWidget, &flashViewWidget::scaleFactorChange, overlay,
-            &VelaRunoPaintWidget::slotUpdateScaleFactor);
-    GEosSubscribe("refreshDocWidgetPos", this, SLOT(freshPaintWidget(QVariantList)));
-}
-
-void CDocumentWidget::disconnectOverlayTools()
-{
+    for (const QMetaObject::Connection& connection : qAsConst(toolConnections))
+        disconnect(connection);
+    toolConnections.clear();
     GEosUnsubscribe("refreshDocWidgetPos", this, SLOT(freshPaintWidget(QVariantList)));
+    VelaRunoDocControls* toolBar = ui->docControlsWidget;
+    if (!toOverlay) {
+        PlotView* board = ui->plotGraphicsView;
+        toolConnections = connectTools(toolBar, board, &PlotView::slotDrawModeChange,
+                                       &PlotView::slotTextPixelSizeChange, &PlotView::slotPenWidthChange,
+                                       &PlotView::slotPaintColorChange);
+        toolConnections << connect(toolBar, &VelaRunoDocControls::signalZoomCommand, board,
+                                   &PlotView::slotExecuteZoom);
+        return;
+    }
     if (!paintWidget)
         return;
-    VelaRunoDocControls* toolBar = ui->docControlsWidget;
     VelaRunoPaintWidget* overlay = paintWidget;
-    disconnect(toolBar, &VelaRunoDocControls::paintInputModel, overlay, &VelaRunoPaintWidget::setInputMode);
-    disconnect(toolBar, &VelaRunoDocControls::paintPenSize, overlay, &VelaRunoPaintWidget::setPenSize);
-    disconnect(toolBar, &VelaRunoDocControls::lineSize, overlay, &VelaRunoPaintWidget::setLineSize);
-    disconnect(toolBar, &VelaRunoDocControls::paintColorSize, overlay, &VelaRunoPaintWidget::setPenColor);
-    disconnect(toolBar, &VelaRunoDocControls::sigCancelLast, overlay, &VelaRunoPaintWidget::undo);
-    disconnect(toolBar, &VelaRunoDocControls::sigRedoLast, overlay, &VelaRunoPaintWidget::redo);
-    disconnect(toolBar, &VelaRunoDocControls::sigClean, overlay, &VelaRunoPaintWidget::clearScreen);
-    disconnect(ui->docViewWidget, &flashViewWidget::scaleFactorChange, overlay,
-               &VelaRunoPaintWidget::slotUpdateScaleFactor);
+    toolConnections = connectTools(toolBar, overlay, &VelaRunoPaintWidget::setInputMode,
+                                   &VelaRunoPaintWidget::setPenSize, &VelaRunoPaintWidget::setLineSize,
+                                   &VelaRunoPaintWidget::setPenColor);
+    toolConnections << connect(ui->docViewWidget, &flashViewWidget::scaleFactorChange, overlay,
+                               &VelaRunoPaintWidget::slotUpdateScaleFactor);
+    GEosSubscribe("refreshDocWidgetPos", this, SLOT(freshPaintWidget(QVariantList)));
 }
 
 void CDocumentWidget::clearAllPaintInfo(QVariantList)
@@ -331,9 +299,9 @@ void CDocumentWidget::onDocTip(ENUM_VELARUNODOCOBJECTSTATUS status)
         text = tr("doc is uploading");
     else if (status == VELARUNODOCOBJECTSTATUS_CONVERTING)
         text = tr("doc is posting");
-    MainWindow* window = CRoomInfo::instance()->mainWindow();
-    if (!text.isEmpty() && window)
-        window->showSuspensionText(text);
+    CRoomInfo* room = CRoomInfo::instance();
+    if (!text.isEmpty() && room->suspensionTextHandler)
+        room->suspensionTextHandler(text);
 }
 
 void CDocumentWidget::setChannelControlsEnabled(bool enabled)

@@ -3,6 +3,7 @@
 #include "DocSourceManager.h"
 #include "VelaRunoDocObject.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
@@ -58,10 +59,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void connectBoardTools();
-    void disconnectBoardTools();
-    void connectOverlayTools();
-    void disconnectOverlayTools();
+    // The tool bar drives the board, or the overlay over slides.
+    void routeTools(bool toOverlay);
     void createPaintWidget();
     void onRefreshClicked();
     void onCameraClicked(bool checked);
@@ -83,6 +82,7 @@ public:
 
 private:
     QPointer<VelaRunoPaintWidget> paintWidget;
+    QList<QMetaObject::Connection> toolConnections;
     QPushButton* leftCollapseButton = nullptr;
     QPushButton* rightCollapseButton = nullptr;
     bool keepRightCollapseButton = false;

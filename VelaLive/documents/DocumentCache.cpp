@@ -77,6 +77,12 @@ QString singleSlashed(QString path)
     return path;
 }
 
+bool presentFile(const QString &path)
+{
+    const QFileInfo info(singleSlashed(path));
+    return info.exists() && info.size() != 0;
+}
+
 QString slideStillOf(QString path)
 {
     return path.replace(QStringLiteral("swf"), QStringLiteral("jpg"));

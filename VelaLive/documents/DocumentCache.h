@@ -20,6 +20,8 @@ bool isSafePathSection(const QString &section);
 bool isInsideDocumentCache(const QString &path);
 // The path with every "//" made "/", as paths are tested for files.
 QString singleSlashed(QString path);
+// True when the file (its path single-slashed) exists and is not empty.
+bool presentFile(const QString &path);
 // Slide pages keep their still picture beside the movie: the path or URL
 // with every "swf" made "jpg".
 QString slideStillOf(QString path);

@@ -2,6 +2,7 @@
 
 #include "KivCustomWaitingBox.h"
 #include "KivMessageBox.h"
+#include "PlainToolTip.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,14 +34,6 @@ QString iconPrefixOf(int docType)
     default:
         return QString();
     }
-}
-
-// Names come from the servers: a tooltip shows them as they are, never as markup.
-QString plainToolTip(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
 } // namespace
@@ -160,7 +152,7 @@ bool VelaRunoDOCObjectView::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Leave) {
             m_closeButton->hide();
         } else if (event->type() == QEvent::Enter) {
-            if (m_doc && m_doc->getDocViewStatus() == VELARUNODOCOBJECTSTATUS_READY)
+            if (m_doc && m_doc->getDocViewStatus() == VELARUNODOCOBJECTSTATUS_READY && !m_doc->isDeletePending())
                 m_closeButton->show();
         }
     } else if (watched == m_thumbnailLabel && event->type() == QEvent::Paint) {
@@ -223,11 +215,18 @@ void VelaRunoDOCObjectView::doDocSetDownloadProcess(float percent)
 
 void VelaRunoDOCObjectView::doCloseDoc()
 {
+    // A confirmed close is still deleting: its reply removes this card.
+    if (m_doc && m_doc->isDeletePending())
+        return;
     QTimer::singleShot(50, this, [this] { emit sigUpdateSelectedItem(); });
     const bool picture = !m_doc || m_doc->docType() == VelaRunoDocObject::Picture;
     const QString text = picture ? tr("are you sure to delete this picture?") : tr("are you sure to delete this docment?");
-    if (KivMessageBox::question(text, nullptr, QString(), false, false) != KivMessageBox::Ok)
+    // The card may be deleted while the question runs.
+    const QPointer<VelaRunoDOCObjectView> self(this);
+    const int answer = KivMessageBox::question(text, nullptr, QString(), false, false);
+    if (!self || answer != KivMessageBox::Ok)
         return;
+    m_closeButton->hide();
     qDebug() << "################VelaRunoDOCObjectView::doCloseDoc()##############";
     emit sigRemoveDocObject(m_doc);
 }

@@ -24,6 +24,28 @@ namespace {
 
 const int kUploadRequest = 1;
 const int kPollRequest = 0;
+// A refusal is shown with a few of its lines: a message box takes seconds
+// to lay out a text of a megabyte.
+const int kShownRefusalLines = 5;
+const int kShownRefusalChars = 500;
+
+QString shownRefusal(const QString &text)
+{
+    QString shown = text.left(kShownRefusalChars);
+    int lineEnd = -1;
+    for (int line = 0; line < kShownRefusalLines; ++line) {
+        lineEnd = shown.indexOf(QLatin1Char('\n'), lineEnd + 1);
+        if (lineEnd < 0)
+            break;
+    }
+    if (lineEnd >= 0)
+        shown.truncate(lineEnd);
+    if (shown.size() < text.size()) {
+        shown += QChar(0x2026);
+        qDebug().noquote() << "document server refusal of" << text.size() << "characters, shown as:" << shown;
+    }
+    return shown;
+}
 
 bool parseObject(const QByteArray &body, QJsonObject &object)
 {
@@ -228,7 +250,7 @@ void VelaRunoDocObject::onHttpReply(bool ok, int requestId, const QByteArray &bo
 
 void VelaRunoDocObject::refuse(const QJsonObject &reply)
 {
-    KivMessageBox::information(reply.value(QStringLiteral("errorMsg")).toString(), nullptr);
+    KivMessageBox::information(shownRefusal(reply.value(QStringLiteral("errorMsg")).toString()), nullptr);
     emit sigUploadFailedMustRemove(this);
 }
 

@@ -66,6 +66,9 @@ public:
     void setUseSDK(bool useSdk) { m_useSDK = useSdk; }
     bool isPicture() const { return m_isPicture; }
     void setIsPicture(bool picture) { m_isPicture = picture; }
+    // A deletion was asked of the servers and not answered yet.
+    bool isDeletePending() const { return m_deletePending; }
+    void setDeletePending(bool pending) { m_deletePending = pending; }
     // The page last shown for the document; null at first.
     VelaRunoDocObjectPage *currentPage() const;
     void setCurrentPage(VelaRunoDocObjectPage *page);
@@ -149,6 +152,7 @@ private:
     QString m_uploadFileName;
     bool m_useSDK = false;
     bool m_isPicture = false;
+    bool m_deletePending = false;
     QPointer<VelaRunoDocObjectPage> m_currentPage;
 
     friend class VelaRunoDocObjectList;

@@ -127,18 +127,26 @@ void VelaRunoDocObjectContent::applyPageTitles()
 void VelaRunoDocObjectContent::startDownload()
 {
     qDebug() << "startDownload" << m_pages.size();
+    // A due page that was given up was asked for before the server had
+    // converted it (a due page's ending takes it out of the pending ones):
+    // it is fetched again now, with its attempts counted afresh.
+    for (VelaRunoDocObjectPage *page : qAsConst(m_pendingPages)) {
+        if (page->state() == 7) {
+            page->setDownloadAttempts(0);
+            page->setState(1);
+        }
+    }
     for (VelaRunoDocObjectPage *page : qAsConst(m_pages))
         page->requestDownload();
-    // A page fetched (or given up) before the server reported it converted
-    // ended while it was not due, so its ending was not counted; it is
-    // counted now that it is due, once the caller is done.
+    // A page fetched before the server reported it converted ended while it
+    // was not due, so its ending was not counted; it is counted now that it
+    // is due, once the caller is done.
     for (VelaRunoDocObjectPage *page : qAsConst(m_pendingPages)) {
-        if (page->state() != 5 && page->state() != 7)
+        if (page->state() != 5)
             continue;
         QPointer<VelaRunoDocObjectPage> guard(page);
         QTimer::singleShot(0, this, [this, guard] {
-            if (guard && (guard->state() == 5 || guard->state() == 7) && m_pendingPages.contains(guard)
-                && !finishedPages.contains(guard->url()))
+            if (guard && guard->state() == 5 && m_pendingPages.contains(guard) && !finishedPages.contains(guard->url()))
                 slotDownloadEnd(true, QString(), guard);
         });
     }

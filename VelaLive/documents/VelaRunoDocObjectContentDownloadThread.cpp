@@ -14,11 +14,14 @@ namespace {
 
 const int kTimeoutSeconds = 60;
 const int kHeadTimeoutMs = 10000;
+const int kStillRequest = 11;
+const int kMovieRequest = 10;
 
-bool presentFile(const QString &path)
+// States of a page being fetched: queued or fetching, and a slide page with
+// one of its two files.
+bool beingFetched(int state)
 {
-    const QFileInfo info(path);
-    return info.exists() && info.size() != 0;
+    return state == 6 || state == 2 || state == 3;
 }
 
 } // namespace
@@ -111,12 +114,19 @@ void VelaRunoDocObjectContentDownloadThread::fetchPage()
 void VelaRunoDocObjectContentDownloadThread::requestFiles()
 {
     const QString url = m_page->url();
+    m_dueFiles = {kStillRequest};
     if (m_page->isUseSDK()) {
-        httpGet(slideStillOf(url), 11, kTimeoutSeconds);
-        httpGet(url, 10, kTimeoutSeconds);
+        m_dueFiles << kMovieRequest;
+        httpGet(slideStillOf(url), kStillRequest, kTimeoutSeconds);
+        httpGet(url, kMovieRequest, kTimeoutSeconds);
     } else {
-        httpGet(url, 11, kTimeoutSeconds);
+        httpGet(url, kStillRequest, kTimeoutSeconds);
     }
+}
+
+bool VelaRunoDocObjectContentDownloadThread::pageLeft() const
+{
+    return !m_page || !beingFetched(m_page->state());
 }
 
 void VelaRunoDocObjectContentDownloadThread::checkContentLength()
@@ -124,7 +134,7 @@ void VelaRunoDocObjectContentDownloadThread::checkContentLength()
     m_headTimer.stop();
     const QSharedPointer<QNetworkReply> reply = m_head;
     m_head.reset();
-    if (!m_page) {
+    if (pageLeft()) {
         finish();
         return;
     }
@@ -150,7 +160,7 @@ void VelaRunoDocObjectContentDownloadThread::headTimedOut()
 {
     qDebug() << "no answer to the size check, fetching the page";
     dropHead();
-    if (!m_page) {
+    if (pageLeft()) {
         finish();
         return;
     }
@@ -188,10 +198,13 @@ void VelaRunoDocObjectContentDownloadThread::storeSize(qint64 size)
 
 void VelaRunoDocObjectContentDownloadThread::onHttpReply(bool ok, int requestId, const QByteArray &body, qint64)
 {
-    if (!m_page) {
-        // The page's document went away while it was fetched.
-        cancelRequest(10);
-        cancelRequest(11);
+    if (!m_dueFiles.contains(requestId))
+        return;
+    if (!m_page || (!ok && pageLeft())) {
+        // The page's document went away, or the page left the download
+        // (its row was removed, or it was given up): nothing to retry.
+        cancelRequest(kMovieRequest);
+        cancelRequest(kStillRequest);
         finish();
         return;
     }
@@ -203,77 +216,19 @@ void VelaRunoDocObjectContentDownloadThread::onHttpReply(bool ok, int requestId,
         retryOrGiveUp(QStringLiteral("请求的内容大小为0"), requestId);
         return;
     }
-    if (m_page->isUseSDK()) {
-        if (requestId == 11)
-            replyStill(body);
-        else if (requestId == 10)
-            replyMovie(body);
-    } else if (requestId == 11) {
-        replyImage(body);
-    }
-}
-
-void VelaRunoDocObjectContentDownloadThread::replyStill(const QByteArray &body)
-{
-    const QString picture = slideStillOf(m_drawingBoardFile);
-    const QString thumbnail = slideStillOf(m_thumbnailFile);
+    if (requestId == kMovieRequest || !m_page->isUseSDK())
+        storeSize(body.size());
     QString error;
-    if (!writeCacheFile(picture, body, &error) || !writeThumbnail(picture, thumbnail, &error)) {
-        retryOrGiveUp(error, 11);
+    if (m_page->storeFetchedFile(requestId, body, &error) == VelaRunoDocObjectPage::FileStep::Failed) {
+        retryOrGiveUp(error, requestId);
         return;
     }
-    m_page->setDrawingBoardPathByState(5, picture);
-    m_page->setThumbnailPathByState(5, thumbnail);
-    if (m_page->state() == 2)
-        completePage();
-    else if (m_page->state() == 6)
-        m_page->setState(3);
-}
-
-void VelaRunoDocObjectContentDownloadThread::replyMovie(const QByteArray &body)
-{
-    storeSize(body.size());
-    QString error;
-    if (!writeCacheFile(m_drawingBoardFile, body, &error)) {
-        retryOrGiveUp(error, 10);
+    m_dueFiles.remove(requestId);
+    if (!m_dueFiles.isEmpty())
         return;
-    }
-    m_page->setFlashMovieFile(m_drawingBoardFile);
-    if (m_page->state() == 3)
-        completePage();
-    else if (m_page->state() == 6)
-        m_page->setState(2);
-}
-
-void VelaRunoDocObjectContentDownloadThread::replyImage(const QByteArray &body)
-{
-    storeSize(body.size());
-    QString error;
-    if (!writeCacheFile(m_drawingBoardFile, body, &error)
-        || !writeThumbnail(m_drawingBoardFile, m_thumbnailFile, &error)) {
-        retryOrGiveUp(error, 11);
-        return;
-    }
+    // All files are in, whether or not the page is still being fetched.
     VelaRunoDocObjectPage *page = m_page;
-    page->setDrawingBoardPathByState(5, m_drawingBoardFile);
-    page->setThumbnailPathByState(5, m_thumbnailFile);
-    page->reportDownloadEnd(true, QString());
-    if (m_page)
-        m_page->clearImageBytes();
-    m_running = false;
-    if (m_page && m_page->pageNumber() == 0)
-        GEosNotify("updateDoccumentThumnail", QVariantList());
-    finish();
-}
-
-void VelaRunoDocObjectContentDownloadThread::completePage()
-{
-    VelaRunoDocObjectPage *page = m_page;
-    page->setState(5);
     emit page->sigDownloadEnd(true, QString(), page);
-    m_running = false;
-    if (m_page && m_page->pageNumber() == 0)
-        GEosNotify("updateDoccumentThumnail", QVariantList());
     finish();
 }
 
@@ -286,10 +241,10 @@ void VelaRunoDocObjectContentDownloadThread::retryOrGiveUp(const QString &messag
     }
     m_page->setDownloadAttempts(m_page->downloadAttempts() + 1);
     const QString url = m_page->url();
-    if (requestId == 11)
-        httpGet(m_page->isUseSDK() ? slideStillOf(url) : url, 11, kTimeoutSeconds);
-    else if (requestId == 10 && m_page->isUseSDK())
-        httpGet(url, 10, kTimeoutSeconds);
+    if (requestId == kStillRequest)
+        httpGet(m_page->isUseSDK() ? slideStillOf(url) : url, kStillRequest, kTimeoutSeconds);
+    else
+        httpGet(url, kMovieRequest, kTimeoutSeconds);
 }
 
 void VelaRunoDocObjectContentDownloadThread::giveUp(const QString &message)
@@ -299,8 +254,8 @@ void VelaRunoDocObjectContentDownloadThread::giveUp(const QString &message)
     page->setState(7);
     emit page->sigDownloadEnd(true, message, page);
     m_running = false;
-    cancelRequest(10);
-    cancelRequest(11);
+    cancelRequest(kMovieRequest);
+    cancelRequest(kStillRequest);
     finish();
 }
 
@@ -311,5 +266,6 @@ void VelaRunoDocObjectContentDownloadThread::finish()
     m_page = nullptr;
     m_drawingBoardFile.clear();
     m_thumbnailFile.clear();
+    m_dueFiles.clear();
     emit finished();
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
@@ -52,17 +53,16 @@ private:
     void retryOrGiveUp(const QString &message, int requestId);
     // The page fails for good (state 7) but counts as ended for its document.
     void giveUp(const QString &message);
-    // A page of a slide or image document has all its files.
-    void completePage();
     void finish();
-    void replyStill(const QByteArray &body);
-    void replyMovie(const QByteArray &body);
-    void replyImage(const QByteArray &body);
+    // True when the page went away or is no longer being fetched.
+    bool pageLeft() const;
 
     QPointer<VelaRunoDocObjectPage> m_page;
     QString m_drawingBoardFile;
     QString m_thumbnailFile;
     bool m_running = false;
+    // The requests whose files have not arrived yet.
+    QSet<int> m_dueFiles;
     QSharedPointer<QNetworkReply> m_head;
     QTimer m_headTimer;
 };

@@ -205,13 +205,14 @@ void VelaRunoDocObjectList::slotAddDocObjectFromLocalFile(QString docObjectFileN
 
 void VelaRunoDocObjectList::deleteDocObject(VelaRunoDocObject *doc)
 {
-    if (!doc || !m_docObjects.contains(doc))
+    if (!doc || !m_docObjects.contains(doc) || doc->isDeletePending())
         return;
     QString id = doc->docId();
     if (id.isEmpty())
         id = doc->docIdFromPollUrl();
     if (id.isEmpty())
         return;
+    doc->setDeletePending(true);
     DeleteRequest request;
     request.retryDeleteId = id;
     request.retryDeleteUrl = deleteUrl(secondDeleteServer(), id);
@@ -247,6 +248,8 @@ void VelaRunoDocObjectList::removeDocById(bool ok, const QByteArray &data, Delet
         sendDeleteRequest(request.retryDeleteUrl, request);
         return;
     }
+    if (VelaRunoDocObject *doc = findDoc(request.retryDeleteId))
+        doc->setDeletePending(false);
     QString text;
     if (!ok)
         text = tr("remove doc is time out, agin");

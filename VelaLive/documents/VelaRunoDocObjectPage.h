@@ -112,6 +112,13 @@ public:
     // front of the others and returns false.
     bool ensureLocalFiles();
     void reportDownloadEnd(bool ok, const QString &message);
+    enum class FileStep { Failed, Waiting, Complete, Left };
+    // Writes a fetched file of the page (11 its picture, a slide's still,
+    // with the thumbnail; 10 a slide's movie) and moves its state: Waiting
+    // while a slide's other file is still due, Complete at state 5, Left
+    // when the page is no longer being fetched, Failed with the error when
+    // a file cannot be written.
+    FileStep storeFetchedFile(int requestId, const QByteArray &body, QString *error);
     // Replies to the page's own reload requests (11 the still picture, 10 a
     // slide's movie): the files are written again, and any failure leaves
     // the page in state 7.

@@ -1,5 +1,6 @@
 #include "AudioOffsetWidget.h"
 
+#include "AudioSourceNames.h"
 #include "CBroadcastEngine.h"
 #include "CSettings.h"
 #include "ui_AudioOffsetWidget.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-const char* const kMicSource = "standard_audio_input_device";
-const char* const kSpeakerSource = "standard_audio_output_device";
 
 // Taken as an int; values beyond the int range stay at its ends.
 int offsetOf(IBroadcastEngine* engine, const char* source)
@@ -40,9 +39,9 @@ AudioOffsetWidget::AudioOffsetWidget(QWidget* parent)
             &QSlider::setValue);
 
     connect(ui->spinBox_mic, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [](int value) { setOffset(kMicSource, value); });
+            [](int value) { setOffset(AudioSourceNames::kMicrophone, value); });
     connect(ui->spinBox_speaker, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            [](int value) { setOffset(kSpeakerSource, value); });
+            [](int value) { setOffset(AudioSourceNames::kSpeaker, value); });
 
     // Both boxes are set before their handlers are connected, so opening the
     // dialog changes nothing.
@@ -75,8 +74,8 @@ void AudioOffsetWidget::showEvent(QShowEvent* event)
     if (!engine)
         return;
     // The spin boxes clamp to their range; a clamped value goes back to the engine.
-    ui->spinBox_mic->setValue(offsetOf(engine, kMicSource));
-    ui->spinBox_speaker->setValue(offsetOf(engine, kSpeakerSource));
+    ui->spinBox_mic->setValue(offsetOf(engine, AudioSourceNames::kMicrophone));
+    ui->spinBox_speaker->setValue(offsetOf(engine, AudioSourceNames::kSpeaker));
 }
 
 void AudioOffsetWidget::setNoiseSuppression(int state)

@@ -5,7 +5,6 @@
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
-#include "MainWindow.h"
 #include "VelaRunoMessage.h"
 
 #include <QDebug>
@@ -302,7 +301,7 @@ void CPublishButton::slotStopTimer()
     if (IBroadcastEngine* engine = CBroadcastEngine::engine())
         engine->stopPublish();
     // The look follows the stop report.
-    KivMessageBox::information(tr("StopPublish_DISCONNECTED"), CRoomInfo::instance()->mainWindow());
+    KivMessageBox::information(tr("StopPublish_DISCONNECTED"), CRoomInfo::instance()->mainWidget());
 }
 
 void CPublishButton::slotSendLiveIdHeartbeat()

@@ -7,7 +7,6 @@
 #include "SpeedTestBackupWidget.h"
 #include "speedTestWidget.h"
 
-#include <QLabel>
 #include <QLayout>
 
 CSpeedTest::CSpeedTest(QWidget* parent)
@@ -98,8 +97,7 @@ void CSpeedTest::showMaster(bool master)
         dialog->setContentWidget(shown);
     shown->show();
     shown->showNodes();
-    if (auto* warning = shown->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly))
-        warning->hide();
+    shown->hideNetworkWarning();
 }
 
 void CSpeedTest::cancalChooseNode(bool master)

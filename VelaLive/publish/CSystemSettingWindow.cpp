@@ -1,6 +1,7 @@
 #include "CSystemSettingWindow.h"
 
 #include "AudioOffsetWidget.h"
+#include "AudioSourceNames.h"
 #include "CBroadcastEngine.h"
 #include "CLogger.h"
 #include "CRoomInfo.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-const char* const kMicSource = "standard_audio_input_device";
-const char* const kSpeakerSource = "standard_audio_output_device";
 
 bool isCustomSide(const QString& text)
 {
@@ -232,7 +231,7 @@ void CSystemSettingWindow::fillMicList()
     ui->comboBox_mic->clear();
     ui->comboBox_mic->addItem(tr("disabled"));
     if (!micProperty)
-        micProperty = AudioInputSourceProperty::create(kMicSource);
+        micProperty = AudioInputSourceProperty::create(AudioSourceNames::kMicrophone);
     if (!micProperty)
         return;
     QString currentId;
@@ -433,12 +432,12 @@ void CSystemSettingWindow::on_comboBox_mic_activated(int index, bool)
     const QString id = ui->comboBox_mic->itemData(index).toString();
     if (index == 0) {
         store(QStringLiteral("Audio/MicIsEnable"), false);
-        engine->removeSource(kMicSource);
+        engine->removeSource(AudioSourceNames::kMicrophone);
         GEosNotify("MicDisabled", QVariantList());
         return;
     }
     store(QStringLiteral("Audio/MicIsEnable"), true);
-    engine->setAudioInputDevice(kMicSource, name.toUtf8().constData(), id.toUtf8().constData());
+    engine->setAudioInputDevice(AudioSourceNames::kMicrophone, name.toUtf8().constData(), id.toUtf8().constData());
     GEosNotify("MicEnabled", QVariantList());
     GEosNotify("MicChanged", QVariantList{name, ui->comboBox_speaker->currentText()});
 }
@@ -452,11 +451,11 @@ void CSystemSettingWindow::on_comboBox_speaker_activated(int index, bool)
     const QString id = ui->comboBox_speaker->itemData(index).toString();
     if (index == 0) {
         store(QStringLiteral("Audio/SpeakerIsEnable"), false);
-        engine->removeSource(kSpeakerSource);
+        engine->removeSource(AudioSourceNames::kSpeaker);
         GEosNotify("SpeakerDisabled", QVariantList());
     } else {
         store(QStringLiteral("Audio/SpeakerIsEnable"), true);
-        engine->setAudioOutputDevice(kSpeakerSource, name.toUtf8().constData(), id.toUtf8().constData());
+        engine->setAudioOutputDevice(AudioSourceNames::kSpeaker, name.toUtf8().constData(), id.toUtf8().constData());
         GEosNotify("SpeakerEnabled", QVariantList());
         GEosNotify("SpeakerChanged", QVariantList{ui->comboBox_mic->currentText(), name});
     }

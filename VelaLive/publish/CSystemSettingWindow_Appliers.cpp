@@ -1,5 +1,6 @@
 #include "CSystemSettingWindow.h"
 
+#include "AudioSourceNames.h"
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "CSettings.h"
@@ -8,13 +9,6 @@
 #include <VideoEncodeParam.h>
 
 std::function<void(bool)> g_settingResizeCallback;
-
-namespace {
-
-const char* const kMicSource = "standard_audio_input_device";
-const char* const kSpeakerSource = "standard_audio_output_device";
-
-} // namespace
 
 bool CSystemSettingWindow::isDefaultDevice(const char* name)
 {
@@ -72,7 +66,7 @@ void CSystemSettingWindow::applyAudioDevices()
             micId = QString::fromUtf8(id);
             if (isDefaultDevice(name))
                 return true;
-            engine->setAudioInputDevice(kMicSource, name, id);
+            engine->setAudioInputDevice(AudioSourceNames::kMicrophone, name, id);
             return false;
         });
     }
@@ -82,7 +76,7 @@ void CSystemSettingWindow::applyAudioDevices()
             speakerName = QString::fromUtf8(name);
             if (isDefaultDevice(name))
                 return true;
-            engine->setAudioOutputDevice(kSpeakerSource, name, id);
+            engine->setAudioOutputDevice(AudioSourceNames::kSpeaker, name, id);
             return false;
         });
     }
@@ -149,9 +143,9 @@ void CSystemSettingWindow::refreshAudioDevices()
             micId = id;
         });
         if (haveMic)
-            engine->setAudioInputDevice(kMicSource, micName.constData(), micId.constData());
+            engine->setAudioInputDevice(AudioSourceNames::kMicrophone, micName.constData(), micId.constData());
         else
-            engine->setSourceActive(kMicSource, false);
+            engine->setSourceActive(AudioSourceNames::kMicrophone, false);
     }
 
     if (!setting(QStringLiteral("Audio/SpeakerIsEnable"), true).toBool())
@@ -163,12 +157,12 @@ void CSystemSettingWindow::refreshAudioDevices()
             if (speakerId != id)
                 return true;
             matched = true;
-            engine->setSourceActive(kSpeakerSource, true);
+            engine->setSourceActive(AudioSourceNames::kSpeaker, true);
             return false;
         });
     }
     if (!matched)
-        engine->setSourceActive(kSpeakerSource, false);
+        engine->setSourceActive(AudioSourceNames::kSpeaker, false);
 }
 
 void CSystemSettingWindow::applyVideoEncodeParam()

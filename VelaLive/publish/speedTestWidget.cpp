@@ -125,6 +125,11 @@ void speedTestWidget::becomeIdle()
     emit showChooseButton(true);
 }
 
+void speedTestWidget::hideNetworkWarning()
+{
+    ui->label->hide();
+}
+
 void speedTestWidget::showNodes()
 {
     QTableWidget* table = ui->tableWidget;

@@ -28,6 +28,8 @@ public:
     // Rebuilds the rows from the line's nodes and marks the current one.
     void showNodes();
     void initTable();
+    // Hides the warning that no node of the last run answered.
+    void hideNetworkWarning();
 
 signals:
     void closeWidget();

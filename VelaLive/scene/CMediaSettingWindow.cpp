@@ -88,7 +88,13 @@ CMediaSettingWindow::CMediaSettingWindow(QWidget *parent, const QString &name)
 CMediaSettingWindow::~CMediaSettingWindow()
 {
     qDebug() << "CMediaSettingWindow::~CMediaSettingWindow";
-    // Only a window the presenter never accepted takes its new source with it.
+    closeUnacceptedSource();
+}
+
+void CMediaSettingWindow::closeUnacceptedSource()
+{
+    // Only a window the presenter never accepted takes its new source with it;
+    // an accepted source keeps its row and must stay in the engine.
     if (!CRoomInfo::instance()->isDocumentMode() && !everAccepted)
         m_controller->closeSource();
 }
@@ -521,7 +527,7 @@ void CMediaSettingWindow::on_pushButton_ok_clicked()
 
 void CMediaSettingWindow::on_pushButton_cancel_clicked()
 {
-    m_controller->closeSource();
+    closeUnacceptedSource();
     reject();
 }
 

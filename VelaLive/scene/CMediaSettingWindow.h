@@ -67,6 +67,7 @@ private:
     void restartRefreshTimer();
     void setMediaFile(const QString &file);
     void setPaused(bool paused);
+    void closeUnacceptedSource();
     QByteArray name() const;
     static bool fileExists(const QString &path);
     static bool isAudioFile(const QString &path);

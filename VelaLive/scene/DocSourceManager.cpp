@@ -9,7 +9,7 @@
 #include "CSourceSettingWindow.h"
 #include "DocSourceMenuWidget.h"
 #include "GEosObserverScheduler.h"
-#include "MainWindow.h"
+#include "SourcePropertiesBox.h"
 #include "VelaRunoMessage.h"
 #include "desktopShareWidget.h"
 
@@ -26,11 +26,6 @@ QSize parseSize(const QString &text)
     const QString width = cut < 0 ? text : text.left(cut);
     const QString height = cut < 0 ? QString() : text.mid(cut + 1);
     return QSize(width.toInt(), height.toInt());
-}
-
-QWidget *mainWindow()
-{
-    return CRoomInfo::instance()->mainWindow();
 }
 
 } // namespace
@@ -90,7 +85,7 @@ void DocSourceManager::popupSourceMenu(QPoint globalPos)
 
 void DocSourceManager::checkPopupArming()
 {
-    QWidget *root = mainWindow();
+    QWidget *root = CRoomInfo::instance()->mainWidget();
     auto *more = root ? root->findChild<QWidget *>(QStringLiteral("pushButton_more")) : nullptr;
     // The press on the button closes the menu; its click must not open it again.
     m_popupArmed = !(more && more->rect().contains(more->mapFromGlobal(QCursor::pos())));
@@ -199,19 +194,17 @@ void DocSourceManager::createSource(Vela::VelaSourceType kind, const QString &na
 void DocSourceManager::createPicture(const QString &name)
 {
     const QByteArray utf8 = name.toUtf8();
-    QPointer<CModalMessageBox> box = new CModalMessageBox(mainWindow());
-    auto *window = new CSourceSettingWindow(box);
-    box->setDialog(window);
+    SourcePropertiesBox box;
+    auto *window = new CSourceSettingWindow(box.overlay());
+    box.host(window);
     window->showSourceProperties(Vela::SourcePicture, name);
     if (IBroadcastEngine *engine = CBroadcastEngine::engine()) {
         engine->showTemplateSource(utf8.constData(), true);
         engine->moveSource(utf8.constData(), Vela::MoveFitKeepAspect);
         // Without a picture the presenter picks one now.
         if (QString::fromUtf8(engine->getImageFile(utf8.constData(), 0)).isEmpty())
-            box->exec();
+            box.run();
     }
-    if (box)
-        box->deleteLater();
 }
 
 void DocSourceManager::createMedia(const QString &name)
@@ -264,9 +257,6 @@ void DocSourceManager::deleteAreaFrame()
 
 void DocSourceManager::releaseMedia()
 {
-    if (!m_media)
-        return;
-    m_media->release();
     m_media.reset();
 }
 
@@ -287,8 +277,8 @@ void DocSourceManager::showMediaProperties(const QString &name, bool bSelected)
         releaseMedia();
         m_media.reset(MediaWindowEntry::create(name));
     }
-    if (m_media->box)
-        m_media->box->show();
+    if (CModalMessageBox *overlay = m_media->box.overlay())
+        overlay->show();
     if (!bSelected)
         CBroadcastEngine::engine()->setSourceVisible(utf8.constData(), false);
     const QPointer<DocSourceManager> self(this);
@@ -303,20 +293,18 @@ void DocSourceManager::showMediaProperties(const QString &name, bool bSelected)
 void DocSourceManager::showSourceProperties(Vela::VelaSourceType kind, const QString &name, bool bSelected)
 {
     const QByteArray utf8 = name.toUtf8();
-    QPointer<CModalMessageBox> box = new CModalMessageBox(mainWindow());
-    auto *window = new CSourceSettingWindow(box);
-    box->setDialog(window);
+    SourcePropertiesBox box;
+    auto *window = new CSourceSettingWindow(box.overlay());
+    box.host(window);
     if (window->showSourceProperties(kind, name)) {
         // A source that is not held only exists while its properties are open.
         if (!bSelected)
             CBroadcastEngine::engine()->setSourceVisible(utf8.constData(), false);
-        box->exec();
+        box.run();
         IBroadcastEngine *engine = CBroadcastEngine::engine();
         if (!bSelected && engine)
             engine->removeTemplateSource(utf8.constData());
     }
-    if (box)
-        box->deleteLater();
 }
 
 void DocSourceManager::setAreaRectWH(QVariantList args)

@@ -1,20 +1,16 @@
 #include "MediaWindowEntry.h"
 
 #include "CMediaSettingWindow.h"
-#include "CModalMessageBox.h"
-#include "CRoomInfo.h"
 #include "CSourceSettingController.h"
-#include "MainWindow.h"
 
 #include <VelaTypes.h>
 
 MediaWindowEntry *MediaWindowEntry::create(const QString &name)
 {
     auto *entry = new MediaWindowEntry;
-    entry->box = new CModalMessageBox(CRoomInfo::instance()->mainWindow());
-    entry->window = new CMediaSettingWindow(entry->box, name);
+    entry->window = new CMediaSettingWindow(entry->box.overlay(), name);
     entry->window->setAttribute(Qt::WA_DeleteOnClose, false);
-    entry->box->setDialog(entry->window);
+    entry->box.host(entry->window);
     entry->window->showSourceProperties(Vela::SourceMedia, name);
     return entry;
 }
@@ -22,15 +18,12 @@ MediaWindowEntry *MediaWindowEntry::create(const QString &name)
 MediaWindowEntry *MediaWindowEntry::keptOrNew(MediaWindows &windows, const QString &name, bool *reused)
 {
     MediaWindowEntry *entry = windows.value(name);
-    const bool alive = entry && entry->window;
+    const bool alive = entry && entry->box.alive();
     if (reused)
         *reused = alive;
     if (alive)
         return entry;
-    if (entry) {
-        entry->release();
-        delete entry;
-    }
+    delete entry;
     entry = create(name);
     windows.insert(name, entry);
     return entry;
@@ -38,16 +31,10 @@ MediaWindowEntry *MediaWindowEntry::keptOrNew(MediaWindows &windows, const QStri
 
 bool MediaWindowEntry::run()
 {
-    // The entry may be deleted while the window runs; only these copies are
+    // The entry may be deleted while the window runs; only this copy is
     // used afterwards.
-    const QPointer<CModalMessageBox> overlay = box;
     const QPointer<CMediaSettingWindow> dialog = window;
-    if (!overlay || !dialog)
-        return false;
-    overlay->show();
-    const bool accepted = overlay->exec() == 1;
-    if (overlay)
-        overlay->hide();
+    const bool accepted = box.run() == 1;
     if (dialog && dialog->controller())
         dialog->controller()->removeSourcePreview();
     return accepted;
@@ -55,8 +42,5 @@ bool MediaWindowEntry::run()
 
 void MediaWindowEntry::release()
 {
-    if (box)
-        box->deleteLater();
-    if (window)
-        window->deleteLater();
+    box.release();
 }

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "SourcePropertiesBox.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QString>
 
 class CMediaSettingWindow;
-class CModalMessageBox;
 struct MediaWindowEntry;
 
 // The panel's entries by source name; the rows use the same table.
 using MediaWindows = QMap<QString, MediaWindowEntry *>;
 
 // A media source's properties window kept between openings, with the dimming
-// overlay over the main window that hosts it.
+// overlay over the main window that hosts it; both go when the entry goes.
 struct MediaWindowEntry {
     QPointer<CMediaSettingWindow> window;
-    QPointer<CModalMessageBox> box;
+    SourcePropertiesBox box;
 
     // A new window for the source, loaded and hosted by a new overlay.
     static MediaWindowEntry *create(const QString &name);

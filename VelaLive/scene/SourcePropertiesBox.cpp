@@ -3,19 +3,58 @@
 #include "CModalMessageBox.h"
 #include "CRoomInfo.h"
 #include "CSourceSettingWindow.h"
-#include "MainWindow.h"
 
-#include <QPointer>
+SourcePropertiesBox::SourcePropertiesBox()
+    : m_overlay(new CModalMessageBox(CRoomInfo::instance()->mainWidget()))
+{
+}
+
+SourcePropertiesBox::~SourcePropertiesBox()
+{
+    release();
+}
+
+CModalMessageBox *SourcePropertiesBox::overlay() const
+{
+    return m_overlay;
+}
+
+void SourcePropertiesBox::host(QDialog *window)
+{
+    m_window = window;
+    if (m_overlay)
+        m_overlay->setDialog(window);
+}
+
+bool SourcePropertiesBox::alive() const
+{
+    return m_overlay && m_window;
+}
+
+int SourcePropertiesBox::run()
+{
+    const QPointer<CModalMessageBox> overlay = m_overlay;
+    if (!overlay || !m_window)
+        return 0;
+    const int result = overlay->exec();
+    if (overlay)
+        overlay->hide();
+    return result;
+}
+
+void SourcePropertiesBox::release()
+{
+    if (m_window)
+        m_window->deleteLater();
+    if (m_overlay)
+        m_overlay->deleteLater();
+}
 
 void runSourcePropertiesBox(int kind, const QString &name)
 {
-    QPointer<CModalMessageBox> box = new CModalMessageBox(CRoomInfo::instance()->mainWindow());
-    QPointer<CSourceSettingWindow> window = new CSourceSettingWindow(box);
-    box->setDialog(window);
+    SourcePropertiesBox box;
+    auto *window = new CSourceSettingWindow(box.overlay());
+    box.host(window);
     if (window->showSourceProperties(kind, name))
-        box->exec();
-    if (window)
-        window->deleteLater();
-    if (box)
-        box->deleteLater();
+        box.run();
 }

@@ -191,6 +191,8 @@ void VisibilityItemWidget::showProperites(const QString &name)
 
 void VisibilityItemWidget::slotShowProperites(const QVariantList &args)
 {
-    if (!args.isEmpty())
-        showProperites(args.first().toString());
+    // The preview asks for every media source; one that plays a network
+    // address is listed as a stream, so its row opens what its own button does.
+    if (!args.isEmpty() && args.first().toString() == m_name)
+        loadProperites();
 }

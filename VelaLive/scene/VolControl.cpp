@@ -1,5 +1,6 @@
 #include "VolControl.h"
 
+#include "AudioSourceNames.h"
 #include "CBroadcastEngine.h"
 #include "GEosObserverScheduler.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-const char* const kMicrophoneSource = "standard_audio_input_device";
 const int kSliderMaximum = 100;
 const int kMicSliderMaximum = 110;
 const int kMaxBoost = 90;
@@ -99,7 +99,7 @@ QString VolControl::sourceName() const
 
 bool VolControl::isMicrophone() const
 {
-    return m_sourceName == QLatin1String(kMicrophoneSource);
+    return m_sourceName == QLatin1String(AudioSourceNames::kMicrophone);
 }
 
 void VolControl::setKindName(const QString& name)

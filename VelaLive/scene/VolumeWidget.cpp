@@ -1,19 +1,13 @@
 #include "VolumeWidget.h"
 
 #include "AudioInputSourceProperty.h"
+#include "AudioSourceNames.h"
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "CSettings.h"
 #include "VolControl.h"
 
 #include <QHBoxLayout>
-
-namespace {
-
-const char* const kMicrophoneSource = "standard_audio_input_device";
-const char* const kSpeakerSource = "standard_audio_output_device";
-
-} // namespace
 
 VolumeWidget::VolumeWidget(QWidget* parent)
     : QWidget(parent)
@@ -39,8 +33,8 @@ void VolumeWidget::activeAudio(QString srcName)
     CSettings* settings = CSettings::instance();
     const bool micEnabled = settings->value(QStringLiteral("Audio/MicIsEnable"), true).toBool();
     const bool speakerEnabled = settings->value(QStringLiteral("Audio/SpeakerIsEnable"), true).toBool();
-    const bool microphone = srcName == QLatin1String(kMicrophoneSource);
-    const bool speaker = srcName == QLatin1String(kSpeakerSource);
+    const bool microphone = srcName == QLatin1String(AudioSourceNames::kMicrophone);
+    const bool speaker = srcName == QLatin1String(AudioSourceNames::kSpeaker);
     if (!(microphone && micEnabled && hasMicrophoneDevice()) && !(speaker && speakerEnabled && hasSpeakerDevice()))
         return;
     IBroadcastEngine* engine = CBroadcastEngine::engine();
@@ -49,7 +43,8 @@ void VolumeWidget::activeAudio(QString srcName)
 
     const QByteArray name = srcName.toUtf8();
     auto* row = new VolControl(name.constData(), CRoomInfo::instance()->isDocumentMode(), this);
-    const int percent = int(engine->getSourceVolume(name.constData()) * 100);
+    // Rounded: a truncated 0.59 would show 58 and be written back as such.
+    const int percent = qRound(engine->getSourceVolume(name.constData()) * 100);
     row->setVolume(percent);
     row->setLevel(0);
     row->setKindName(microphone ? QStringLiteral("input") : QStringLiteral("output"));
@@ -78,7 +73,7 @@ void VolumeWidget::updateLevels(const char* srcName, float level, float, float)
 
 bool VolumeWidget::hasMicrophoneDevice() const
 {
-    std::shared_ptr<AudioInputSourceProperty> property = AudioInputSourceProperty::create(kMicrophoneSource);
+    std::shared_ptr<AudioInputSourceProperty> property = AudioInputSourceProperty::create(AudioSourceNames::kMicrophone);
     if (!property)
         return false;
     bool present = false;

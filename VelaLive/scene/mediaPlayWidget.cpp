@@ -1,5 +1,6 @@
 #include "mediaPlayWidget.h"
 
+#include "PlainToolTip.h"
 #include "ui_mediaPlayWidget.h"
 
 #include <QFontMetrics>
@@ -39,7 +40,7 @@ void mediaPlayWidget::setData(const QString &filePath, int rowIndex, int rowStat
     state = rowState;
     noPictureSetting = withoutPictureSetting;
     const QString name = path.section(QLatin1Char('/'), -1, -1);
-    ui->label->setToolTip(name);
+    ui->label->setToolTip(plainToolTip(name));
     ui->label->setText(QFontMetrics(font()).elidedText(name, Qt::ElideRight, kNameWidth));
     updateView();
 }

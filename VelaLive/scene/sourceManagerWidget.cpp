@@ -3,12 +3,11 @@
 #include "CAreaCaptureFrame.h"
 #include "CBroadcastEngine.h"
 #include "CMediaSettingWindow.h"
-#include "CModalMessageBox.h"
 #include "CRoomInfo.h"
 #include "CSourceSettingWindow.h"
 #include "GEosObserverScheduler.h"
-#include "MainWindow.h"
 #include "SourceMenu.h"
+#include "SourcePropertiesBox.h"
 #include "VisibilityItemWidget.h"
 #include "ui_sourceManagerWidget.h"
 
@@ -92,10 +91,7 @@ sourceManagerWidget::~sourceManagerWidget()
     // The frames are windows of their own, the media windows children of the
     // main window: neither goes with the panel by itself.
     qDeleteAll(areaFrames);
-    for (MediaWindowEntry *entry : qAsConst(mediaWindows)) {
-        entry->release();
-        delete entry;
-    }
+    qDeleteAll(mediaWindows);
 }
 
 QString sourceManagerWidget::uniqueSourceName(const QString &base)
@@ -176,17 +172,16 @@ void sourceManagerWidget::createSource(Vela::VelaSourceType type, QString strSou
         if (!accepted && mediaWindows.value(strSourceName) == entry)
             removeMediaWindow(strSourceName);
     } else {
-        auto *box = new CModalMessageBox(CRoomInfo::instance()->mainWindow());
-        auto *window = new CSourceSettingWindow(box);
-        box->setDialog(window);
+        SourcePropertiesBox box;
+        auto *window = new CSourceSettingWindow(box.overlay());
+        box.host(window);
         window->showSourceProperties(type, strSourceName);
         if (type == Vela::SourceArea) {
             accepted = true;
             createAreaCaptureFrame(strSourceName);
         } else {
-            accepted = box->exec() == 1;
+            accepted = box.run() == 1;
         }
-        delete box;
     }
     if (accepted)
         addRow(type, strSourceName);
@@ -217,11 +212,7 @@ void sourceManagerWidget::removeAreaFrame(const QString &name)
 
 void sourceManagerWidget::removeMediaWindow(const QString &name)
 {
-    MediaWindowEntry *entry = mediaWindows.take(name);
-    if (!entry)
-        return;
-    entry->release();
-    delete entry;
+    delete mediaWindows.take(name);
 }
 
 void sourceManagerWidget::slotReceiveSourceRemove(const QVariantList &params)

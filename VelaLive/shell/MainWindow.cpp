@@ -71,6 +71,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_hostTipTimer, &QTimer::timeout, this, &MainWindow::showHostNotice);
 
     CRoomInfo::instance()->setMainWindow(this, this);
+    CRoomInfo::instance()->suspensionTextHandler = [this](const QString& text) { showSuspensionText(text); };
     setMinimumSize(1200, 700);
     setWindowOpacity(0.9999998807907104);
     setMouseTracking(true);
@@ -96,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    CRoomInfo::instance()->suspensionTextHandler = nullptr;
     delete m_pTemplate;
     m_pTemplate = nullptr;
     delete ui;

@@ -7,7 +7,9 @@
 // they can be tested on their own.
 namespace MevozPlanes {
 
-constexpr uint32_t kMaxSide = 16384;
+// What a co-host sends; a larger side would make every size change
+// allocate and clear hundreds of megabytes.
+constexpr uint32_t kMaxSide = 4096;
 constexpr int kPlaneCount = 3;
 
 // One packed plane: lineSize bytes per row, rows rows.

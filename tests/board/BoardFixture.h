@@ -42,10 +42,9 @@ inline QJsonObject &loginReply()
     return reply;
 }
 
-inline bool &channelConnected()
+inline bool channelConnected()
 {
-    static bool connected = false;
-    return connected;
+    return VelaRunoMessage::instance()->isChannelConnected();
 }
 
 // Signs the presenter into the room and makes the hub, whose channel then
@@ -56,9 +55,7 @@ inline bool signIn(const LocalService &service)
     if (!loginReply().contains(QStringLiteral("user")))
         return false;
     CBroadcastEngine::instance();
-    VelaRunoMessage *hub = VelaRunoMessage::instance();
-    QObject::connect(hub, &VelaRunoMessage::sigSocketIOConnected, [] { channelConnected() = true; });
-    QObject::connect(hub, &VelaRunoMessage::sigSocketIODisconnected, [] { channelConnected() = false; });
+    VelaRunoMessage::instance();
     return true;
 }
 

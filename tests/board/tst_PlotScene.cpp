@@ -267,7 +267,7 @@ void tst_PlotScene::blockedBoardStillHighlights_data()
     QTest::addColumn<bool>("openHostWithoutDocument");
 
     QTest::newRow("open-host room, another holds the document") << true;
-    QTest::newRow("drawing not enabled") << false;
+    QTest::newRow("channel closed") << false;
 }
 
 void tst_PlotScene::blockedBoardStillHighlights()
@@ -276,10 +276,12 @@ void tst_PlotScene::blockedBoardStillHighlights()
 
     stroke({{100, 100}, {300, 100}});
     BaseItem *item = m_board->shownItems().first();
+    VelaRunoMessage *hub = VelaRunoMessage::instance();
     if (openHostWithoutDocument)
         setRoom(true, false);
     else
-        m_board->setDrawingEnabled(false);
+        hub->socketIOClosed();
+    QCOMPARE(m_board->isDrawingEnabled(), openHostWithoutDocument);
 
     SendRecorder sends;
     for (INPUTMODE tool : {INPUT_PEN, INPUT_ELLIPSE, INPUT_RECT, INPUT_LINE, INPUT_TEXT}) {
@@ -297,6 +299,10 @@ void tst_PlotScene::blockedBoardStillHighlights()
     QVERIFY(sends.sends().isEmpty());
     hover(m_view, QPointF(600, 500));
     QVERIFY(!item->isHighlighted());
+    // The channel as it was for the next case: the room authorizes again.
+    if (!openHostWithoutDocument)
+        hub->socketIOReceive(R"({"action":"authorized","value":""})");
+    QVERIFY(m_board->isDrawingEnabled());
 }
 
 void tst_PlotScene::otherButtonsDrawNothing_data()

@@ -87,6 +87,7 @@ private slots:
     void lineEndsAreNotShifted();
     void textAtTheViewScale();
     void textIsCommittedByOtherTools();
+    void textGoesToThePageItWasTypedOn();
     void scaleFactorZeroCountsAsOne();
     void eraserHighlightsAndDeletes();
     void undoRedoAndClearReachThePage();
@@ -350,6 +351,27 @@ void tst_VelaRunoPaintWidget::textIsCommittedByOtherTools()
     QVERIFY(!box->isVisible());
     QCOMPARE(drawsOf(sends).size(), 1);
     QCOMPARE(m_overlay->page(), m_page);
+}
+
+void tst_VelaRunoPaintWidget::textGoesToThePageItWasTypedOn()
+{
+    auto *box = m_overlay->findChild<VelaRunoTextInputWidget *>();
+    m_overlay->setInputMode(INPUT_TEXT);
+    SendRecorder sends;
+    drag(m_overlay, {QPoint(300, 300)});
+    QTest::keyClicks(box, QStringLiteral("note"));
+    // Mini mode hides the overlay while the presenter turns the page.
+    m_overlay->hide();
+    VelaRunoDocObjectPage *second = newPage();
+    m_overlay->slotShowPage(second);
+    m_overlay->show();
+    m_overlay->setInputMode(INPUT_PEN);
+    QVERIFY(box->isHidden());
+    QCOMPARE(m_page->doneRecords().size(), 1);
+    QVERIFY(second->doneRecords().isEmpty());
+    const QList<QJsonObject> draws = drawsOf(sends);
+    QCOMPARE(draws.size(), 1);
+    QCOMPARE(draws.first()["draw"].toObject().value("label").toString(), QStringLiteral("note"));
 }
 
 void tst_VelaRunoPaintWidget::scaleFactorZeroCountsAsOne()

@@ -34,6 +34,8 @@ private slots:
     void growsWithItsText();
     void recoloursAllOfItsText();
     void keepsTheTextTypedFirstWhenTooWide();
+    void cutsAtTheFirstCharacterThatDoesNotFit_data();
+    void cutsAtTheFirstCharacterThatDoesNotFit();
     void takingEmptiesAndHides_data();
     void takingEmptiesAndHides();
     void losingFocusKeepsTheText();
@@ -114,6 +116,41 @@ void tst_VelaRunoTextInputWidget::keepsTheTextTypedFirstWhenTooWide()
     // Nothing more fits: further keys change nothing.
     QTest::keyClicks(m_box, QStringLiteral("xyz"));
     QCOMPARE(m_box->toPlainText(), kept);
+}
+
+void tst_VelaRunoTextInputWidget::cutsAtTheFirstCharacterThatDoesNotFit_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("typed at 72 px") << 72 << QStringLiteral("Hello") << false;
+    QTest::newRow("pasted at 72 px") << 72 << QStringLiteral("Hello") << true;
+    QTest::newRow("pasted lines") << 20 << QStringLiteral("ab\ncdefghijklmnopqrstuvwxyz\nxyz") << true;
+    QTest::newRow("pasted line of 1,000") << 20 << QString(1000, QLatin1Char('w')) << true;
+    QTest::newRow("pasted line of 4,000") << 20 << QString(4000, QLatin1Char('w')) << true;
+}
+
+void tst_VelaRunoTextInputWidget::cutsAtTheFirstCharacterThatDoesNotFit()
+{
+    QFETCH(int, pixels);
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    m_box->setInputFontSize(pixels);
+    m_box->showAt(QPoint(10, 10));
+    if (pasted)
+        m_box->insertPlainText(text);
+    else
+        QTest::keyClicks(m_box, text);
+    const QString kept = m_box->toPlainText();
+    QVERIFY(!kept.isEmpty());
+    QVERIFY2(kept.size() < text.size() && text.startsWith(kept), qPrintable(kept));
+    QVERIFY2(m_box->width() <= 100, qPrintable(QString::number(m_box->width())));
+    // One character more does not fit: a box given it keeps the same text.
+    VelaRunoTextInputWidget probe(m_overlay);
+    probe.setInputFontSize(pixels);
+    probe.showAt(QPoint(10, 200));
+    probe.insertPlainText(text.left(kept.size() + 1));
+    QCOMPARE(probe.toPlainText(), kept);
 }
 
 void tst_VelaRunoTextInputWidget::takingEmptiesAndHides_data()

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -42,6 +43,7 @@ private slots:
     void slideThumbnailDrawnFromItsStill();
     void closingAsksFirst_data();
     void closingAsksFirst();
+    void cardGoneWhileAsking();
     void longNameElidedWithFullToolTip();
     void typeIconAndSelection();
     void retryOnlyFailedUploads();
@@ -189,6 +191,25 @@ void tst_VelaRunoDOCObjectView::closingAsksFirst()
     QTRY_COMPARE(reselect.count(), 1);
 }
 
+void tst_VelaRunoDOCObjectView::cardGoneWhileAsking()
+{
+    // The list removes the card (an earlier close was confirmed) while the
+    // question of a second close runs.
+    VelaRunoDocObject doc;
+    doc.setName(QStringLiteral("notes.pdf"));
+    doc.setStatus(VELARUNODOCOBJECTSTATUS_READY);
+    QPointer<VelaRunoDOCObjectView> card = new VelaRunoDOCObjectView(&doc);
+    int removals = 0;
+    connect(card, &VelaRunoDOCObjectView::sigRemoveDocObject, this, [&removals] { ++removals; });
+    KivMessageBox::setAnswerFunction([&card](KivMessageBox &) {
+        delete card.data();
+        return int(KivMessageBox::Ok);
+    });
+    card->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+    QVERIFY(card.isNull());
+    QCOMPARE(removals, 0);
+}
+
 void tst_VelaRunoDOCObjectView::longNameElidedWithFullToolTip()
 {
     VelaRunoDocObject doc;
@@ -210,7 +231,8 @@ void tst_VelaRunoDOCObjectView::longNameElidedWithFullToolTip()
     shortDoc.setName(QStringLiteral("课件.pdf"));
     VelaRunoDOCObjectView shortCard(&shortDoc);
     QCOMPARE(shortCard.findChild<QLabel *>(QStringLiteral("nameLabel"))->text(), QStringLiteral("课件"));
-    QCOMPARE(shortCard.findChild<QLabel *>(QStringLiteral("nameLabel"))->toolTip(), QStringLiteral("课件"));
+    shown.setHtml(shortCard.findChild<QLabel *>(QStringLiteral("nameLabel"))->toolTip());
+    QCOMPARE(shown.toPlainText(), QStringLiteral("课件"));
 }
 
 void tst_VelaRunoDOCObjectView::typeIconAndSelection()

@@ -49,6 +49,7 @@ private slots:
     void uploadAddress();
     void uploadThatCannotStartFails();
     void failedUploadFailsSilentlyAndRetries();
+    void refusedUploadShowsTheServersText_data();
     void refusedUploadShowsTheServersText();
     void convertingWithoutPagesPollsAgain();
     void convertingPagesDownloadWhileConverting();
@@ -247,14 +248,29 @@ void tst_VelaRunoDocObject::failedUploadFailsSilentlyAndRetries()
     QCOMPARE(m_messages, QStringList());
 }
 
+void tst_VelaRunoDocObject::refusedUploadShowsTheServersText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("markup") << QStringLiteral("<b>文件过大</b>") << QStringLiteral("<b>文件过大</b>");
+    QStringList lines;
+    for (int k = 1; k <= 20; ++k)
+        lines << QStringLiteral("line %1").arg(k);
+    QTest::newRow("twenty lines") << lines.join('\n') << lines.mid(0, 5).join('\n') + ellipsis;
+    QTest::newRow("one line of a megabyte") << QString(1 << 20, QLatin1Char('x')) << QString(500, QLatin1Char('x')) + ellipsis;
+}
+
 void tst_VelaRunoDocObject::refusedUploadShowsTheServersText()
 {
-    m_server.setReply("/servlet/doc/upload", 200, json({{"result", "FAIL"}, {"errorMsg", "<b>文件过大</b>"}}));
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    m_server.setReply("/servlet/doc/upload", 200, json({{"result", "FAIL"}, {"errorMsg", text}}));
     VelaRunoDocObject *doc = uploading(writeFile(QStringLiteral("big.pdf")));
     QSignalSpy removed(doc, &VelaRunoDocObject::sigUploadFailedMustRemove);
     QTRY_COMPARE(removed.count(), 1);
     QCOMPARE(removed.first().first().value<VelaRunoDocObject *>(), doc);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("<b>文件过大</b>")});
+    QCOMPARE(m_messages, QStringList{shown});
     QCOMPARE(requestsTo("/servlet/doc").size(), 0);
 }
 

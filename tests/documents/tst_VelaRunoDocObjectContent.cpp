@@ -88,6 +88,8 @@ private slots:
     void failUndownloadedPagesCompletesTheCount();
     void missingFileIsFetchedAgain();
     void cancelTakesQueuedPagesBack();
+    void workersComeFreeWhenTheirPageLeaves_data();
+    void workersComeFreeWhenTheirPageLeaves();
 
 private:
     QStringList pageUrls(const QString &doc, int count, const QString &extension = QStringLiteral(".jpg")) const;
@@ -431,6 +433,48 @@ void tst_VelaRunoDocObjectContent::cancelTakesQueuedPagesBack()
     QCOMPARE(states, (QList<int>{1, 1, 1, 1, 1, 1}));
     QTRY_COMPARE_WITH_TIMEOUT(content.finishedCount(), 3, 20000);
     QCOMPARE(m_server.requestCount(), 3);
+}
+
+void tst_VelaRunoDocObjectContent::workersComeFreeWhenTheirPageLeaves_data()
+{
+    QTest::addColumn<bool>("givenUp");
+    QTest::newRow("document's row removed") << false;
+    QTest::newRow("conversion polls given up") << true;
+}
+
+void tst_VelaRunoDocObjectContent::workersComeFreeWhenTheirPageLeaves()
+{
+    QFETCH(bool, givenUp);
+    const QString doc = givenUp ? QStringLiteral("slides-given-up") : QStringLiteral("slides-removed");
+    HttpTestServer::Reply movie = replyOf("VelaLive page movie\nsteps=2\n", 300);
+    movie.contentType = "application/x-shockwave-flash";
+    for (int k = 0; k < 3; ++k) {
+        m_server.setReply(QStringLiteral("/image/room-a/%1/%2.jpg").arg(doc).arg(k).toUtf8(),
+                          replyOf(picture(Qt::green), 300));
+        m_server.setReply(QStringLiteral("/image/room-a/%1/%2.swf").arg(doc).arg(k).toUtf8(), movie);
+    }
+    VelaRunoDocObjectContent content;
+    content.setUseSDK(true);
+    const QStringList urls = pageUrls(doc, 3, QStringLiteral(".swf"));
+    content.setDocUrlByConvert(urls, QStringLiteral("s.pptx"), QString(), urls);
+    content.startDownload();
+    const QList<VelaRunoDocObjectContentDownloadThread *> &workers =
+        VelaRunoDocObjectContentDownloadThreadPool::instance()->workers();
+    for (VelaRunoDocObjectContentDownloadThread *worker : workers)
+        QVERIFY(worker->isRunning());
+
+    // The pages leave the download while the workers fetch them.
+    if (givenUp)
+        content.failUndownloadedPages();
+    else
+        content.cancelDownload();
+    for (VelaRunoDocObjectContentDownloadThread *worker : workers)
+        QTRY_VERIFY_WITH_TIMEOUT(!worker->isRunning(), 10000);
+
+    // The pool serves other documents again.
+    VelaRunoDocObjectContent *next = downloaded(QStringLiteral("after-") + doc, 1);
+    QCOMPARE(next->finishedCount(), 1);
+    QCOMPARE(next->pages().first()->state(), 5);
 }
 
 QTEST_MAIN(tst_VelaRunoDocObjectContent)

@@ -7,6 +7,7 @@
 #include "LocalService.h"
 #include "TestDataDir.h"
 #include "TestPictures.h"
+#include "VelaRunoDOCObjectView.h"
 #include "VelaRunoDocObject.h"
 #include "VelaRunoDocObjectContent.h"
 #include "VelaRunoDocObjectList.h"
@@ -17,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -53,6 +56,9 @@ private slots:
     void deletion_data();
     void deletion();
     void overlappingDeletionsRemoveTheirOwnDocuments();
+    void pagesRefusedBeforeTheirConversionAreFetchedAgain();
+    void secondCloseWaitsForTheFirstDeletion_data();
+    void secondCloseWaitsForTheFirstDeletion();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -324,6 +330,71 @@ void tst_VelaRunoDocObjectList::overlappingDeletionsRemoveTheirOwnDocuments()
     QVERIFY(!list.docObjects().contains(picture));
     QCOMPARE(list.docObjects().size(), 1);
     QCOMPARE(m_messages, QStringList());
+}
+
+void tst_VelaRunoDocObjectList::pagesRefusedBeforeTheirConversionAreFetchedAgain()
+{
+    // The server answers 404 for a page that is not converted yet; every
+    // poll that reports conversion going on asks for all pages.
+    m_first.post(QStringLiteral("/_test/documents/refuse"), body({{"unconverted", true}}));
+    VelaRunoDocObjectList list;
+    list.slotAddDocObjectFromLocalFile(file(QStringLiteral("notes.pdf"), "pdf"), false);
+    VelaRunoDocObject *doc = list.docObjects().value(0);
+    QVERIFY(doc);
+    QTRY_COMPARE_WITH_TIMEOUT(doc->getDocViewStatus(), VELARUNODOCOBJECTSTATUS_READY, 20000);
+    QList<int> states;
+    for (VelaRunoDocObjectPage *page : doc->content()->pages())
+        states << page->state();
+    QCOMPARE(states, (QList<int>{5, 5, 5}));
+    QVERIFY(requestPaths(m_first, QStringLiteral("/image/test-room/upload-")).size() > 3);
+}
+
+void tst_VelaRunoDocObjectList::secondCloseWaitsForTheFirstDeletion_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("confirmed") << false;
+    QTest::newRow("refused by both servers") << true;
+}
+
+void tst_VelaRunoDocObjectList::secondCloseWaitsForTheFirstDeletion()
+{
+    QFETCH(bool, refused);
+    if (refused) {
+        m_first.post(QStringLiteral("/_test/documents/fail-delete"), body({{"count", 1}}));
+        m_second.post(QStringLiteral("/_test/documents/fail-delete"), body({{"count", 1}}));
+    }
+    VelaRunoDocObjectList list;
+    list.refreshDocObjectList();
+    VelaRunoDocObject *doc = byId(list, QStringLiteral("doc-slides-1"));
+    QVERIFY(doc);
+    doc->setStatus(VELARUNODOCOBJECTSTATUS_READY);
+    QPointer<VelaRunoDOCObjectView> card = new VelaRunoDOCObjectView(doc);
+    connect(card, &VelaRunoDOCObjectView::sigRemoveDocObject, &list, &VelaRunoDocObjectList::deleteDocObject);
+    auto *close = card->findChild<QPushButton *>(QStringLiteral("closeButton"));
+    int questions = 0;
+    KivMessageBox::setAnswerFunction([&](KivMessageBox &box) {
+        if (box.findChild<QLabel *>(QStringLiteral("textLabel"))->text().startsWith(QLatin1String("are you sure")))
+            ++questions;
+        else
+            m_messages << box.findChild<QLabel *>(QStringLiteral("textLabel"))->text();
+        return int(KivMessageBox::Ok);
+    });
+
+    close->click();
+    QCOMPARE(questions, 1);
+    QVERIFY(doc->isDeletePending());
+    // While the deletion is on its way no second close is offered.
+    close->click();
+    QCOMPARE(questions, 1);
+    if (!refused) {
+        QTRY_VERIFY(!list.docObjects().contains(doc));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(m_messages, QStringList{"remove doc is not ok1"}, 15000);
+        QVERIFY(!doc->isDeletePending());
+        close->click();
+        QCOMPARE(questions, 2);
+    }
+    delete card.data();
 }
 
 QTEST_MAIN(tst_VelaRunoDocObjectList)

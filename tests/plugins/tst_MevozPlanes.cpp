@@ -29,11 +29,14 @@ void tst_MevozPlanes::sizeAllowed_data()
     QTest::addColumn<bool>("allowed");
 
     QTest::newRow("smallest") << 1u << 1u << true;
-    QTest::newRow("largest") << 16384u << 16384u << true;
+    QTest::newRow("largest") << 4096u << 4096u << true;
+    QTest::newRow("widest") << 4096u << 1u << true;
     QTest::newRow("zero width") << 0u << 480u << false;
     QTest::newRow("zero height") << 640u << 0u << false;
-    QTest::newRow("width over limit") << 16385u << 16u << false;
-    QTest::newRow("height over limit") << 16u << 16385u << false;
+    QTest::newRow("width over limit") << 4097u << 16u << false;
+    QTest::newRow("height over limit") << 16u << 4097u << false;
+    // Up to 400 MB cleared on each size change.
+    QTest::newRow("16384 square") << 16384u << 16384u << false;
     // Products of these wrap a 32-bit size to a small number.
     QTest::newRow("wrapping product") << 65536u << 65537u << false;
     QTest::newRow("largest unsigned") << 0xFFFFFFFFu << 0xFFFFFFFFu << false;
@@ -59,7 +62,7 @@ void tst_MevozPlanes::i420PlaneSize_data()
     QTest::newRow("640 x 480") << 640u << 480u << 640ull << 480ull << 320ull << 240ull;
     QTest::newRow("odd sides round chroma up") << 63u << 35u << 63ull << 35ull << 32ull << 18ull;
     QTest::newRow("one pixel") << 1u << 1u << 1ull << 1ull << 1ull << 1ull;
-    QTest::newRow("largest") << 16384u << 16384u << 16384ull << 16384ull << 8192ull << 8192ull;
+    QTest::newRow("largest") << 4096u << 4096u << 4096ull << 4096ull << 2048ull << 2048ull;
     QTest::newRow("no 32-bit wrap") << 0xFFFFFFFFu << 0xFFFFFFFFu << 0xFFFFFFFFull << 0xFFFFFFFFull
                                     << 0x80000000ull << 0x80000000ull;
 }

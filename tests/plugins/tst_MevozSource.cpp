@@ -498,6 +498,8 @@ void tst_MevozSource::pushedPictures_data()
     QTest::newRow("odd, packed") << 63u << 35u << 0u;
     QTest::newRow("odd, padded lines") << 63u << 35u << 17u;
     QTest::newRow("one pixel") << 1u << 1u << 3u;
+    QTest::newRow("widest") << 4096u << 16u << 0u;
+    QTest::newRow("tallest") << 16u << 4096u << 0u;
 }
 
 void tst_MevozSource::pushedPictures()
@@ -567,8 +569,8 @@ void tst_MevozSource::refusedFrames_data()
     QTest::newRow("luma line shorter than the width, new size") << 3 << 96u;
     QTest::newRow("chroma line shorter than half the width, same size") << 4 << 48u;
     QTest::newRow("zero width") << 5 << 0u;
-    QTest::newRow("width over 16384") << 6 << 16385u;
-    QTest::newRow("height over 16384") << 7 << 96u;
+    QTest::newRow("width over 4096") << 6 << 4097u;
+    QTest::newRow("height over 4096") << 7 << 96u;
 }
 
 void tst_MevozSource::refusedFrames()
@@ -581,7 +583,8 @@ void tst_MevozSource::refusedFrames()
     ShownPicture picture;
     QVERIFY(shown->pushAndWait(&keptFrame, &picture));
 
-    TestPicture refused(std::min(width, 96u), 32, 0, 1);
+    // Frames over the size limit come with whole planes: only their size refuses them.
+    TestPicture refused(fault == 6 ? width : std::min(width, 96u), fault == 7 ? 4097 : 32, 0, 1);
     obs_source_frame frame = refused.frame();
     frame.width = width;
     switch (fault) {
@@ -589,7 +592,6 @@ void tst_MevozSource::refusedFrames()
     case 2: frame.data[2] = nullptr; break;
     case 3: frame.linesize[0] = width - 1; break;
     case 4: frame.linesize[1] = width / 2 - 1; break;
-    case 7: frame.height = 16385; break;
     default: break;
     }
     QVERIFY(pushVideo(shown->source, fault == 0 ? nullptr : &frame));

@@ -574,6 +574,8 @@ void tst_CMediaSettingWindow::destruction_data()
     QTest::newRow("ok, then close button") << false << QStringList{"pushButton_ok", "closeBtn"} << QList<int>{1, 0}
                                            << true << true;
     QTest::newRow("cancel") << false << QStringList{"pushButton_cancel"} << QList<int>{0} << false << false;
+    QTest::newRow("ok, then cancel") << false << QStringList{"pushButton_ok", "pushButton_cancel"}
+                                     << QList<int>{1, 0} << true << true;
     QTest::newRow("document layout, close button") << true << QStringList{"closeBtn"} << QList<int>{0} << true
                                                    << true;
 }

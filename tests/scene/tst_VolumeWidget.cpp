@@ -282,6 +282,17 @@ private slots:
                                            << QList<int>() << QList<int>{100};
         QTest::newRow("microphone at 1.5, boosted") << kMic << int(Vela::SourceAudioInput) << 150 << 110 << false
                                                     << QList<int>{150} << QList<int>{150};
+        // Volumes whose float falls just below the percent must not drift down.
+        for (int percent : {53, 59})
+            QTest::addRow("speaker at %d", percent) << kSpeaker << int(Vela::SourceSound) << percent << percent
+                                                   << false << QList<int>() << QList<int>{percent};
+        for (int percent : {105, 106})
+            QTest::addRow("microphone at %d", percent) << kMic << int(Vela::SourceAudioInput) << percent << percent
+                                                      << false << QList<int>() << QList<int>{percent};
+        for (int percent : {117, 118})
+            QTest::addRow("microphone at %d, boosted", percent) << kMic << int(Vela::SourceAudioInput) << percent
+                                                               << 110 << false << QList<int>{percent}
+                                                               << QList<int>{percent};
         QTest::newRow("speaker at 0") << kSpeaker << int(Vela::SourceSound) << 0 << 0 << true << QList<int>()
                                       << QList<int>();
     }

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -133,6 +134,7 @@ void tst_mediaPlayWidget::fileName_data()
     QTest::newRow("short") << "/home/t/视频/课程.mp4" << u8"课程.mp4" << false;
     QTest::newRow("long") << "/media/" + QString(80, 'w') + ".mp4" << QString(80, 'w') + ".mp4" << true;
     QTest::newRow("backslashes") << "C:\\media\\a.mp4" << "C:\\media\\a.mp4" << false;
+    QTest::newRow("markup") << "/media/<b>a</b> & <i>b.mp4" << "<b>a</b> & <i>b.mp4" << false;
 }
 
 void tst_mediaPlayWidget::fileName()
@@ -145,7 +147,10 @@ void tst_mediaPlayWidget::fileName()
     row.setData(path, 1, 0, true);
     auto *label = child<QLabel>(row, "label");
     QCOMPARE(row.filePath(), path);
-    QCOMPARE(label->toolTip(), name);
+    // The tool tip shows the name as written, never as markup.
+    QTextDocument shown;
+    shown.setHtml(label->toolTip());
+    QCOMPARE(Qt::mightBeRichText(label->toolTip()) ? shown.toPlainText() : label->toolTip(), name);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     const QFontMetrics metrics(row.font());
     QVERIFY(metrics.horizontalAdvance(label->text()) <= 200);

@@ -4,6 +4,7 @@
 #include "BusRecorder.h"
 #include "CAreaCaptureFrame.h"
 #include "CMediaSettingWindow.h"
+#include "CModalMessageBox.h"
 #include "CSourceSettingWindow.h"
 #include "EngineCalls.h"
 #include "GEosObserverScheduler.h"
@@ -122,8 +123,10 @@ private slots:
     void kindLabelsInOrder();
     void listing_data();
     void listing();
+    void networkMediaOpensThePropertiesWindow_data();
     void networkMediaOpensThePropertiesWindow();
     void secondWindowCaptureGetsANumber();
+    void overlayGoneWhileThePropertiesRun();
     void shareEntriesOfExistingNamesAreDisabled();
     void areaCaptureAddsARowAndAFrameWithoutADialog();
     void deletingAnAreaRow_data();
@@ -201,8 +204,16 @@ void tst_sourceManagerWidget::listing()
     QCOMPARE(rows(panel), expected);
 }
 
+void tst_sourceManagerWidget::networkMediaOpensThePropertiesWindow_data()
+{
+    QTest::addColumn<bool>("fromPreview");
+    QTest::newRow("row's button") << false;
+    QTest::newRow("preview's menu") << true;
+}
+
 void tst_sourceManagerWidget::networkMediaOpensThePropertiesWindow()
 {
+    QFETCH(bool, fromPreview);
     engine()->addSource("live", Vela::SourceMedia);
     engine()->setMediaFile("live", "rtmp://203.0.113.5/live/room");
     sourceManagerWidget panel;
@@ -213,9 +224,30 @@ void tst_sourceManagerWidget::networkMediaOpensThePropertiesWindow()
         shown = true;
         window->reject();
     });
-    rowOf(panel, QStringLiteral("live"))->loadProperites();
+    if (fromPreview)
+        GEosNotify("loadProperties", QVariantList{QStringLiteral("live")});
+    else
+        rowOf(panel, QStringLiteral("live"))->loadProperites();
     QVERIFY(shown);
     QVERIFY(media.titles.isEmpty());
+}
+
+void tst_sourceManagerWidget::overlayGoneWhileThePropertiesRun()
+{
+    sourceManagerWidget panel;
+    panel.updateSources();
+    QPointer<CModalMessageBox> overlay;
+    whenVisible<CSourceSettingWindow>([&overlay](CSourceSettingWindow *window) {
+        QWidget *host = window;
+        while (host && !qobject_cast<CModalMessageBox *>(host))
+            host = host->parentWidget();
+        overlay = qobject_cast<CModalMessageBox *>(host);
+        delete overlay.data();
+    });
+    panel.createSource(Vela::SourcePicture, QStringLiteral("picture"));
+    flushDeletes();
+    QVERIFY(overlay.isNull());
+    QVERIFY(!rows(panel).contains(QStringLiteral("picture/1")));
 }
 
 void tst_sourceManagerWidget::secondWindowCaptureGetsANumber()

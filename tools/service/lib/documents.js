@@ -47,6 +47,9 @@ class Documents {
       this.rooms.set(room.id, (room.documents || []).map((d) => this.fromFixture(room.id, d)));
     }
     this.refusals = { upload: null, poll: null };
+    // True: a page file asked for before its page is converted is answered
+    // 404 at once, as some document servers do, instead of once it is.
+    this.refuseUnconverted = false;
     this.failingDeletes = 0;
     this.pageFaults = new Map();
     this.lastId = 0;

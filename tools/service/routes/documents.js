@@ -136,8 +136,8 @@ module.exports = function register(service) {
     // A page is served once it is converted.
     const started = Date.now();
     let doc = docs.find(docId);
-    while (doc && doc.roomId === roomId && page < doc.pages.length && page >= doc.converted
-           && Date.now() - started < PAGE_WAIT_MS) {
+    while (!docs.refuseUnconverted && doc && doc.roomId === roomId && page < doc.pages.length
+           && page >= doc.converted && Date.now() - started < PAGE_WAIT_MS) {
       await new Promise((resolve) => setTimeout(resolve, PAGE_WAIT_STEP_MS));
       doc = docs.find(docId);
     }
@@ -152,11 +152,14 @@ module.exports = function register(service) {
     return sendText(ctx.res, 200, doc.pages[page], TYPES[lower] || 'application/octet-stream');
   });
 
-  // {"upload": errorMsg} or {"poll": errorMsg}: the next such request is refused.
+  // {"upload": errorMsg} or {"poll": errorMsg}: the next such request is
+  // refused. {"unconverted": bool}: page files of pages not converted yet
+  // are answered 404 at once (until a reset), not held until they are.
   r.post('/_test/documents/refuse', (ctx) => {
     const f = JSON.parse(ctx.body.toString('utf8') || '{}');
     if (typeof f.upload === 'string') docs.refusals.upload = f.upload;
     if (typeof f.poll === 'string') docs.refusals.poll = f.poll;
+    if (typeof f.unconverted === 'boolean') docs.refuseUnconverted = f.unconverted;
     sendJson(ctx.res, 200, { ok: true });
   });
   // {"count": n}: the next n deletions fail (1 when not given).

@@ -82,6 +82,21 @@ test('documents', async (t) => {
     assert.deepStrictEqual(page.subarray(0, 3), Buffer.from([0xff, 0xd8, 0xff]));
   });
 
+  await t.test('refusing unconverted pages answers 404 at once until they are converted', async () => {
+    await control(base, 'refuse', { unconverted: true });
+    const up = await upload(base, 'notes.pdf', Buffer.from('pdf'));
+    assert.strictEqual((await fetch(`${base}/image/test-room/${up.docId}/1.jpg`)).status, 404);
+    await json(`${base}/servlet/doc?docid=${up.docId}`);
+    await json(`${base}/servlet/doc?docid=${up.docId}`);
+    assert.strictEqual((await fetch(`${base}/image/test-room/${up.docId}/1.jpg`)).status, 200);
+    await control(base, 'reset');
+    const held = await upload(base, 'notes.pdf', Buffer.from('pdf'));
+    const pending = fetch(`${base}/image/test-room/${held.docId}/1.jpg`);
+    await json(`${base}/servlet/doc?docid=${held.docId}`);
+    await json(`${base}/servlet/doc?docid=${held.docId}`);
+    assert.strictEqual((await pending).status, 200);
+  });
+
   await t.test('refusals: the next upload and the next poll answer the given errorMsg once', async () => {
     await control(base, 'refuse', { upload: '文件太大', poll: 'conversion failed' });
     assert.deepStrictEqual(await upload(base, 'a.pdf', Buffer.from('x')), { result: 'FAIL', errorMsg: '文件太大' });
