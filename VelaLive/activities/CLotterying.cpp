@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -46,11 +45,6 @@ const QString kDrawnStyle = QStringLiteral(
 // Shared by every raffle window of the process: whether the next tick with
 // a lone candidate shows its name (else the blank).
 bool loneNameShownNext = true;
-
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 QPushButton *lotteryButton(const QString &text, QWidget *parent)
 {
@@ -377,13 +371,12 @@ void CLotterying::reportWinner()
 
     // Every value is encoded: ids and names come from the room and must not
     // add parameters or cut the address.
-    const QString base = readServiceAddress("VELALIVE_API_SERVER", QStringLiteral("Service/ApiServer"),
-                                            QStringLiteral("http://127.0.0.1:18640"));
-    const QString url = base
+    const QString url = apiServerAddress()
         + QStringLiteral("/api/lottery/report?id=%1&liveid=%2&lotteryindex=%3&lotterycode=%4&viewername=%5"
                          "&viewerid=%6")
-              .arg(encoded(lotteryId), encoded(CRoomInfo::instance()->liveId()), QString::number(drawIndex),
-                   encoded(winner.lotteryCode), encoded(winner.viewerName), encoded(winner.viewerId));
+              .arg(percentEncoded(lotteryId), percentEncoded(CRoomInfo::instance()->liveId()),
+                   QString::number(drawIndex), percentEncoded(winner.lotteryCode),
+                   percentEncoded(winner.viewerName), percentEncoded(winner.viewerId));
     qDebug() << url;
     const qint64 handle = httpGet(url, kReportRequestId, kReportTimeoutSeconds);
     reportedWinners.insert(handle, winner);

@@ -10,7 +10,6 @@
 #include "KivDialog.h"
 #include "KivFileDialog.h"
 #include "KivMessageBox.h"
-#include "MainWindow.h"
 #include "TextSplitting.h"
 #include "ui_CQSMainWidget.h"
 
@@ -51,7 +50,7 @@ int runMessageBox(QWidget* parent, int type, const QString& text, const QString&
 
 QWidget* mainWindowWidget()
 {
-    return CRoomInfo::instance()->mainWindow();
+    return CRoomInfo::instance()->mainWidget();
 }
 }
 
@@ -312,12 +311,30 @@ void CQSMainWidget::onPublishResult(const QSharedPointer<QS::Questionnaire>& que
                                     const QString& message)
 {
     if (!ok) {
+        m_stopWhenPublished = false;
         requestRefused(m_publishing, questionnaire->localId(), message);
         return;
     }
-    QTimer::singleShot(kResultDelayMs, this,
-                       [this, questionnaire] { endRequest(m_publishing, questionnaire, QS::Published); });
+    if (m_stopWhenPublished) {
+        publishOvertaken(questionnaire);
+        return;
+    }
+    QTimer::singleShot(kResultDelayMs, this, [this, questionnaire] {
+        if (m_stopWhenPublished)
+            publishOvertaken(questionnaire);
+        else
+            endRequest(m_publishing, questionnaire, QS::Published);
+    });
     GEosNotify("publishQuestionnaire", QVariantList());
+}
+
+void CQSMainWidget::publishOvertaken(const QSharedPointer<QS::Questionnaire>& questionnaire)
+{
+    m_stopWhenPublished = false;
+    hideWaiting();
+    m_publishing.remove(questionnaire->localId());
+    stopLive(questionnaire);
+    updateQuestionnaireList();
 }
 
 void CQSMainWidget::slotAbortedCurQuestionnaire(const QString& localId)
@@ -372,21 +389,29 @@ void CQSMainWidget::requestRefused(QSet<QString>& running, const QString& localI
 
 void CQSMainWidget::stopPublishedQuestionnaire()
 {
+    // A publish on its way is stopped once it lands.
+    if (!m_publishing.isEmpty())
+        m_stopWhenPublished = true;
     for (const QSharedPointer<QS::Questionnaire>& questionnaire : m_dataManager->questionnaires()) {
-        if (questionnaire->state() != QS::Published)
-            continue;
-        const QPointer<CQSMainWidget> self(this);
-        // The broadcast is over: the questionnaire ends whatever the service says.
-        questionnaire->stop([self, questionnaire](bool, const QString&) {
-            questionnaire->setState(QS::Stopped);
-            GEosNotify("stopQuestionnaire", QVariantList());
-            if (self)
-                self->updateQuestionnaireList();
-        });
-        break;
+        if (questionnaire->state() == QS::Published) {
+            stopLive(questionnaire);
+            break;
+        }
     }
     updateQuestionnaireList();
     update();
+}
+
+void CQSMainWidget::stopLive(const QSharedPointer<QS::Questionnaire>& questionnaire)
+{
+    const QPointer<CQSMainWidget> self(this);
+    // The broadcast is over: the questionnaire ends whatever the service says.
+    questionnaire->stop([self, questionnaire](bool, const QString&) {
+        questionnaire->setState(QS::Stopped);
+        GEosNotify("stopQuestionnaire", QVariantList());
+        if (self)
+            self->updateQuestionnaireList();
+    });
 }
 
 void CQSMainWidget::importQuestionnaires()

@@ -42,6 +42,8 @@ public:
 
     // The broadcast no longer carries the published questionnaire: stops it,
     // marking it stopped whatever the service answers, and refreshes the list.
+    // A questionnaire still on its way out is stopped as soon as it is
+    // published, and never shows as live.
     void stopPublishedQuestionnaire();
 
     // A modal box with the text, an OK and a Cancel button, centred on the
@@ -93,6 +95,11 @@ private:
     QSharedPointer<QS::Questionnaire> beginRequest(QSet<QString>& running, const QString& localId);
     void endRequest(QSet<QString>& running, const QSharedPointer<QS::Questionnaire>& questionnaire, int state);
     void requestRefused(QSet<QString>& running, const QString& localId, const QString& message);
+    // The broadcast ended while the questionnaire went live: the publish
+    // ends here and the questionnaire is stopped.
+    void publishOvertaken(const QSharedPointer<QS::Questionnaire>& questionnaire);
+    // Stops a live questionnaire whatever the service answers.
+    void stopLive(const QSharedPointer<QS::Questionnaire>& questionnaire);
     void showWaiting(const QString& text);
     void hideWaiting();
     // A request of the list for the questionnaire runs or its result is not
@@ -114,4 +121,6 @@ private:
     QPointer<CQSWaitingDialog> m_waitingDialog;
     QSet<QString> m_publishing;
     QSet<QString> m_stopping;
+    // The broadcast ended while a publish was on its way.
+    bool m_stopWhenPublished = false;
 };

@@ -4,7 +4,6 @@
 #include "CQSOneOptionItem.h"
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
-#include "MainWindow.h"
 #include "QSEditorFields.h"
 #include "ui_CQSOneQuestionItem.h"
 
@@ -178,7 +177,7 @@ void CQSOneQuestionItem::confirmDelete()
 {
     QWidget *parent = m_dialog;
     if (!parent)
-        parent = CRoomInfo::instance()->mainWindow();
+        parent = CRoomInfo::instance()->mainWidget();
     const int result = CQSMainWidget::questionBox(parent, tr("您确定要删除此题目吗？"), tr("确定"), tr("取消"),
                                                   tr("提示"));
     if (result == 1024)

@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 const int kCountdownIntervalMs = 1000;
@@ -26,11 +25,6 @@ const int kReportTimeoutSeconds = 10;
 // The students get two seconds less than the countdown shows, so that a
 // sign-in made at their last moment still arrives in time.
 const int kDurationAllowance = 2;
-
-QString percentEncoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 // Backslashes doubled and quotes escaped before percent-encoding, so that
 // the server's form decoding hands back JSON text that reads as the value.
@@ -289,10 +283,8 @@ void CRollCallWidget::reportRollCallResult()
     const QByteArray unchecked = jsonObjectToBytes(QJsonObject{{QStringLiteral("uncheckedlist"), reportList(uncheckedUsers)}});
     const QByteArray checked = jsonObjectToBytes(QJsonObject{{QStringLiteral("checkedlist"), reportList(checkedUsers)}});
 
-    const QString base = readServiceAddress("VELALIVE_API_SERVER", QStringLiteral("Service/ApiServer"),
-                                            QStringLiteral("http://127.0.0.1:18640"));
     Report report;
-    report.url = base
+    report.url = apiServerAddress()
         + QStringLiteral("/api/rollcall/report?id=%1&liveid=%2&time=%3&duration=%4&totalnum=%5&checkednum=%6")
               .arg(percentEncoded(rollCallId), percentEncoded(CRoomInfo::instance()->liveId()),
                    percentEncoded(startTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),

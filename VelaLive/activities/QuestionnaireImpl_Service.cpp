@@ -15,13 +15,6 @@ namespace {
 
 const int kTimeoutSeconds = 60;
 
-// Every byte but A-Z, a-z, 0-9, "-", ".", "_" and "~" as "%XX", so that no
-// value can end its field or add one.
-QByteArray encoded(const QString &value)
-{
-    return value.toUtf8().toPercentEncoding();
-}
-
 QJsonObject replyObject(const QByteArray &body)
 {
     return QJsonDocument::fromJson(body).object();
@@ -58,17 +51,18 @@ QString QuestionnaireImpl::serviceAddress()
 QString QuestionnaireImpl::serviceQuery() const
 {
     const CRoomInfo *room = CRoomInfo::instance();
-    const QByteArray query = "?userid=" + encoded(room->userId()) + "&roomid=" + encoded(room->roomId())
-                             + "&sessionid=" + encoded(room->sessionId()) + "&questionnaireid="
-                             + encoded(m_questionnaireId);
-    return QString::fromLatin1(query);
+    return QStringLiteral("?userid=%1&roomid=%2&sessionid=%3&questionnaireid=%4")
+        .arg(percentEncoded(room->userId()), percentEncoded(room->roomId()), percentEncoded(room->sessionId()),
+             percentEncoded(m_questionnaireId));
 }
 
 void QuestionnaireImpl::publish(QS::ServiceCallback callback)
 {
     const CRoomInfo *room = CRoomInfo::instance();
-    const QByteArray body = "userid=" + encoded(room->userId()) + "&roomid=" + encoded(room->roomId())
-                            + "&sessionid=" + encoded(room->sessionId()) + "&questionnaire=" + encoded(toJson());
+    const QByteArray body = QStringLiteral("userid=%1&roomid=%2&sessionid=%3&questionnaire=%4")
+                                .arg(percentEncoded(room->userId()), percentEncoded(room->roomId()),
+                                     percentEncoded(room->sessionId()), percentEncoded(toJson()))
+                                .toLatin1();
     const int handle = request(serviceAddress() + QStringLiteral("/api/questionnaire/publish"), PublishRequest,
                                HttpRequest::Post, kTimeoutSeconds, body);
     m_callbacks.insert(handle, std::move(callback));

@@ -1,6 +1,6 @@
 #include "CBoardCast.h"
 
-#include "CRedFrame.h"
+#include "LengthLimitHint.h"
 #include "VelaRunoMessage.h"
 #include "ui_CBoardCast.h"
 
@@ -13,6 +13,7 @@ CBoardCast::CBoardCast(QWidget *parent)
     , ui(new Ui::CBoardCast)
 {
     ui->setupUi(this);
+    m_limitHint = new LengthLimitHint(ui->textEdit, ui->label_4, kMaxLength, 1);
     connect(ui->textEdit, &QTextEdit::textChanged, this, &CBoardCast::onTextEditTextChanged);
     ui->textEdit->installEventFilter(this);
 }
@@ -35,18 +36,7 @@ bool CBoardCast::eventFilter(QObject *watched, QEvent *event)
 
 void CBoardCast::onTextEditTextChanged()
 {
-    const QString text = ui->textEdit->toPlainText();
-    if (text.length() <= kMaxLength) {
-        ui->label_4->clear();
-        if (m_redFrame)
-            m_redFrame->hide();
-        return;
-    }
-    if (!m_redFrame)
-        m_redFrame = new CRedFrame(ui->textEdit, 1);
-    m_redFrame->setGeometry(0, 0, ui->textEdit->width(), ui->textEdit->height());
-    ui->label_4->setText(tr("Maximum 100 characters"));
-    m_redFrame->show();
+    m_limitHint->check(ui->textEdit->toPlainText().length(), tr("Maximum 100 characters"));
 }
 
 void CBoardCast::on_pushButton_sure_clicked()

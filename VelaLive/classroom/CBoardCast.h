@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class CRedFrame;
+class LengthLimitHint;
 
 namespace Ui {
 class CBoardCast;
@@ -33,5 +33,5 @@ private slots:
 
 private:
     Ui::CBoardCast *ui;
-    CRedFrame *m_redFrame = nullptr;
+    LengthLimitHint *m_limitHint = nullptr;
 };

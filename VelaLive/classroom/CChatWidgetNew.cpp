@@ -1,9 +1,9 @@
 #include "CChatWidgetNew.h"
 
 #include "CExpression.h"
-#include "CRedFrame.h"
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
+#include "LengthLimitHint.h"
 #include "VelaRunoMessage.h"
 
 #include <QAction>
@@ -36,6 +36,7 @@ CChatWidgetNew::CChatWidgetNew(QWidget *parent)
 {
     ui->setupUi(this);
     ui->textBrowser_pri->hide();
+    m_limitHint = new LengthLimitHint(ui->textEdit, ui->maxwords, kMaxLength, 9);
 
     for (QTextBrowser *view : {ui->textBrowser, ui->textBrowser_pri}) {
         connect(view, &QTextBrowser::anchorClicked, this, &CChatWidgetNew::anchorClicked);
@@ -106,7 +107,7 @@ void CChatWidgetNew::appendMsg(const QString &userid, const QString &username, c
 {
     if (isBlankOnly(msg))
         return;
-    QString text = msg;
+    QString text = shownMessage(msg);
     QString name = username;
     escapeMessageText(text);
     escapeMessageText(name);
@@ -122,7 +123,7 @@ void CChatWidgetNew::appendPrivateMsg(const QString &userid, const QString &user
 {
     if (isBlankOnly(msg) || userid == toUserId)
         return;
-    QString text = msg;
+    QString text = shownMessage(msg);
     QString name = username;
     escapeMessageText(text);
     htmlEscape(name);

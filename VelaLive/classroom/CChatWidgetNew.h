@@ -12,7 +12,7 @@
 #include <QWidget>
 
 class CExpression;
-class CRedFrame;
+class LengthLimitHint;
 class QAction;
 class QMenu;
 class QTextBrowser;
@@ -45,6 +45,8 @@ public:
     // anything else, a forged or foreign target included, decodes empty.
     static QString encodeUserLink(const QJsonObject &record);
     static QJsonObject decodeUserLink(const QString &link);
+    // A received message as it is shown: at most its sending limit and a mark.
+    static QString shownMessage(const QString &msg);
     // In place: the HTML special characters, the backslash, the blank and "/" become entities.
     static void escapeMessageText(QString &text);
     // "hh:mm:ss" of a "h:mm:ss" time; the current time for an empty one; empty when it does not parse.
@@ -132,7 +134,7 @@ private:
     QMap<QString, QString> m_roleColors;
     QMenu *m_expressionMenu = nullptr;
     // One per panel: it lives on this panel's input.
-    CRedFrame *m_redFrame = nullptr;
+    LengthLimitHint *m_limitHint = nullptr;
 };
 
 // Wraps every word from a web-address prefix on in a link code "[uri_...]".

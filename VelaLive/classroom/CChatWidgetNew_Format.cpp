@@ -4,6 +4,7 @@
 
 #include "CRightSideWidget.h"
 #include "CRoomInfo.h"
+#include "LengthLimitHint.h"
 
 #include <QByteArray>
 #include <QComboBox>
@@ -104,6 +105,13 @@ QJsonObject CChatWidgetNew::decodeUserLink(const QString &link)
     if (!sameBytes(mac, userLinkMac(payload)))
         return QJsonObject();
     return QJsonDocument::fromJson(payload).object();
+}
+
+QString CChatWidgetNew::shownMessage(const QString &msg)
+{
+    // Any member can send any length; past the limit nothing reads it, and
+    // laying it out would cost the panel time with the square of its size.
+    return LengthLimitHint::cut(msg, kMaxLength, "chat message");
 }
 
 void CChatWidgetNew::escapeMessageText(QString &text)

@@ -3,8 +3,8 @@
 #include "CChatWidgetNew.h"
 
 #include "CExpression.h"
-#include "CRedFrame.h"
 #include "CRoomInfo.h"
+#include "LengthLimitHint.h"
 #include "VelaRunoMessage.h"
 
 #include <QDebug>
@@ -35,16 +35,8 @@ void CChatWidgetNew::on_textEdit_textChanged()
     const QString text = ui->textEdit->toPlainText();
     if (!text.isEmpty() && text.endsWith(QLatin1Char('\n')))
         sendChatMessage();
-    if (!m_redFrame)
-        m_redFrame = new CRedFrame(ui->textEdit, 9);
-    if (text.length() <= kMaxLength) {
-        ui->maxwords->clear();
-        m_redFrame->hide();
-        return;
-    }
-    m_redFrame->setGeometry(0, 0, ui->textEdit->width(), ui->textEdit->height());
-    ui->maxwords->setText(tr("Max 300 words"));
-    m_redFrame->show();
+    // Judged on what the input holds now: a sent text has left it.
+    m_limitHint->check(ui->textEdit->toPlainText().length(), tr("Max 300 words"));
 }
 
 void CChatWidgetNew::sendChatMessage()

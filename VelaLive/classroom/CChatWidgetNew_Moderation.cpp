@@ -4,7 +4,6 @@
 
 #include "CRoomInfo.h"
 #include "KivMessageBox.h"
-#include "MainWindow.h"
 #include "VelaRunoMessage.h"
 
 #include <QAction>
@@ -72,7 +71,7 @@ void CChatWidgetNew::onKickOutAction()
     QString name = record.value(QStringLiteral("username")).toString();
     htmlUnescape(name);
     const int answer = KivMessageBox::question(tr("If you sure[") + name + tr("]take out this room?"),
-                                               CRoomInfo::instance()->mainWindow(), QString(), false, false);
+                                               CRoomInfo::instance()->mainWidget(), QString(), false, false);
     if (answer == KivMessageBox::Ok)
         VelaRunoIoMessageSendBin("kick_out", QJsonObject{{QStringLiteral("viewerid"), userid}});
 }

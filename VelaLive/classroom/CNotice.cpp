@@ -1,8 +1,8 @@
 #include "CNotice.h"
 
-#include "CRedFrame.h"
 #include "CRoomInfo.h"
 #include "KivMessageBox.h"
+#include "LengthLimitHint.h"
 #include "ServiceAddress.h"
 #include "ui_CNotice.h"
 
@@ -11,10 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
-#include <QUrl>
 
 namespace {
 const int kRequestTimeout = 10;
+// A published notice is sent escaped: its 100 characters are at most 600
+// ("&quot;"). Anything longer did not come from this editor.
+const int kMaxShownLength = 6 * CNotice::kMaxLength;
 
 const char kPublishLook[] =
     "QPushButton{font-family:HiraginoSansGB-W3;font-size:12px;color:#FFFFFF;background:#5FACEE;"
@@ -26,12 +28,6 @@ const char kEditLook[] =
     "border-radius:1px;border:0px;min-width:52px;min-height:22px;padding:0px 4px;}"
     "QPushButton:hover{background:#E68F43;}"
     "QPushButton:disabled{background:#F2B178;}";
-
-// Every query value leaves percent-encoded: ids come from the launch URL.
-QString queryValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 } // namespace
 
 CNotice::CNotice(QWidget *parent)
@@ -39,6 +35,7 @@ CNotice::CNotice(QWidget *parent)
     , ui(new Ui::Notice)
 {
     ui->setupUi(this);
+    m_limitHint = new LengthLimitHint(ui->textEdit, ui->label_4, kMaxLength, 1);
     // The form's background covers the whole page, below the tips too.
     setAttribute(Qt::WA_StyledBackground);
 
@@ -141,6 +138,7 @@ void CNotice::finishShowNotice()
 void CNotice::setNotice(QString text)
 {
     showNoticeArea();
+    text = LengthLimitHint::cut(text, kMaxShownLength, "announcement");
     text.remove(QLatin1Char('\n'));
     escapeHtml(text);
     ui->showNotice->setHtml(text);
@@ -243,8 +241,8 @@ void CNotice::onPublishBtnClicked()
     const QString url =
         webServer()
         + QStringLiteral("/api/room/announcement/release?roomid=%1&userid=%2&announcement=%3&sessionid=%4&client=1")
-              .arg(queryValue(room->roomId()), queryValue(room->userId()), queryValue(text),
-                   queryValue(room->sessionId()));
+              .arg(percentEncoded(room->roomId()), percentEncoded(room->userId()), percentEncoded(text),
+                   percentEncoded(room->sessionId()));
     QString message;
     const Outcome outcome = request(url, message);
     ui->publishBtn->setEnabled(true);
@@ -275,8 +273,8 @@ void CNotice::onDelNoticeBtnClicked()
     const CRoomInfo *room = CRoomInfo::instance();
     const QString url = webServer()
                         + QStringLiteral("/api/room/announcement/remove?roomid=%1&userid=%2&sessionid=%3&client=1")
-                              .arg(queryValue(room->roomId()), queryValue(room->userId()),
-                                   queryValue(room->sessionId()));
+                              .arg(percentEncoded(room->roomId()), percentEncoded(room->userId()),
+                                   percentEncoded(room->sessionId()));
     QString message;
     const Outcome outcome = request(url, message);
     if (outcome != Outcome::Done) {
@@ -291,16 +289,7 @@ void CNotice::onDelNoticeBtnClicked()
 
 void CNotice::onTextEditTextChanged()
 {
-    if (!m_redFrame)
-        m_redFrame = new CRedFrame(ui->textEdit, 1);
-    if (ui->textEdit->toPlainText().length() <= kMaxLength) {
-        ui->label_4->clear();
-        m_redFrame->hide();
-        return;
-    }
-    m_redFrame->setGeometry(0, 0, ui->textEdit->width(), ui->textEdit->height());
-    ui->label_4->setText(tr("Maximum 100 characters"));
-    m_redFrame->show();
+    m_limitHint->check(ui->textEdit->toPlainText().length(), tr("Maximum 100 characters"));
 }
 
 bool CNotice::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class CRedFrame;
+class LengthLimitHint;
 class QPushButton;
 
 namespace Ui {
@@ -61,5 +61,5 @@ private:
     QPushButton *m_deleteNoticeBtn = nullptr;
     bool m_hasNotice = false;
     int m_noticeState = 0;
-    CRedFrame *m_redFrame = nullptr;
+    LengthLimitHint *m_limitHint = nullptr;
 };

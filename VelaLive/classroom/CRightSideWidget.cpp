@@ -499,7 +499,10 @@ void CRightSideWidget::showLotteryWidget()
     connect(dialog, &KivDialog::close, lottery, &QWidget::close);
     connect(lottery, &CLotteryWidget::closeAllWindow, dialog, &QWidget::close);
     dialog->setContentWidget(lottery);
+    const QPointer<KivDialog> guard(dialog);
     dialog->exec();
+    // A panel left behind would still answer every change of presenter.
+    delete guard.data();
 }
 
 void CRightSideWidget::showVoteWidget()

@@ -5,7 +5,6 @@
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
-#include "MainWindow.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoOnlineNameList.h"
 
@@ -152,7 +151,7 @@ void VelaRunoOnlineListWidget::toKillPeoPle()
     const int kind = m_kind;
     const QPointer<VelaRunoOnlineNameList> overlay(m_overlay);
     const int answer = KivMessageBox::question(tr("If you sure[") + m_userName + tr("]take out this room?"),
-                                               CRoomInfo::instance()->mainWindow(), QString(), false, true);
+                                               CRoomInfo::instance()->mainWidget(), QString(), false, true);
     if (answer != KivMessageBox::Ok || !fromOverlay || userId.isEmpty())
         return;
     if (overlay)

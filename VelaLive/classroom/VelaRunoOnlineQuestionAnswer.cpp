@@ -11,16 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 const int kHistoryRequest = 0;
 const int kHistoryTimeout = 10;
-
-QString queryValue(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 } // namespace
 
 int VelaRunoOnlineQuestionAnswer::s_questionCount = 0;
@@ -41,7 +35,7 @@ VelaRunoOnlineQuestionAnswer::VelaRunoOnlineQuestionAnswer(QWidget *parent)
     // Ids come from the launch URL: each goes into the query encoded.
     const QString url = viewServer()
                         + QStringLiteral("/api/view/info?userid=%1&roomid=%2")
-                              .arg(queryValue(room->userId()), queryValue(room->roomId()));
+                              .arg(percentEncoded(room->userId()), percentEncoded(room->roomId()));
     httpGet(url, kHistoryRequest, kHistoryTimeout);
 }
 

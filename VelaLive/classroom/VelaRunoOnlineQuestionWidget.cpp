@@ -1,10 +1,10 @@
 #include "VelaRunoOnlineQuestionWidget.h"
 
 #include "CQSMainWidget.h"
-#include "CRedFrame.h"
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
+#include "LengthLimitHint.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoOnlineAnswerWidget.h"
 #include "ui_VelaRunoOnlineQuestionWidget.h"
@@ -53,6 +53,7 @@ VelaRunoOnlineQuestionWidget::VelaRunoOnlineQuestionWidget(int index, QWidget *p
     installEventFilter(this);
     // The application style sheet knows the limit text by this name.
     ui->label->setObjectName(QStringLiteral("maxwords"));
+    m_limitHint = new LengthLimitHint(ui->textEdit, ui->label, kMaxLength, 9);
     connect(ui->pushButton, &QPushButton::clicked, this, &VelaRunoOnlineQuestionWidget::on_toolButton_2_clicked);
     setMouseTracking(true);
     GEosSubscribe("notifyQuestionAlreadyPublish", this, SLOT(slotQuestionAlreadyPublish(const QVariantList &)));
@@ -278,18 +279,7 @@ void VelaRunoOnlineQuestionWidget::on_textEdit_textChanged()
         on_toolButton_clicked();
         return;
     }
-    if (!m_redFrame)
-        m_redFrame = new CRedFrame(ui->textEdit, 9);
-    if (text.length() <= kMaxLength) {
-        ui->label->clear();
-        ui->label->hide();
-        m_redFrame->hide();
-        return;
-    }
-    m_redFrame->setGeometry(0, 0, ui->textEdit->width(), ui->textEdit->height());
-    ui->label->setText(tr("Maximum 300 characters"));
-    ui->label->show();
-    m_redFrame->show();
+    ui->label->setVisible(!m_limitHint->check(text.length(), tr("Maximum 300 characters")));
 }
 
 void VelaRunoOnlineQuestionWidget::on_toolButton_cancel_clicked()

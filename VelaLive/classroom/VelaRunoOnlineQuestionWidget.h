@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <QWidget>
 
-class CRedFrame;
+class LengthLimitHint;
 class VelaRunoOnlineAnswerWidget;
 
 namespace Ui {
@@ -70,7 +70,7 @@ private:
     bool m_hoverAllowed = true;
     bool m_published = false;
     QList<VelaRunoOnlineAnswerWidget *> m_answers;
-    CRedFrame *m_redFrame = nullptr;
+    LengthLimitHint *m_limitHint = nullptr;
 
     // Whether the last answer sent from any row was private; every editor
     // opens with it.

@@ -8,5 +8,5 @@ void AudioRenderImpl::onAudioData(const void *data, int bitsPerSample, int sampl
     if (!engine)
         return;
     const Vela::AudioFrame block{data, bitsPerSample, sampleRate, channels, frames};
-    engine->pushAudioFrame("mevoz", &block);
+    engine->pushAudioFrame(CBroadcastEngine::kCoHostSource, &block);
 }

@@ -63,6 +63,12 @@ bool CMultiChatHandler::answerPeer(const QString &remoteId, const QString &sdp, 
 {
     if (!m_chat)
         return false;
+    // A new connection of a known peer: the stream of the earlier one is no
+    // longer the peer's, and its removal must not end the new connection.
+    if (const auto peer = findPeer(remoteId)) {
+        QMutexLocker lock(&m_mutex);
+        peer->stream.reset();
+    }
     auto offer = std::make_shared<Tandro::_SdpAndCandidates>();
     offer->sdp = sdp.toStdString();
     offer->type = "offer";
@@ -233,8 +239,9 @@ void CMultiChatHandler::streamRemoved(const std::shared_ptr<Tandro::IMediaStream
             QMutexLocker lock(&m_mutex);
             current = peer->stream;
         }
-        // The peer came back on a new connection meanwhile: its entry stays.
-        if (current && current != stream)
+        // Not the peer's stream (any more): it came back on a new connection
+        // meanwhile, and that connection keeps the entry.
+        if (current != stream)
             return;
         QJsonObject hangup;
         hangup.insert(QStringLiteral("viewerId"), id);

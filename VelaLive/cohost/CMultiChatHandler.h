@@ -30,10 +30,13 @@ public:
 
     // Offers a connection; the offer and its candidates leave as "speak_message".
     bool callPeer(const QString &remoteId, int mediaType);
-    // Answers a peer's offer; the answer and its candidates leave as "speak_message".
+    // Answers a peer's offer; the answer and its candidates leave as
+    // "speak_message". An earlier stream of the peer is no longer its own.
     bool answerPeer(const QString &remoteId, const QString &sdp, int mediaType);
-    // Hangs up; the entry stays with its name, role and mute state, and the
-    // peer's next candidates wait for its next offer.
+    // Hangs up; the entry stays with its name, role and mute state. The
+    // peer's candidates that wait are dropped and its next ones wait for its
+    // next offer: after a reconnect, none may reach the library before the
+    // new remote description.
     bool closePeer(const QString &remoteId);
     bool isPeerConnected(const QString &remoteId);
     bool setPeerMuted(const QString &remoteId, bool muted);

@@ -14,7 +14,6 @@
 
 namespace {
 
-const char kCoHostSource[] = "mevoz";
 
 void logLine(const QString &text)
 {
@@ -143,7 +142,7 @@ void CMultiSpeaker::slotReceiveOffer(const QString &remoteId, const QString &rem
     IBroadcastEngine *engine = CBroadcastEngine::engine();
     if (remoteId == room->coHostPeerId()) {
         if (engine)
-            engine->removeSource(kCoHostSource);
+            engine->removeSource(CBroadcastEngine::kCoHostSource);
         if (const auto chat = m_handler->chatInstance())
             chat->hangup(remoteId.toUtf8().constData());
     } else if (audioVideo && !room->coHostPeerId().isEmpty()) {
@@ -154,17 +153,17 @@ void CMultiSpeaker::slotReceiveOffer(const QString &remoteId, const QString &rem
     if (audioVideo) {
         const bool documentMode = room->isDocumentMode();
         if (engine) {
-            engine->addSource(kCoHostSource, Vela::SourceCoHost);
+            engine->addSource(CBroadcastEngine::kCoHostSource, Vela::SourceCoHost);
             if (!documentMode)
-                engine->showSource(kCoHostSource, true);
+                engine->showSource(CBroadcastEngine::kCoHostSource, true);
         }
         room->setCoHostPeerId(remoteId);
         if (engine) {
-            engine->setSourceTransform(kCoHostSource, Vela::SourceTransform{0.675, 0.675, 0.3, 0.3, 2, 0});
+            engine->setSourceTransform(CBroadcastEngine::kCoHostSource, Vela::SourceTransform{0.675, 0.675, 0.3, 0.3, 2, 0});
             if (documentMode)
-                engine->showTemplateSource(kCoHostSource, true);
+                engine->showTemplateSource(CBroadcastEngine::kCoHostSource, true);
             else
-                engine->showSource(kCoHostSource, true);
+                engine->showSource(CBroadcastEngine::kCoHostSource, true);
         }
         room->setCoHostVideoShown(true);
     }
@@ -182,7 +181,7 @@ void CMultiSpeaker::removeCoHostSource(const QString &remoteId)
 {
     GEosNotify("mevoz_source_remove", QVariantList{remoteId});
     if (IBroadcastEngine *engine = CBroadcastEngine::engine())
-        engine->removeSource(kCoHostSource);
+        engine->removeSource(CBroadcastEngine::kCoHostSource);
     CRoomInfo *room = CRoomInfo::instance();
     room->setCoHostVideoShown(false);
     room->setCoHostPeerId(QString());

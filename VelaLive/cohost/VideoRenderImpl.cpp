@@ -5,7 +5,6 @@
 
 namespace {
 
-const char kCoHostSource[] = "mevoz";
 constexpr int kMaxSide = 16384;
 
 } // namespace
@@ -40,17 +39,17 @@ void VideoRenderImpl::render(const uint8_t *buffer, int width, int height, int b
     Vela::VideoFrame frame;
     if (!engine || !makeFrame(buffer, width, height, byteSize, frame))
         return;
-    engine->pushVideoFrame(kCoHostSource, &frame);
+    engine->pushVideoFrame(CBroadcastEngine::kCoHostSource, &frame);
 
     CRoomInfo *room = CRoomInfo::instance();
     if (room->coHostVideoSize() == QSize(width, height))
         return;
     if (room->previewSwapped()) {
         // The stored size stays, so every frame of this size places it again while swapped.
-        engine->setSourceTransform(kCoHostSource, Vela::SourceTransform{0.0, 0.0, 1.0, 1.0, 2, 0});
+        engine->setSourceTransform(CBroadcastEngine::kCoHostSource, Vela::SourceTransform{0.0, 0.0, 1.0, 1.0, 2, 0});
         return;
     }
     room->setCoHostVideoSize(width, height);
     if (width < height)
-        engine->setSourceTransform(kCoHostSource, Vela::SourceTransform{0.475, 0.6, 0.5, 0.375, 2, 2});
+        engine->setSourceTransform(CBroadcastEngine::kCoHostSource, Vela::SourceTransform{0.475, 0.6, 0.5, 0.375, 2, 2});
 }

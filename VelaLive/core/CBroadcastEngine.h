@@ -20,6 +20,9 @@ public:
     // Stops the engine; no report arrives after this returns.
     static void releaseEngine();
 
+    // The engine source that shows the co-host's picture and plays his sound.
+    static constexpr char kCoHostSource[] = "mevoz";
+
 signals:
     void signalLoadSources();
     void signalLogin(int result, QString strLoginData);

@@ -36,3 +36,14 @@ QString readServiceAddress(const char *envVar, const QString &iniKey, const QStr
     qWarning().noquote() << source << "holds no http or https address with a host; using" << defaultAddress;
     return withoutTrailingSlashes(defaultAddress);
 }
+
+QString apiServerAddress()
+{
+    return readServiceAddress("VELALIVE_API_SERVER", QStringLiteral("Service/ApiServer"),
+                              QStringLiteral("http://127.0.0.1:18640"));
+}
+
+QString percentEncoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}

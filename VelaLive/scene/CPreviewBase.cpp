@@ -198,7 +198,7 @@ void CPreviewBase::mousePressEvent(QMouseEvent* event)
         hit = found != nullptr;
         name = QString::fromUtf8(found);
     }
-    if (event->button() == Qt::RightButton && hit && name != QLatin1String("mevoz"))
+    if (event->button() == Qt::RightButton && hit && name != QLatin1String(CBroadcastEngine::kCoHostSource))
         runSourceMenu(name);
     QWidget::mousePressEvent(event);
 }

@@ -75,7 +75,7 @@ void CPreviewWithSwapButton::toggleSwap(bool checked)
         const char* name = engine->getSourceNameAt(index);
         if (!name)
             break;
-        if (qstrcmp(name, "mevoz") == 0)
+        if (qstrcmp(name, CBroadcastEngine::kCoHostSource) == 0)
             coHost = name;
         else
             main = name;

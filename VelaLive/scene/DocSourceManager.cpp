@@ -17,8 +17,6 @@
 
 namespace {
 
-const char kCoHostSource[] = "mevoz";
-
 // "640x480" -> (640, 480); an empty or bad part gives 0.
 QSize parseSize(const QString &text)
 {
@@ -145,7 +143,7 @@ void DocSourceManager::switchSource(Vela::VelaSourceType switchSrcID, QString sr
         return;
 
     if (IBroadcastEngine *current = CBroadcastEngine::engine())
-        current->moveSource(kCoHostSource, Vela::MoveTop);
+        current->moveSource(CBroadcastEngine::kCoHostSource, Vela::MoveTop);
     if (m_switchedCallback)
         m_switchedCallback();
 }

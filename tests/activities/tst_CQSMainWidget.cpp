@@ -64,6 +64,8 @@ private slots:
     void refusedRequests();
     void broadcastEndStopsWithoutAnswer();
     void broadcastEndWithNothingLive();
+    void broadcastEndDuringPublish_data();
+    void broadcastEndDuringPublish();
     void overlayClickedAwayKeepsTheRowLocked();
 
     void exportThenImport();
@@ -721,6 +723,48 @@ void tst_CQSMainWidget::broadcastEndWithNothingLive()
     QTest::qWait(100);
     QVERIFY(requests(QStringLiteral("/api/questionnaire/publish/stop")).isEmpty());
     QVERIFY(watcher.posts.isEmpty());
+}
+
+void tst_CQSMainWidget::broadcastEndDuringPublish_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QStringList>("posts");
+    QTest::newRow("publish request on its way") << false << QStringList{"stop in state 2"};
+    QTest::newRow("publish answered, not yet applied")
+        << true << QStringList{"publish in state 0", "stop in state 2"};
+}
+
+// The broadcast ends while a questionnaire goes live: the stop wins, the
+// service is told, and the answer card is free again.
+void tst_CQSMainWidget::broadcastEndDuringPublish()
+{
+    QFETCH(bool, answered);
+    QFETCH(QStringList, posts);
+    const QSharedPointer<QS::Questionnaire> quiz = addQuestionnaire(QStringLiteral("Going live"));
+    PostWatcher watcher(quiz);
+    list()->updateQuestionnaireList();
+    QList<Prompt> *prompts = answerBoxes(KivMessageBox::Ok);
+
+    QTest::mouseClick(rowButton(rows().first(), "publishBtn"), Qt::LeftButton);
+    if (answered)
+        QTRY_COMPARE(watcher.posts.size(), 1);
+    list()->stopPublishedQuestionnaire();
+
+    QTRY_COMPARE(requests(QStringLiteral("/api/questionnaire/publish/stop")).size(), 1);
+    QTRY_COMPARE(quiz->state(), int(QS::Stopped));
+    QTRY_COMPARE(watcher.posts, posts);
+    QTest::qWait(600);
+    QCOMPARE(quiz->state(), int(QS::Stopped));
+    QCOMPARE(watcher.posts, posts);
+    QVERIFY(!overlay()->isVisible());
+    QVERIFY(!manager()->hasPublished());
+    QVERIFY(prompts->isEmpty());
+    // The service holds it stopped.
+    const QJsonObject kept = m_service.get(QStringLiteral("/_test/questionnaires")).object();
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(kept.begin().value().toObject().value(QStringLiteral("stopped")).toBool());
+    CQSOneTitleItem *row = rows().first();
+    QVERIFY(!rowButton(row, "abortedBtn")->isVisibleTo(row));
 }
 
 void tst_CQSMainWidget::overlayClickedAwayKeepsTheRowLocked()

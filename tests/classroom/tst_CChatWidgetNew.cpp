@@ -188,6 +188,8 @@ private slots:
     void publicMessage_data();
     void publicMessage();
     void messageBody();
+    void longMessagesCut_data();
+    void longMessagesCut();
     void privateMessageFromStudent();
     void privateEchoAndQuestion();
     void privateViewFiltering();
@@ -195,6 +197,8 @@ private slots:
     void enterSends();
     void limit_data();
     void limit();
+    void enterAtTheLimit_data();
+    void enterAtTheLimit();
     void sendText_data();
     void sendText();
     void privateSend();
@@ -349,6 +353,40 @@ void tst_CChatWidgetNew::messageBody()
     const QString text = publicView()->toPlainText();
     QVERIFY(text.contains(QStringLiteral("[em12_3]")));
     QVERIFY(text.contains(QStringLiteral(" <b>no</b>"))); // markup stays text
+}
+
+void tst_CChatWidgetNew::longMessagesCut_data()
+{
+    QTest::addColumn<bool>("whispered");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("notShown");
+    const QString mark(QChar(0x2026));
+    const QString word(100000, QLatin1Char('w'));
+    const QString cutWord = QString(300, QLatin1Char('w')) + mark;
+    QTest::newRow("one long word") << false << word << cutWord << QString(301, QLatin1Char('w'));
+    QTest::newRow("one long word, privately") << true << word << cutWord << QString(301, QLatin1Char('w'));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("a pair across the limit") << false << QStringLiteral("a") + emoji.repeated(50000)
+                                             << QStringLiteral("a") + emoji.repeated(149) + mark
+                                             << emoji.repeated(150);
+}
+
+// Anyone in the room can send any length: past the sending limit a message
+// shows cut, with a mark, and takes no longer than a short one.
+void tst_CChatWidgetNew::longMessagesCut()
+{
+    QFETCH(bool, whispered);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QFETCH(QString, notShown);
+    if (whispered)
+        studentWhispers(QStringLiteral("s1"), QStringLiteral("Li"), message);
+    else
+        studentSays(QStringLiteral("s1"), QStringLiteral("Li"), message);
+    const QString text = publicView()->toPlainText();
+    QVERIFY(text.contains(shown));
+    QVERIFY(!text.contains(notShown));
 }
 
 void tst_CChatWidgetNew::privateMessageFromStudent()
@@ -524,6 +562,31 @@ void tst_CChatWidgetNew::limit()
     cursor.deletePreviousChar();
     QVERIFY(frame->isHidden());
     QVERIFY(maxWords()->text().isEmpty());
+}
+
+void tst_CChatWidgetNew::enterAtTheLimit_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("at the limit") << 300 << true;
+    QTest::newRow("over the limit") << 301 << false;
+}
+
+// Enter after a text at the limit sends it, and the empty input does not
+// look as if the send had failed.
+void tst_CChatWidgetNew::enterAtTheLimit()
+{
+    QFETCH(int, length);
+    QFETCH(bool, sent);
+    SendRecorder sends;
+    type(QString(length, QLatin1Char('a')));
+    input()->moveCursor(QTextCursor::End);
+    QTest::keyClick(input(), Qt::Key_Return);
+
+    QCOMPARE(sends.named(QStringLiteral("chat_message")).size(), sent ? 1 : 0);
+    QCOMPARE(input()->toPlainText().isEmpty(), sent);
+    QCOMPARE(frameOf(input())->isVisible(), !sent);
+    QCOMPARE(maxWords()->text(), sent ? QString() : QStringLiteral("Max 300 words"));
 }
 
 void tst_CChatWidgetNew::sendText_data()

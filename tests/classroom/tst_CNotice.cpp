@@ -123,6 +123,7 @@ private slots:
     void idsEncoded();
     void removeEchoWhileEditing();
     void releaseEchoAfterTimeOut();
+    void echoOfNoticeFromElsewhere_data();
     void echoOfNoticeFromElsewhere();
     void cancel();
     void hoverLook();
@@ -436,16 +437,28 @@ void tst_CNotice::hoverLook()
     QVERIFY(page.notice()->styleSheet().contains(QStringLiteral("background:#f0f4ff;")));
 }
 
+void tst_CNotice::echoOfNoticeFromElsewhere_data()
+{
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << QStringLiteral("来自助教") << QStringLiteral("来自助教");
+    QTest::newRow("the longest this editor sends") << QStringLiteral("&quot;").repeated(100) << QString(100, '"');
+    // Nothing reads that far, and laying it out would freeze the page.
+    QTest::newRow("unbounded") << QString(100000, 'n') << QString(600, 'n') + QChar(0x2026);
+}
+
 void tst_CNotice::echoOfNoticeFromElsewhere()
 {
+    QFETCH(QString, received);
+    QFETCH(QString, shown);
     Page page;
-    page.widget.setNotice(QStringLiteral("来自助教"));
+    page.widget.setNotice(received);
     QCOMPARE(page.state(), QStringLiteral("notice"));
-    QCOMPARE(page.notice()->toPlainText(), QStringLiteral("来自助教"));
+    QCOMPARE(page.notice()->toPlainText(), shown);
     // The editor opens with it.
     page.openEditor();
     QCOMPARE(page.state(), QStringLiteral("editing"));
-    QCOMPARE(page.editor()->toPlainText(), QStringLiteral("来自助教"));
+    QCOMPARE(page.editor()->toPlainText(), shown);
 }
 
 void tst_CNotice::echoWhileHidden()

@@ -825,9 +825,11 @@ void tst_CRightSideWidget::menuEntriesOpenTheirTools_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("dialogsLeft");
-    QTest::newRow("questionnaire") << "问卷" << "CQSMainWidget" << QSize() << "问卷" << 0;
-    QTest::newRow("broadcast") << "广播" << "CBoardCast" << QSize(340, 240) << "boardcast" << 0;
-    QTest::newRow("lottery") << "抽奖" << "CLotteryWidget" << QSize() << "lottery" << 1;
+    // Freed with its dialog: the questionnaire window lives as long as the program.
+    QTest::addColumn<bool>("freed");
+    QTest::newRow("questionnaire") << "问卷" << "CQSMainWidget" << QSize() << "问卷" << 0 << false;
+    QTest::newRow("broadcast") << "广播" << "CBoardCast" << QSize(340, 240) << "boardcast" << 0 << true;
+    QTest::newRow("lottery") << "抽奖" << "CLotteryWidget" << QSize() << "lottery" << 0 << true;
 }
 
 // Each entry runs its tool in a dialog; what is left of the dialog once it
@@ -839,6 +841,7 @@ void tst_CRightSideWidget::menuEntriesOpenTheirTools()
     QFETCH(QSize, size);
     QFETCH(QString, title);
     QFETCH(int, dialogsLeft);
+    QFETCH(bool, freed);
     RoomState state;
     state.publishing = true;
     makePanel(state);
@@ -869,6 +872,11 @@ void tst_CRightSideWidget::menuEntriesOpenTheirTools()
     QCOMPARE(m_panel->findChildren<KivDialog*>(QString(), Qt::FindDirectChildrenOnly).size(), dialogsLeft);
     for (KivDialog* left : m_panel->findChildren<KivDialog*>(QString(), Qt::FindDirectChildrenOnly))
         QVERIFY(left->isHidden());
+    // A tool left alive would still answer the room's posts.
+    if (freed) {
+        for (QWidget* widget : QApplication::allWidgets())
+            QVERIFY2(QLatin1String(widget->metaObject()->className()) != tool, qPrintable(tool));
+    }
 }
 
 QTEST_MAIN(tst_CRightSideWidget)

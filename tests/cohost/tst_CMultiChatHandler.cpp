@@ -110,6 +110,7 @@ private slots:
     void addressedToOthers_data();
     void addressedToOthers();
     void closeKeepsEntryUntilNextOffer();
+    void closeDropsWaitingCandidates();
     void connectionThenSecondConnection();
     void failedCallOrAnswer_data();
     void failedCallOrAnswer();
@@ -291,6 +292,24 @@ void tst_CMultiChatHandler::closeKeepsEntryUntilNextOffer()
     QVERIFY(libraryCalls(handler, {"addRemoteCandidate"}).isEmpty());
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData(offer.sdp)));
     QCOMPARE(libraryCalls(handler, {"answer", "addRemoteCandidate"}).size(), 2);
+}
+
+// Candidates of a closed connection never reach the library for the next one.
+void tst_CMultiChatHandler::closeDropsWaitingCandidates()
+{
+    CMultiChatHandler handler;
+    answerOffers(handler);
+    RemotePeer viewer(kOwnId);
+    Tandro::_SdpAndCandidates offer;
+    QVERIFY(viewer.offer(offer));
+    const QString candidate = QString::fromStdString(offer.candidates.front());
+    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", candidate));
+    QCOMPARE(handler.findPeer(kViewer)->pendingCandidates, QList<QString>{candidate});
+
+    QVERIFY(handler.closePeer(kViewer));
+    QVERIFY(handler.findPeer(kViewer)->pendingCandidates.isEmpty());
+    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData(offer.sdp)));
+    QCOMPARE(libraryCalls(handler, {"answer", "addRemoteCandidate"}).size(), 1);
 }
 
 void tst_CMultiChatHandler::connectionThenSecondConnection()

@@ -285,21 +285,32 @@ void tst_CMultiSpeaker::audioOffer()
     QVERIFY(!CRoomInfo::instance()->coHostVideoShown());
 }
 
+// The co-host on air reconnects: his client offers again on a new connection.
 void tst_CMultiSpeaker::newOfferFromCoHost()
 {
     RemotePeer viewer(kOwnId);
     accept(QStringLiteral("v1"));
-    QVERIFY(offer(viewer, QStringLiteral("v1"), QStringLiteral("audiovideo")));
+    QVERIFY(connectViewer(viewer, QStringLiteral("v1"), QStringLiteral("audiovideo")));
     Ctl::clearCalls(engine());
     TandroControl::clearCalls(chat());
+    m_sends.clear();
 
     RemotePeer again(kOwnId);
-    QVERIFY(offer(again, QStringLiteral("v1"), QStringLiteral("audiovideo")));
+    QVERIFY(connectViewer(again, QStringLiteral("v1"), QStringLiteral("audiovideo")));
     // The earlier connection goes, without a peer leave, before the new source.
     QCOMPARE(sourceCalls().mid(0, 2), (QStringList{"removeSource ", "addSource 10"}));
     QCOMPARE(libraryCalls({"hangup", "answer"}).first(), QStringLiteral("hangup v1"));
     QCOMPARE(libraryCalls({"answer"}).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.read(&RemotePeer::closed), 1, kWaitMs);
+
+    // He stays on air: the new connection's pictures reach the co-host source.
+    const int pushed = Ctl::pushedSource(engine(), "mevoz").videoFrames;
+    QTRY_VERIFY_WITH_TIMEOUT(Ctl::pushedSource(engine(), "mevoz").videoFrames > pushed + 2, kWaitMs);
+    QVERIFY(TandroControl::received(chat(), "v1").hasVideoRender);
+    QVERIFY(m_speaker->handler()->findPeer(QStringLiteral("v1")));
+    QVERIFY(m_sends.named(QStringLiteral("hangup_interaction")).isEmpty());
     QVERIFY(posts("speak_disconnect").isEmpty());
+    QVERIFY(posts("mevoz_source_remove").isEmpty());
     QCOMPARE(CRoomInfo::instance()->coHostPeerId(), QStringLiteral("v1"));
     QCOMPARE(rows().count(QStringLiteral("v1")), 1);
 }

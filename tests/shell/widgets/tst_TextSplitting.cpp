@@ -43,6 +43,11 @@ void tst_TextSplitting::splitTextByWidth_data()
     QTest::newRow("negative width") << latin << -5;
     QTest::newRow("surrogates, tiny width") << kEmoji.repeated(6) << 1;
     QTest::newRow("surrogates mixed") << (QStringLiteral("ab") + kEmoji + QStringLiteral("c")).repeated(20) << 40;
+    // A viewer's question has no length limit: the cost must follow the length.
+    QTest::newRow("long question") << latin.repeated(800) << 451;
+    QTest::newRow("long unbroken") << QString(200000, QLatin1Char('m')) << 268;
+    QTest::newRow("long chinese") << chinese.repeated(600) << 416;
+    QTest::newRow("long surrogates") << kEmoji.repeated(50000) << 300;
 }
 
 void tst_TextSplitting::splitTextByWidth()
