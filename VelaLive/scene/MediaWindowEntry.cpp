@@ -1,6 +1,7 @@
 #include "MediaWindowEntry.h"
 
 #include "CMediaSettingWindow.h"
+#include "CModalMessageBox.h"
 #include "CSourceSettingController.h"
 
 #include <VelaTypes.h>

@@ -3,6 +3,7 @@
 #include "CAreaCaptureFrame.h"
 #include "CBroadcastEngine.h"
 #include "CMediaSettingWindow.h"
+#include "CModalMessageBox.h"
 #include "CRoomInfo.h"
 #include "CSourceSettingWindow.h"
 #include "GEosObserverScheduler.h"

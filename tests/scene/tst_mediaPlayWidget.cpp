@@ -134,7 +134,7 @@ void tst_mediaPlayWidget::fileName_data()
     QTest::newRow("short") << "/home/t/视频/课程.mp4" << u8"课程.mp4" << false;
     QTest::newRow("long") << "/media/" + QString(80, 'w') + ".mp4" << QString(80, 'w') + ".mp4" << true;
     QTest::newRow("backslashes") << "C:\\media\\a.mp4" << "C:\\media\\a.mp4" << false;
-    QTest::newRow("markup") << "/media/<b>a</b> & <i>b.mp4" << "<b>a</b> & <i>b.mp4" << false;
+    QTest::newRow("markup") << "/media/<i>a & b<i>.mp4" << "<i>a & b<i>.mp4" << false;
 }
 
 void tst_mediaPlayWidget::fileName()
