@@ -24,6 +24,7 @@
 #include "VelaRunoOnlineList.h"
 #include "VelaRunoOnlineQuestionAnswer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>

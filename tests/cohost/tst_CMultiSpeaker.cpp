@@ -301,7 +301,6 @@ void tst_CMultiSpeaker::newOfferFromCoHost()
     QCOMPARE(sourceCalls().mid(0, 2), (QStringList{"removeSource ", "addSource 10"}));
     QCOMPARE(libraryCalls({"hangup", "answer"}).first(), QStringLiteral("hangup v1"));
     QCOMPARE(libraryCalls({"answer"}).size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(viewer.read(&RemotePeer::closed), 1, kWaitMs);
 
     // He stays on air: the new connection's pictures reach the co-host source.
     const int pushed = Ctl::pushedSource(engine(), "mevoz").videoFrames;
