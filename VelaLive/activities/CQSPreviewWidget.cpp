@@ -82,7 +82,9 @@ CQSPreviewWidget::~CQSPreviewWidget()
 
 void CQSPreviewWidget::buildQuestion(const QSharedPointer<QS::Question> &question)
 {
-    auto *block = new QWidget(this);
+    // Made where it stays: moving a styled block to another parent polishes
+    // it again, which made a long questionnaire take minutes.
+    auto *block = new QWidget(m_ui->questionListWidget);
     Ui::PreviewQuestionForm form;
     form.setupUi(block);
 
@@ -97,18 +99,18 @@ void CQSPreviewWidget::buildQuestion(const QSharedPointer<QS::Question> &questio
     } else {
         for (int i = 0; i < question->optionCount(); ++i) {
             if (const QSharedPointer<QS::Option> option = question->option(i))
-                form.optionLayout->addWidget(buildOption(option));
+                form.optionLayout->addWidget(buildOption(option, block));
         }
     }
     m_ui->verticalLayout_4->insertWidget(m_ui->verticalLayout_4->count() - 1, block);
 }
 
-QWidget *CQSPreviewWidget::buildOption(const QSharedPointer<QS::Option> &option)
+QWidget *CQSPreviewWidget::buildOption(const QSharedPointer<QS::Option> &option, QWidget *questionBlock)
 {
     const bool correct = option->isCorrect();
     const QStringList lines =
         CQSMainWidget::splitTextByWidth(option->content(), questionnaireFont(correct), kOptionWidth);
-    auto *block = new QWidget(this);
+    auto *block = new QWidget(questionBlock);
     Ui::PreviewOptionForm form;
     form.setupUi(block);
     insertLines(form.verticalLayout_2, lines, correct ? kCorrectOptionStyle : kOptionStyle, false, block);

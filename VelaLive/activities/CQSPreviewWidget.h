@@ -28,7 +28,7 @@ public:
 
 private:
     void buildQuestion(const QSharedPointer<QS::Question> &question);
-    QWidget *buildOption(const QSharedPointer<QS::Option> &option);
+    QWidget *buildOption(const QSharedPointer<QS::Option> &option, QWidget *questionBlock);
 
     Ui::PreviewForm *m_ui = nullptr;
     QString m_localId;

@@ -91,24 +91,28 @@ private:
 
     void receive(const char *action, const QByteArray &value) { m_speaker->handler()->slotReceiveMessage(action, value); }
 
-    // The viewer's offer reaches the handler, its candidate first.
-    // Speakers other than students get a row.
-    bool offer(RemotePeer &viewer, const QString &id, const QString &type, const QString &role = QStringLiteral("host"))
+    // The viewer's offer reaches the handler, its candidate first unless
+    // the offer is to come first. Speakers other than students get a row.
+    bool offer(RemotePeer &viewer, const QString &id, const QString &type, const QString &role = QStringLiteral("host"),
+               bool offerFirst = false)
     {
         Tandro::_SdpAndCandidates description;
         if (!viewer.offer(description))
             return false;
+        if (offerFirst)
+            receive("speak_message", speak(id, kOwnId, QStringLiteral("offer"), offerData(description.sdp), type, role));
         for (const std::string &c : description.candidates)
             receive("speak_message", speak(id, kOwnId, QString(), QString::fromStdString(c), type, role));
-        receive("speak_message", speak(id, kOwnId, QStringLiteral("offer"), offerData(description.sdp), type, role));
+        if (!offerFirst)
+            receive("speak_message", speak(id, kOwnId, QStringLiteral("offer"), offerData(description.sdp), type, role));
         return true;
     }
 
     // The viewer offers, the answer reaches it: true once both sides are connected.
-    bool connectViewer(RemotePeer &viewer, const QString &id, const QString &type)
+    bool connectViewer(RemotePeer &viewer, const QString &id, const QString &type, bool offerFirst = false)
     {
         const int before = m_sends.named(QStringLiteral("speak_message")).size();
-        if (!offer(viewer, id, type) || !m_sends.waitFor(QStringLiteral("speak_message"), before + 1, kWaitMs))
+        if (!offer(viewer, id, type, QStringLiteral("host"), offerFirst) || !m_sends.waitFor(QStringLiteral("speak_message"), before + 1, kWaitMs))
             return false;
         const QJsonObject answer =
             QJsonDocument::fromJson(m_sends.named(QStringLiteral("speak_message")).at(before).payload.toUtf8()).object();
@@ -295,8 +299,9 @@ void tst_CMultiSpeaker::newOfferFromCoHost()
     TandroControl::clearCalls(chat());
     m_sends.clear();
 
+    // Its candidates follow the new offer: before it they belong to the old connection.
     RemotePeer again(kOwnId);
-    QVERIFY(connectViewer(again, QStringLiteral("v1"), QStringLiteral("audiovideo")));
+    QVERIFY(connectViewer(again, QStringLiteral("v1"), QStringLiteral("audiovideo"), true));
     // The earlier connection goes, without a peer leave, before the new source.
     QCOMPARE(sourceCalls().mid(0, 2), (QStringList{"removeSource ", "addSource 10"}));
     QCOMPARE(libraryCalls({"hangup", "answer"}).first(), QStringLiteral("hangup v1"));
