@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
-  fonts-wqy-microhei)
+  fonts-wqy-microhei poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -182,7 +182,7 @@ void tst_VelaRunoDocObjectList::uploadsTakeTheServersInTurn()
     const QString second = m_second.url(QStringLiteral("/")).toString();
     CRoomInfo::instance()->setDocHosts({first, second});
     VelaRunoDocObjectList list;
-    for (const QString &name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")})
+    for (const QString &name : {QStringLiteral("a.docx"), QStringLiteral("b.docx"), QStringLiteral("c.docx")})
         list.slotAddDocObjectFromLocalFile(file(name, name.toUtf8()));
     for (VelaRunoDocObject *doc : list.docObjects())
         QTRY_VERIFY(!doc->docId().isEmpty());
