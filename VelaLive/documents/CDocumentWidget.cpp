@@ -214,7 +214,7 @@ void CDocumentWidget::freshPaintWidget(QVariantList args)
     // Only a whole rectangle places the overlay.
     if (!paintWidget || args.size() < 4)
         return;
-    paintWidget->setGeometry(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt());
+    paintWidget->placeOver(QRect(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt()));
     paintWidget->update();
 }
 
