@@ -338,7 +338,7 @@ void tst_VelaRunoDocObjectList::pagesRefusedBeforeTheirConversionAreFetchedAgain
     // poll that reports conversion going on asks for all pages.
     m_first.post(QStringLiteral("/_test/documents/refuse"), body({{"unconverted", true}}));
     VelaRunoDocObjectList list;
-    list.slotAddDocObjectFromLocalFile(file(QStringLiteral("notes.pdf"), "pdf"), false);
+    list.slotAddDocObjectFromLocalFile(file(QStringLiteral("notes.docx"), "words"), false);
     VelaRunoDocObject *doc = list.docObjects().value(0);
     QVERIFY(doc);
     QTRY_COMPARE_WITH_TIMEOUT(doc->getDocViewStatus(), VELARUNODOCOBJECTSTATUS_READY, 20000);

@@ -137,13 +137,13 @@ test('documents', async (t) => {
 
   await t.test('refusing unconverted pages answers 404 at once until they are converted', async () => {
     await control(base, 'refuse', { unconverted: true });
-    const up = await upload(base, 'notes.pdf', Buffer.from('pdf'));
+    const up = await upload(base, 'notes.docx', Buffer.from('words'));
     assert.strictEqual((await fetch(`${base}/image/test-room/${up.docId}/1.jpg`)).status, 404);
     await json(`${base}/servlet/doc?docid=${up.docId}`);
     await json(`${base}/servlet/doc?docid=${up.docId}`);
     assert.strictEqual((await fetch(`${base}/image/test-room/${up.docId}/1.jpg`)).status, 200);
     await control(base, 'reset');
-    const held = await upload(base, 'notes.pdf', Buffer.from('pdf'));
+    const held = await upload(base, 'notes.docx', Buffer.from('words'));
     const pending = fetch(`${base}/image/test-room/${held.docId}/1.jpg`);
     await json(`${base}/servlet/doc?docid=${held.docId}`);
     await json(`${base}/servlet/doc?docid=${held.docId}`);
