@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $VELA_BUILD_DIR) with every core.
+# Configures and builds into build/ (or $VELA_BUILD_DIR) with every core
+# ($VELA_JOBS to use fewer): the targets given, or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${VELA_BUILD_DIR:-build}"
@@ -16,8 +17,10 @@ fi
 jobs=${VELA_JOBS:-$(nproc)}
 mem_jobs=$(( $(awk '/MemAvailable/ {print $2}' /proc/meminfo) / 700000 ))
 [ "$mem_jobs" -ge 1 ] && [ "$mem_jobs" -lt "$jobs" ] && jobs=$mem_jobs
-cmake --build "$build_dir" -j "$jobs"
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build "$build_dir" -j "$jobs" "${targets[@]}"
 # Forms regenerated during a build are not seen by the sources that include
 # them until the next one (Ninja stats its inputs once, before the form step
 # runs): a second pass builds those, and costs nothing otherwise.
-cmake --build "$build_dir" -j "$jobs"
+cmake --build "$build_dir" -j "$jobs" "${targets[@]}"

@@ -6,10 +6,11 @@ cd "$(dirname "$0")/.."
 
 # fonts-wqy-microhei: a free font that draws Chinese; without one every
 # Chinese text of the program shows as empty boxes.
+# poppler-utils: the local service turns uploaded PDFs into page pictures.
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
-  fonts-wqy-microhei)
+  fonts-wqy-microhei poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
+# Only the program, its libraries and the plug-in: scripts/test.sh builds
+# the tests and benchmarks.
+scripts/build.sh VelaLive Mevoz
 . scripts/env.sh
 . scripts/local-service.sh
 build_dir="${VELA_BUILD_DIR:-build}"

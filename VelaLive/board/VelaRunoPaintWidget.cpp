@@ -1,6 +1,7 @@
 #include "VelaRunoPaintWidget.h"
 
 #include "CRoomInfo.h"
+#include "DesktopComposition.h"
 #include "GEosObserverScheduler.h"
 #include "ToolCursors.h"
 #include "VelaRunoDocObjectPage.h"
@@ -57,11 +58,23 @@ void VelaRunoPaintWidget::setOverlayMode(bool on)
     m_overlayMode = on;
     if (on) {
         setAttribute(Qt::WA_TranslucentBackground);
-        setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+        if (isDesktopCompositionEnabled())
+            setWindowFlags(windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+        else
+            setAutoFillBackground(false);
         resetScratch(QColor(150, 0, 0, 1));
     } else {
         m_scratch = QImage();
     }
+}
+
+void VelaRunoPaintWidget::placeOver(const QRect &screenRect)
+{
+    if (isWindow() || !parentWidget())
+        setGeometry(screenRect);
+    else
+        setGeometry(QRect(parentWidget()->mapFromGlobal(screenRect.topLeft()), screenRect.size()));
+    raise();
 }
 
 void VelaRunoPaintWidget::setInputMode(INPUTMODE mode)

@@ -30,7 +30,11 @@ public:
     explicit VelaRunoPaintWidget(QWidget *parent = nullptr);
 
     // On: a frameless translucent tool window that paints the drawings.
+    // Where nothing composes the desktop such a window would be black: the
+    // overlay then stays a translucent child of its parent.
     void setOverlayMode(bool on);
+    // Places the overlay over the screen rectangle and on top.
+    void placeOver(const QRect &screenRect);
     void setInputMode(INPUTMODE mode);
     void setPenColor(const QColor &color);
     // A size of 2 or less becomes 1.

@@ -214,7 +214,7 @@ void CDocumentWidget::freshPaintWidget(QVariantList args)
     // Only a whole rectangle places the overlay.
     if (!paintWidget || args.size() < 4)
         return;
-    paintWidget->setGeometry(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt());
+    paintWidget->placeOver(QRect(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt()));
     paintWidget->update();
 }
 
@@ -337,6 +337,17 @@ void CDocumentWidget::setCollapseButtonsVisible(bool visible)
 {
     rightCollapseButton->setVisible(visible);
     leftCollapseButton->setVisible(visible);
+    if (visible)
+        placeCollapseButtons();
+}
+
+// Where the buttons belong for the current size: the left one at the
+// document column's edge (the window's edge while the column is folded),
+// the right one at the pages' right edge.
+void CDocumentWidget::placeCollapseButtons()
+{
+    leftCollapseButton->setGeometry(ui->widget_15->isHidden() ? 1 : 241, 20, 14, 46);
+    rightCollapseButton->setGeometry(rightCollapseX(11), 20, 16, 46);
 }
 
 bool CDocumentWidget::eventFilter(QObject* watched, QEvent* event)
@@ -352,8 +363,12 @@ bool CDocumentWidget::eventFilter(QObject* watched, QEvent* event)
                 rightCollapseButton->hide();
         }
     }
-    if (watched == ui->docMiddleWidget && event->type() == QEvent::Resize)
+    if (watched == ui->docMiddleWidget && event->type() == QEvent::Resize) {
         GEosNotify("updateSuspentionWidgetPos", QVariantList());
+        // Shown while the size changes (back from the mini client): they move along.
+        if (rightCollapseButton->isVisible() && leftCollapseButton->isVisible())
+            placeCollapseButtons();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

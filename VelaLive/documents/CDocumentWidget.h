@@ -73,6 +73,7 @@ private:
     // x of the right collapse button beside the pages; extra is the gap
     // while the left column shows.
     int rightCollapseX(int extra) const;
+    void placeCollapseButtons();
 
     Ui::CDocumentWidget* ui;
 

@@ -2,12 +2,15 @@
 
 #include "VelaRunoDocLineBtn.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 
 VelaRunoDocToolButton::VelaRunoDocToolButton(QWidget *parent)
     : QPushButton(parent)
@@ -15,6 +18,27 @@ VelaRunoDocToolButton::VelaRunoDocToolButton(QWidget *parent)
 {
     setCheckable(true);
     menu.setObjectName(QStringLiteral("menuWidget"));
+    menu.installEventFilter(this);
+}
+
+bool VelaRunoDocToolButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &menu || event->type() != QEvent::MouseButtonPress)
+        return QPushButton::eventFilter(watched, event);
+    const auto *press = static_cast<QMouseEvent *>(event);
+    if (menu.rect().contains(press->pos()))
+        return false;
+    // The pop-up swallows the press that closes it; handed on to the window
+    // under the pointer, it starts the drawing the presenter meant.
+    menu.close();
+    QWidget *under = QApplication::widgetAt(press->globalPos());
+    QWindow *window = under ? under->window()->windowHandle() : nullptr;
+    if (window) {
+        const QPointF local = window->mapFromGlobal(press->globalPos());
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, press->screenPos(),
+                                                            press->button(), press->buttons(), press->modifiers()));
+    }
+    return true;
 }
 
 void VelaRunoDocToolButton::setInputMode(int mode)
@@ -140,6 +164,8 @@ void VelaRunoDocToolButton::colorSelected(int index)
     color = colors.value(qMax(index, 0));
     emit paintColorSize(color);
     emit paintInputModel(mode);
+    // The choice is made: the board takes the next drag, not the pop-up.
+    menu.close();
 }
 
 void VelaRunoDocToolButton::lineSelected(int index)
@@ -147,6 +173,8 @@ void VelaRunoDocToolButton::lineSelected(int index)
     m_lineSize = lineWidths.value(index - 1, 0);
     emit lineSize(m_lineSize);
     emit paintInputModel(mode);
+    // The choice is made: the board takes the next drag, not the pop-up.
+    menu.close();
 }
 
 void VelaRunoDocToolButton::fontSizeSelected(QString strIndex)
@@ -156,4 +184,5 @@ void VelaRunoDocToolButton::fontSizeSelected(QString strIndex)
     fontSize = ok && size >= 0 ? size : 15;
     emit paintPenSize(fontSize);
     emit paintInputModel(mode);
+    menu.close();
 }

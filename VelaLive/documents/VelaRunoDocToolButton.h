@@ -11,6 +11,8 @@
 // One drawing tool of the document tool bar. A click selects the tool,
 // announces its settings and opens a pop-up under the button with the
 // colours and either the line widths or, for the text tool, the font sizes.
+// A choice in the pop-up closes it; a press beside it closes it and still
+// reaches what lies there, so the first drag on the board draws.
 class VelaRunoDocToolButton : public QPushButton
 {
     Q_OBJECT
@@ -33,6 +35,9 @@ signals:
     void paintPenSize(int size);
     void lineSize(int size);
     void paintColorSize(QColor color);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void colorSelected(int index);

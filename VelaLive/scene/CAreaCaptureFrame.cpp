@@ -1,9 +1,11 @@
 #include "CAreaCaptureFrame.h"
 
 #include "CBroadcastEngine.h"
+#include "DesktopComposition.h"
 #include "ui_CAreaCaptureFrame.h"
 
 #include <QCursor>
+#include <QLayout>
 #include <QMouseEvent>
 
 namespace {
@@ -16,10 +18,12 @@ CAreaCaptureFrame::CAreaCaptureFrame(IBroadcastEngine *engine, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::CAreaCaptureFrame>())
     , m_engine(engine)
+    , m_translucent(isDesktopCompositionEnabled())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     m_updateTimer.setSingleShot(true);
     connect(&m_updateTimer, &QTimer::timeout, this, &CAreaCaptureFrame::slotUpdateAreaGeometry);
@@ -93,7 +97,19 @@ void CAreaCaptureFrame::moveEvent(QMoveEvent *event)
 void CAreaCaptureFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    updateShape();
     restartUpdateTimer();
+}
+
+void CAreaCaptureFrame::updateShape()
+{
+    if (m_translucent)
+        return;
+    // The children's places for this size, before the mask is cut from them.
+    layout()->activate();
+    const int b = ui->widget_rect->borderWidth();
+    const QRect inner = rect().adjusted(b, handleHeight() + b, -b, -b);
+    setMask(QRegion(ui->label->geometry()) + QRegion(ui->widget_rect->geometry()).subtracted(QRegion(inner)));
 }
 
 int CAreaCaptureFrame::cornerAt(const QPoint &pos) const

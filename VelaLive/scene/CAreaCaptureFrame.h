@@ -17,7 +17,9 @@ class CAreaCaptureFrame;
 // A frameless, always-on-top frame around the screen rectangle that an
 // area-capture source records. It is dragged by its handle bar and resized by
 // its corners; 40 ms after it last moved or changed size it hands its inner
-// rectangle to the engine and shows the captured size in the handle.
+// rectangle to the engine and shows the captured size in the handle. Where
+// nothing composes the desktop, the window is cut to its handle and border,
+// so that the captured area stays visible through it.
 class CAreaCaptureFrame : public QWidget
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ private:
     void dragCorner(QMouseEvent *event);
     void restartUpdateTimer();
     int handleHeight() const;
+    void updateShape();
 
     std::unique_ptr<Ui::CAreaCaptureFrame> ui;
     QPoint m_pressPos;
@@ -61,4 +64,5 @@ private:
     QString m_sourceName;
     QTimer m_updateTimer;
     int m_grabbedCorner = 0;
+    bool m_translucent = true;
 };

@@ -33,12 +33,16 @@ VisibilityItemWidget::VisibilityItemWidget(Vela::VelaSourceType kind, const QStr
     containerLayout->addWidget(m_visibility);
     layout->addWidget(container);
 
+    // The name takes the room the buttons leave and is cut to it with "…":
+    // a long name must not push the buttons out of the row.
     m_nameLabel = new QLabel(this);
     m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setText(name);
-    m_nameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_nameLabel->setToolTip(name);
+    m_nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(m_nameLabel);
+    m_nameLabel->installEventFilter(this);
+    layout->addWidget(m_nameLabel, 1);
 
     const auto button = [this, layout](const char *objectName) {
         auto *b = new QPushButton(this);
@@ -94,6 +98,10 @@ void VisibilityItemWidget::setMediaWindows(MediaWindows *windows)
 
 bool VisibilityItemWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_nameLabel && event->type() == QEvent::Resize) {
+        m_nameLabel->setText(m_nameLabel->fontMetrics().elidedText(m_name, Qt::ElideRight, m_nameLabel->width()));
+        return false;
+    }
     if (watched == this && m_visibility->isChecked()) {
         if (event->type() == QEvent::Enter) {
             m_visibility->show();

@@ -43,6 +43,8 @@ CStatusBar::CStatusBar(QWidget* parent)
     if (metrics.horizontalAdvance(m_userName) >= labelWidth)
         m_userName = metrics.elidedText(m_userName, Qt::ElideRight, labelWidth - 30);
     ui->labelUserName->setText(liveText(QT_TRANSLATE_NOOP("QObject", " ready to live"), QT_TRANSLATE_NOOP("QObject", " ready to teach")));
+    // Nobody is counted until the room first says otherwise.
+    ui->onlinePeopleCount->setText(QStringLiteral("0"));
     GEosSubscribe("userCount", this, SLOT(setUserCount(const QVariantList &)));
     m_cpuFullCount = 0;
 }

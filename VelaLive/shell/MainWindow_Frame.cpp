@@ -290,7 +290,8 @@ void MainWindow::initLayoutMenu()
         action->setDefaultWidget(row);
         m_layoutMenu.addAction(action);
         const int layout = entry.layout;
-        connect(entry.button, &QRadioButton::clicked, this, [layout] {
+        connect(entry.button, &QRadioButton::clicked, this, [this, layout] {
+            m_layoutMenu.close();
             CRoomInfo::instance()->setLayoutVideoMain(layout);
             VelaRunoMessageChangeLayout(false);
         });

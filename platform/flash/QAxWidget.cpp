@@ -2,6 +2,7 @@
 
 #include "QAxWidgetPrivate.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -49,12 +50,26 @@ QByteArray decodeByteList(const QString &text)
     return bytes;
 }
 
-// Our page movies name their animation steps as "steps=N"; others have none.
-int stepsOf(const QByteArray &movie)
+// Our page movies are a few header lines, an empty line and the page's
+// picture; the header names the animation steps as "steps=N". Other movies
+// have neither steps nor picture.
+struct Movie
+{
+    int steps = 0;
+    QImage picture;
+};
+
+Movie parseMovie(const QByteArray &bytes)
 {
     static const QRegularExpression pattern(QStringLiteral("steps=(\\d+)"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(movie));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int end = bytes.indexOf("\n\n");
+    const QByteArray header = end < 0 ? bytes : bytes.left(end);
+    Movie movie;
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(header));
+    movie.steps = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (end >= 0)
+        movie.picture = QImage::fromData(bytes.mid(end + 2));
+    return movie;
 }
 
 } // namespace
@@ -91,6 +106,7 @@ void QAxWidget::clear()
     d->movieLoaded = false;
     d->steps = 0;
     d->step = 0;
+    d->picture = QImage();
     update();
 }
 
@@ -106,6 +122,7 @@ QVariant QAxWidget::dynamicCall(const char *function, const QVariant &var1, cons
         d->movieLoaded = true;
         d->steps = 0;
         d->step = 0;
+        d->picture = QImage();
         update();
         return QVariant();
     }
@@ -120,7 +137,9 @@ QVariant QAxWidget::callFunction(const QString &text)
         return QVariant();
     const Request request = parseRequest(text);
     if (request.name == QLatin1String("goFilp")) {
-        d->steps = stepsOf(decodeByteList(request.argument));
+        const Movie movie = parseMovie(decodeByteList(request.argument));
+        d->steps = movie.steps;
+        d->picture = movie.picture;
         d->step = 0;
         update();
         return QStringLiteral("<null/>");
@@ -151,10 +170,19 @@ void QAxWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (!d->movieLoaded || d->steps <= 0)
+    if (!d->movieLoaded)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!d->picture.isNull()) {
+        const QSize fitted = d->picture.size().scaled(size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(), fitted);
+        target.moveCenter(rect().center());
+        painter.drawImage(target, d->picture);
+    }
+    if (d->steps <= 0)
         return;
     // One dot per animation step, filled up to the step played.
-    painter.setRenderHint(QPainter::Antialiasing);
     const int size = 8;
     const int gap = 6;
     const int total = d->steps * size + (d->steps - 1) * gap;

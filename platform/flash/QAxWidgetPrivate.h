@@ -5,6 +5,8 @@
 #include "FlashControl.h"
 #include "QAxWidget.h"
 
+#include <QImage>
+
 struct QAxWidget::Private
 {
     QString control;
@@ -13,6 +15,7 @@ struct QAxWidget::Private
     QString moviePath;
     int steps = 0;
     int step = 0;
+    QImage picture;
     QList<FlashControl::Call> calls;
 
     static bool installed;

@@ -60,6 +60,8 @@ private slots:
     void undoThenRedo();
     void eraserHighlightsOnlyTheNewerOfTwo();
     void eraseThenRedo();
+    void eraserRemovesEachShape_data();
+    void eraserRemovesEachShape();
     void blockedBoardStillHighlights_data();
     void blockedBoardStillHighlights();
     void otherButtonsDrawNothing_data();
@@ -260,6 +262,45 @@ void tst_PlotScene::eraseThenRedo()
     QVERIFY(item->currentDrawId() != drawId);
     QVERIFY(m_board->canUndo());
     QVERIFY(!m_board->canRedo());
+}
+
+void tst_PlotScene::eraserRemovesEachShape_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QList<QPointF>>("path");
+    QTest::addColumn<QPointF>("onOutline");
+
+    // Pen strokes and rectangles lie at the pen tip, 8 pixels left of and below the pointer.
+    QTest::newRow("pen") << int(INPUT_PEN) << QList<QPointF>{{100, 100}, {200, 150}, {300, 200}} << QPointF(192, 158);
+    QTest::newRow("line") << int(INPUT_LINE) << QList<QPointF>{{100, 100}, {300, 100}} << QPointF(200, 100);
+    QTest::newRow("rectangle") << int(INPUT_RECT) << QList<QPointF>{{100, 100}, {300, 300}} << QPointF(200, 108);
+}
+
+// The pointer moved onto a drawing highlights it; a press there erases it
+// and tells the room.
+void tst_PlotScene::eraserRemovesEachShape()
+{
+    QFETCH(int, tool);
+    QFETCH(QList<QPointF>, path);
+    QFETCH(QPointF, onOutline);
+
+    m_view->slotDrawModeChange(INPUTMODE(tool));
+    drag(m_view, path);
+    QCOMPARE(m_board->shownItems().size(), 1);
+    BaseItem *item = m_board->shownItems().first();
+    const QString drawId = item->currentDrawId();
+
+    m_view->slotDrawModeChange(INPUT_ERASER);
+    SendRecorder sends;
+    const QPointF pointer = onOutline + QPointF(4, -4);
+    hover(m_view, pointer + QPointF(30, 30));
+    hover(m_view, pointer);
+    QVERIFY(item->isHighlighted());
+    press(m_view, pointer);
+    QCOMPARE(sendNames(sends), QStringList{QStringLiteral("draw:9")});
+    QCOMPARE(drawsOf(sends).first()[QStringLiteral("drawid")].toString(), drawId);
+    QVERIFY(!item->isVisible());
+    QVERIFY(m_board->shownItems().isEmpty());
 }
 
 void tst_PlotScene::blockedBoardStillHighlights_data()

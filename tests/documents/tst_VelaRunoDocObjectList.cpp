@@ -182,7 +182,7 @@ void tst_VelaRunoDocObjectList::uploadsTakeTheServersInTurn()
     const QString second = m_second.url(QStringLiteral("/")).toString();
     CRoomInfo::instance()->setDocHosts({first, second});
     VelaRunoDocObjectList list;
-    for (const QString &name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")})
+    for (const QString &name : {QStringLiteral("a.docx"), QStringLiteral("b.docx"), QStringLiteral("c.docx")})
         list.slotAddDocObjectFromLocalFile(file(name, name.toUtf8()));
     for (VelaRunoDocObject *doc : list.docObjects())
         QTRY_VERIFY(!doc->docId().isEmpty());
@@ -338,7 +338,7 @@ void tst_VelaRunoDocObjectList::pagesRefusedBeforeTheirConversionAreFetchedAgain
     // poll that reports conversion going on asks for all pages.
     m_first.post(QStringLiteral("/_test/documents/refuse"), body({{"unconverted", true}}));
     VelaRunoDocObjectList list;
-    list.slotAddDocObjectFromLocalFile(file(QStringLiteral("notes.pdf"), "pdf"), false);
+    list.slotAddDocObjectFromLocalFile(file(QStringLiteral("notes.docx"), "words"), false);
     VelaRunoDocObject *doc = list.docObjects().value(0);
     QVERIFY(doc);
     QTRY_COMPARE_WITH_TIMEOUT(doc->getDocViewStatus(), VELARUNODOCOBJECTSTATUS_READY, 20000);

@@ -17,6 +17,17 @@ QString colourText(const QColor &colour)
     return colour.name(QColor::HexArgb);
 }
 
+// Stands for the board: counts the presses it receives.
+class PressCounter : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
 // Every announcement of the button, in order.
 class Announcements : public QObject
 {
@@ -90,6 +101,7 @@ private slots:
     void fontSizeTexts_data();
     void fontSizeTexts();
     void choicesOutsideTheLists();
+    void pressBesideThePopupReachesTheBoard();
 
 private:
     VelaRunoDocToolButton *makeButton(int mode);
@@ -135,6 +147,24 @@ void tst_VelaRunoDocToolButton::firstClickAnnouncesTheTool()
     button->emitCurrentSettings();
     QCOMPARE(heard.list.size(), 4);
     QCOMPARE(heard.list.first(), QStringLiteral("mode 2"));
+}
+
+// The first press on the board after the tool was chosen closes the pop-up
+// and still starts the drawing.
+void tst_VelaRunoDocToolButton::pressBesideThePopupReachesTheBoard()
+{
+    auto *board = new PressCounter(m_window);
+    board->setGeometry(50, 100, 200, 90);
+    VelaRunoDocToolButton *button = makeButton(INPUT_PEN);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QPoint onBoard = board->geometry().center();
+    QVERIFY(clickWithPopup(button, [&](QMenu *menu) {
+        QVERIFY(!menu->geometry().contains(m_window->mapToGlobal(onBoard)));
+        QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, onBoard);
+        QVERIFY(!menu->isVisible());
+    }));
+    QTRY_COMPARE(board->presses, 1);
+    QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, onBoard);
 }
 
 void tst_VelaRunoDocToolButton::popup_data()
@@ -224,6 +254,8 @@ void tst_VelaRunoDocToolButton::colours()
         const QList<QToolButton *> swatches = visibleChildren<QToolButton>(menu);
         QTest::mouseClick(swatches.at(swatch), Qt::LeftButton);
         QVERIFY(swatches.at(swatch)->isChecked());
+        // The choice closes the pop-up, so the next drag reaches the board.
+        QVERIFY(!menu->isVisible());
     }));
     QCOMPARE(heard.list, (QStringList{QStringLiteral("colour %1").arg(colourText(colour)), QStringLiteral("mode 4")}));
     QCOMPARE(button->currentColor(), colour);
@@ -250,6 +282,7 @@ void tst_VelaRunoDocToolButton::lineWidths()
     QVERIFY(clickWithPopup(button, [&](QMenu *menu) {
         heard.list.clear();
         QTest::mouseClick(visibleChildren<VelaRunoDocLineBtn>(menu).at(position - 1), Qt::LeftButton);
+        QVERIFY(!menu->isVisible());
     }));
     QCOMPARE(heard.list, (QStringList{QStringLiteral("line %1").arg(width), QStringLiteral("mode 5")}));
     QCOMPARE(button->currentLineSize(), width);
@@ -262,6 +295,7 @@ void tst_VelaRunoDocToolButton::fontSizeFromTheBox()
     QVERIFY(clickWithPopup(button, [&](QMenu *menu) {
         heard.list.clear();
         visibleChildren<QComboBox>(menu).first()->setCurrentIndex(4);
+        QVERIFY(!menu->isVisible());
     }));
     QCOMPARE(heard.list, (QStringList{QStringLiteral("font 36"), QStringLiteral("mode 6")}));
     QCOMPARE(button->currentFontSize(), 36);

@@ -12,6 +12,7 @@
 #include "flashViewWidget.h"
 
 #include <QAxWidget.h>
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
@@ -85,6 +86,8 @@ private slots:
     void otherPagesAreRefused();
     void clearingSendsWipesAndPage();
     void attachesTheControlWhenPainted();
+    void drawsTheMoviesPicture_data();
+    void drawsTheMoviesPicture();
     void fitsThePageToTheArea_data();
     void fitsThePageToTheArea();
     void unreadablePictureKeepsTheFit();
@@ -262,6 +265,43 @@ void tst_flashViewWidget::attachesTheControlWhenPainted()
     QTRY_COMPARE(control->parent(), &view);
     QVERIFY(control->isVisible());
     QCOMPARE(view.layout()->count(), 1);
+}
+
+void tst_flashViewWidget::drawsTheMoviesPicture_data()
+{
+    QTest::addColumn<bool>("withPicture");
+    QTest::addColumn<QColor>("middle");
+
+    QTest::newRow("movie with its page's picture") << true << QColor(Qt::darkCyan);
+    QTest::newRow("movie without a picture") << false << QColor(Qt::white);
+}
+
+void tst_flashViewWidget::drawsTheMoviesPicture()
+{
+    QFETCH(bool, withPicture);
+    QFETCH(QColor, middle);
+
+    VelaRunoDocObjectPage *page = slidePage(2, QSize(160, 120));
+    if (withPicture) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        picture.save(&png, "PNG");
+        QFile movie(page->flashMovieFile());
+        QVERIFY(movie.open(QIODevice::WriteOnly));
+        movie.write("VelaLive page movie\npage=0\nsteps=2\n\n" + png.data());
+    }
+    flashViewWidget view;
+    QAxWidget *control = newestControl();
+    view.showPage(page);
+    QCOMPARE(FlashControl::stepCount(control), 2);
+    QVERIFY(!view.canGoNextPage());
+    control->resize(320, 240);
+    const QImage shown = control->grab().toImage();
+    QCOMPARE(shown.pixelColor(160, 100), middle);
+    // The step dots stay drawn over the picture: the first, played, is filled.
+    QCOMPARE(shown.pixelColor(153, 228), QColor(76, 165, 241));
 }
 
 void tst_flashViewWidget::fitsThePageToTheArea_data()

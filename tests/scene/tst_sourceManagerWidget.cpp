@@ -135,6 +135,7 @@ private slots:
     void rowOperations_data();
     void rowOperations();
     void onlyLeftDoubleClicksOpenARow();
+    void longNameIsCutAndTheButtonsStay();
     void mediaButtonArming();
     void loadedSceneWithoutACameraGetsOne();
     void eyeRules();
@@ -400,6 +401,32 @@ void tst_sourceManagerWidget::rowOperations()
     trigger(panel, rowOf(panel, QStringLiteral("pic")));
     QCOMPARE(only({"moveSource"}), QStringList{call});
     QCOMPARE(rebuilt.size(), rebuilds);
+}
+
+void tst_sourceManagerWidget::longNameIsCutAndTheButtonsStay()
+{
+    const QString longName = QStringLiteral("Whole screen of the presenter's second monitor");
+    engine()->addSource("pic", Vela::SourcePicture);
+    engine()->addSource(longName.toUtf8().constData(), Vela::SourcePicture);
+    sourceManagerWidget panel;
+    panel.resize(230, 541);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.updateSources();
+    VisibilityItemWidget *shortRow = rowOf(panel, QStringLiteral("pic"));
+    VisibilityItemWidget *longRow = rowOf(panel, longName);
+    QVERIFY(shortRow && longRow);
+    const auto name = [](VisibilityItemWidget *row) { return row->findChild<QLabel *>()->text(); };
+    const auto deleteX = [&panel](VisibilityItemWidget *row) {
+        return row->findChild<QPushButton *>(QStringLiteral("delBtn"))->mapTo(&panel, QPoint()).x();
+    };
+    QTRY_VERIFY(name(longRow).endsWith(QChar(0x2026)));
+    QVERIFY(longName.startsWith(name(longRow).chopped(1)));
+    QCOMPARE(longRow->findChild<QLabel *>()->toolTip(), longName);
+    QCOMPARE(name(shortRow), QStringLiteral("pic"));
+    QCOMPARE(deleteX(longRow), deleteX(shortRow));
+    QVERIFY(deleteX(longRow) + 22 <= listOf(panel)->viewport()->mapTo(&panel, QPoint()).x()
+                                          + listOf(panel)->viewport()->width());
 }
 
 void tst_sourceManagerWidget::onlyLeftDoubleClicksOpenARow()

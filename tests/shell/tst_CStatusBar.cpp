@@ -129,6 +129,7 @@ private slots:
     void userCount()
     {
         CStatusBar bar;
+        QCOMPARE(text(bar, "onlinePeopleCount"), QStringLiteral("0"));
         GEosNotify("userCount", QVariantList{57, true});
         QCOMPARE(text(bar, "onlinePeopleCount"), QStringLiteral("57"));
         GEosNotify("userCount", QVariantList());

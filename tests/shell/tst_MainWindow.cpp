@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -346,6 +347,41 @@ private slots:
             QVERIFY(row->width() >= 92);
             QVERIFY(row->parentWidget()->width() >= row->width() + 4);
         }
+    }
+
+    // Choosing a layout closes the menu at once.
+    void layoutMenuClosesOnAChoice()
+    {
+        MainWindow* window = open(4);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        bool chosen = false;
+        bool leftOpen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            if (chosen) {
+                // Still open after the choice: closed here so the test ends.
+                leftOpen = true;
+                menu->close();
+                return;
+            }
+            for (QRadioButton* entry : menu->findChildren<QRadioButton*>()) {
+                if (entry->text() == QLatin1String("vedioLayout")) {
+                    QTest::mouseClick(entry, Qt::LeftButton);
+                    chosen = true;
+                }
+            }
+            poll.setInterval(500);
+        });
+        poll.start();
+        part<QToolButton>("toolButtonChangeLayout")->click();
+        QVERIFY(chosen);
+        QVERIFY(!leftOpen);
+        QCOMPARE(CRoomInfo::instance()->layoutVideoMain(), 1);
     }
 
     void everyWindowClosesByItsTitleBar_data()

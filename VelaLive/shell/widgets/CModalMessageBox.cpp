@@ -1,9 +1,11 @@
 #include "CModalMessageBox.h"
 
+#include "DesktopComposition.h"
 #include "ui_CModalMessageBox.h"
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QPainter>
 
 CModalMessageBox::CModalMessageBox(QWidget *parent)
@@ -13,7 +15,9 @@ CModalMessageBox::CModalMessageBox(QWidget *parent)
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
-    setAttribute(Qt::WA_TranslucentBackground);
+    m_dims = isDesktopCompositionEnabled();
+    if (m_dims)
+        setAttribute(Qt::WA_TranslucentBackground);
 }
 
 CModalMessageBox::~CModalMessageBox() = default;
@@ -25,13 +29,41 @@ bool CModalMessageBox::setDialog(QDialog *dialog)
         m_ui->layout->update();
     }
     m_dialog = dialog;
-    if (!dialog)
+    if (!dialog) {
+        updateMask();
         return false;
+    }
     // A child of the overlay, so the row's layout places it in the middle,
     // at its own size even when it may grow.
     dialog->setParent(this, dialog->windowFlags() & ~Qt::WindowType_Mask);
     m_ui->layout->addWidget(dialog, 0, Qt::AlignCenter);
+    if (!m_dims)
+        dialog->installEventFilter(this);
+    updateMask();
     return true;
+}
+
+bool CModalMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dialog && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        updateMask();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CModalMessageBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void CModalMessageBox::updateMask()
+{
+    if (m_dims)
+        return;
+    if (m_dialog)
+        setMask(QRegion(m_dialog->geometry()));
+    else
+        clearMask();
 }
 
 int CModalMessageBox::exec()
@@ -44,6 +76,8 @@ int CModalMessageBox::exec()
 
 void CModalMessageBox::paintEvent(QPaintEvent *)
 {
+    if (!m_dims)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(QColor(0, 0, 0, 150));

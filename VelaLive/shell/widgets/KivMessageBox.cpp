@@ -29,7 +29,6 @@ void KivMessageBox::setAnswerFunction(AnswerFunction answer)
 KivMessageBox::KivMessageBox(QWidget *parent)
     : KivDialog(parent != nullptr, nullptr)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool);
     setFixedSize(310, 160);
     setTitle(QObject::tr("Prompt"));

@@ -1,5 +1,7 @@
 #include "KivShadowDialog.h"
 
+#include "DesktopComposition.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -20,11 +22,14 @@ KivShadowDialog::KivShadowDialog(bool flag, QWidget *parent)
         m_screenArea = screen->availableGeometry();
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // The shadow needs a composed desktop: without one its margin shows black.
+    m_shadow = isDesktopCompositionEnabled();
+    if (m_shadow)
+        setAttribute(Qt::WA_TranslucentBackground);
 
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(0);
-    m_layout->setContentsMargins(kShadowMargins);
+    m_layout->setContentsMargins(m_shadow ? kShadowMargins : QMargins());
 }
 
 void KivShadowDialog::addWidget(QWidget *widget)
@@ -50,6 +55,14 @@ void KivShadowDialog::paintEvent(QPaintEvent *)
         painter.setPen(QPen(Qt::gray, 1));
         painter.setBrush(kHeaderBlue);
         painter.drawRect(0, 0, w, m_headerHeight);
+        return;
+    }
+    if (!m_shadow) {
+        painter.fillRect(rect(), kBodyWhite);
+        painter.fillRect(QRect(0, 0, w, m_headerHeight), kHeaderBlue);
+        painter.setPen(QPen(Qt::gray, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
         return;
     }
 

@@ -6,7 +6,8 @@
 class QVBoxLayout;
 
 // Frameless, translucent dialog that paints its own drop shadow, a white body
-// and a blue header band across the top of the body.
+// and a blue header band across the top of the body. Where nothing composes
+// the desktop it is opaque, without the shadow's margin.
 class KivShadowDialog : public QDialog
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ protected:
 
 private:
     QRect m_screenArea;
+    bool m_shadow = true;
     int m_headerHeight = 30;
     QVBoxLayout *m_layout = nullptr;
 };

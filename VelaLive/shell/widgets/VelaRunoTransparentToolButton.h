@@ -4,7 +4,8 @@
 #include <QString>
 
 // A frameless, translucent button window that paints one of two images,
-// chosen by whether the pointer is over it.
+// chosen by whether the pointer is over it. Where nothing composes the
+// desktop it is an opaque window cut to the normal image's shape.
 class VelaRunoTransparentToolButton : public QPushButton
 {
     Q_OBJECT
@@ -19,8 +20,12 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateShape();
+
+    bool m_translucent = true;
     bool m_hovered = false;
     QString m_hoverImage;
     QString m_normalImage;

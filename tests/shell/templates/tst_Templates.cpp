@@ -22,6 +22,33 @@
 
 #include <memory>
 
+namespace {
+
+// Qt's warnings that a widget of a form got a second layout, while alive.
+class LayoutWarnings
+{
+public:
+    LayoutWarnings() { m_previous = qInstallMessageHandler(&LayoutWarnings::handle); }
+    ~LayoutWarnings() { qInstallMessageHandler(m_previous); }
+    static QStringList &seen()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.contains(QLatin1String("which already has a layout")))
+            seen() << message;
+        if (m_previous)
+            m_previous(type, context, message);
+    }
+    static inline QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
 class tst_Templates : public QObject
 {
     Q_OBJECT
@@ -131,7 +158,13 @@ private slots:
         QFETCH(bool, userTab);
         QFETCH(QSize, publishSize);
 
-        std::unique_ptr<ITemplateBase> layout = build(type);
+        LayoutWarnings::seen().clear();
+        std::unique_ptr<ITemplateBase> layout;
+        {
+            const LayoutWarnings watching;
+            layout = build(type);
+        }
+        QCOMPARE(LayoutWarnings::seen(), QStringList());
         QCOMPARE(QString::fromLatin1(layout->metaObject()->className()), layoutClass);
         QCOMPARE(layout->objectName(), layoutClass);
 
@@ -287,6 +320,35 @@ private slots:
         QVERIFY(!document->isHidden());
         QVERIFY(right->isVisible());
         QVERIFY(documentCollapseButton(document, true)->isVisible());
+    }
+
+    // Leaving the mini client shows both collapse buttons at their places for
+    // the full size, not where they were left.
+    void documentCollapseButtonsAfterMini_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("4") << 4;
+        QTest::newRow("5") << 5;
+    }
+
+    void documentCollapseButtonsAfterMini()
+    {
+        QFETCH(int, type);
+        std::unique_ptr<ITemplateBase> layout = build(type);
+        layout->resize(1200, 700);
+        layout->show();
+        QVERIFY(QTest::qWaitForWindowExposed(layout.get()));
+        QWidget* document = layout->documentWidget();
+        layout->setFullMode(false);
+        layout->resize(320, 700);
+        layout->setFullMode(true);
+        layout->resize(1200, 700);
+        QWidget* pages = child(document, "widget_resizeEvent");
+        QPushButton* left = documentCollapseButton(document, true);
+        QPushButton* right = documentCollapseButton(document, false);
+        QTRY_COMPARE(right->geometry(), QRect(214 + pages->width() + 11, 20, 16, 46));
+        QCOMPARE(left->geometry(), QRect(241, 20, 14, 46));
+        QVERIFY(left->isVisible() && right->isVisible());
     }
 
     void layoutOneOnlySignals()

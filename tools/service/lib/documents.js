@@ -1,22 +1,34 @@
 'use strict';
 // The rooms' document libraries. An upload converts honestly and small: a
-// picture becomes one page of itself, any other file the three fixture
-// pages (with a page movie each when the slide option is on). The
-// conversion moves one page further per status poll; a page file that is
-// asked for before its page is converted is answered once it is.
+// picture becomes one page of itself, a PDF one picture per page (drawn by
+// poppler's pdftoppm, titled by the first line of the page's text), any
+// other file the three fixture pages; with the slide option on, each page
+// gets a page movie that carries its picture. The conversion moves one page
+// further per status poll; a page file that is asked for before its page is
+// converted is answered once it is.
 
 const crypto = require('node:crypto');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
+const { execFile } = require('node:child_process');
+const { promisify } = require('node:util');
+
+const run = promisify(execFile);
 
 const FIXTURE_DIR = path.join(__dirname, '..', 'fixtures', 'documents');
 const FIXTURE_PAGES = ['page-1.jpg', 'page-2.jpg', 'page-3.jpg']
   .map((name) => fs.readFileSync(path.join(FIXTURE_DIR, name)));
 const PICTURE_SUFFIXES = ['jpg', 'jpeg', 'png', 'bmp'];
 
-// A page movie in the format of the slide player stand-in.
-function pageMovie(page, steps) {
-  return Buffer.from(`VelaLive page movie\npage=${page}\nsteps=${steps}\n`);
+const PDF_DPI = '96';
+const CONVERT_TIMEOUT_MS = 60000;
+const TITLE_LENGTH = 60;
+
+// A page movie in the format of the slide player stand-in: a few header
+// lines, an empty line, then the page's picture.
+function pageMovie(page, steps, picture) {
+  return Buffer.concat([Buffer.from(`VelaLive page movie\npage=${page}\nsteps=${steps}\n\n`), picture]);
 }
 
 function md5(bytes) {
@@ -32,6 +44,38 @@ function titlesOf(name, count) {
   const dot = name.lastIndexOf('.');
   const base = dot < 0 ? name : name.slice(0, dot);
   return Array.from({ length: count }, (_, k) => `${base} ${k + 1}`);
+}
+
+function pageNumberOf(fileName) {
+  return Number(/-(\d+)\.jpg$/.exec(fileName)[1]);
+}
+
+// The page pictures of a PDF and each page's title: the page's first line
+// of text, or the file's name and the page number when it has none. Throws
+// when the file is not a readable PDF.
+async function convertPdf(fileName, bytes) {
+  const dir = await fs.promises.mkdtemp(path.join(os.tmpdir(), 'vela-pdf-'));
+  try {
+    const file = path.join(dir, 'upload.pdf');
+    await fs.promises.writeFile(file, bytes);
+    const options = { timeout: CONVERT_TIMEOUT_MS, maxBuffer: 64 * 1024 * 1024 };
+    await run('pdftoppm', ['-jpeg', '-r', PDF_DPI, file, path.join(dir, 'page')], options);
+    const names = (await fs.promises.readdir(dir))
+      .filter((name) => /^page-\d+\.jpg$/.test(name))
+      .sort((a, b) => pageNumberOf(a) - pageNumberOf(b));
+    if (names.length === 0) throw new Error('no pages');
+    const pages = await Promise.all(names.map((name) => fs.promises.readFile(path.join(dir, name))));
+    const { stdout } = await run('pdftotext', ['-enc', 'UTF-8', file, '-'], options);
+    const texts = stdout.split('\f');
+    const fallback = titlesOf(fileName, pages.length);
+    const titles = pages.map((_, k) => {
+      const line = (texts[k] || '').split('\n').map((l) => l.trim()).find((l) => l.length > 0);
+      return line ? line.slice(0, TITLE_LENGTH) : fallback[k];
+    });
+    return { pages, titles };
+  } finally {
+    await fs.promises.rm(dir, { recursive: true, force: true });
+  }
 }
 
 class Documents {
@@ -71,7 +115,7 @@ class Documents {
       md5: md5(Buffer.concat(pages)),
       useSDK,
       pages,
-      movies: useSDK ? pages.map((_, k) => pageMovie(k, 2)) : null,
+      movies: useSDK ? pages.map((picture, k) => pageMovie(k, 2, picture)) : null,
       titles: titlesOf(name, pages.length),
       converted: converted === undefined ? pages.length : converted,
       held: false,
@@ -90,14 +134,22 @@ class Documents {
     return null;
   }
 
-  // A new document of the room from the uploaded file.
-  upload(roomId, fileName, bytes, asPicture, useSDK) {
+  // A new document of the room from the uploaded file; rejects when a PDF
+  // cannot be read.
+  async upload(roomId, fileName, bytes, asPicture, useSDK) {
     this.lastId += 1;
     const id = `upload-${this.lastId}`;
-    const picture = asPicture || PICTURE_SUFFIXES.includes(suffixOf(fileName));
-    const doc = picture
-      ? this.make(roomId, id, fileName, [bytes], 0, 0)
-      : this.make(roomId, id, fileName, FIXTURE_PAGES, useSDK ? 1 : 0, 0);
+    const suffix = suffixOf(fileName);
+    let doc;
+    if (asPicture || PICTURE_SUFFIXES.includes(suffix)) {
+      doc = this.make(roomId, id, fileName, [bytes], 0, 0);
+    } else if (suffix === 'pdf') {
+      const { pages, titles } = await convertPdf(fileName, bytes);
+      doc = this.make(roomId, id, fileName, pages, useSDK ? 1 : 0, 0);
+      doc.titles = titles;
+    } else {
+      doc = this.make(roomId, id, fileName, FIXTURE_PAGES, useSDK ? 1 : 0, 0);
+    }
     doc.md5 = md5(bytes);
     this.rooms.get(roomId).push(doc);
     return doc;

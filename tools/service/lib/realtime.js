@@ -113,10 +113,13 @@ const actions = {
     const to = payloadField(payload, 'viewerId');
     if (typeof to === 'string' && to !== '') ctx.toUser(to, 'hangup_interaction', payload);
   },
+  // A client that signs in to the room is told the room's context at once,
+  // as it would be on any change.
   login(ctx, payload) {
     if (!ctx.socket) return;
     const value = payloadField(payload, 'value');
     ctx.socket.data.login = value && typeof value === 'object' ? value : null;
+    ctx.reply('room_context', ctx.context());
   },
   room_context(ctx) {
     ctx.reply('room_context', ctx.context());

@@ -60,7 +60,7 @@ module.exports = function register(service) {
   const record = (ctx) => service.state.requests.push({ method: ctx.req.method, path: ctx.url.pathname, query: ctx.url.search });
   const picDomain = () => `http://127.0.0.1:${service.port}`;
 
-  r.post(/^\/servlet\/(doc|image)\/upload$/, (ctx) => {
+  r.post(/^\/servlet\/(doc|image)\/upload$/, async (ctx) => {
     record(ctx);
     if (docs.refusals.upload !== null) {
       const text = docs.refusals.upload;
@@ -71,7 +71,12 @@ module.exports = function register(service) {
     if (!docs.hasRoom(roomId)) return sendJson(ctx.res, 200, refusal(`unknown room ${roomId}`));
     const file = filePart(ctx);
     if (!file || file.bytes.length === 0) return sendJson(ctx.res, 200, refusal('no file'));
-    const doc = docs.upload(roomId, file.fileName, file.bytes, ctx.match[1] === 'image', ctx.query.get('usesdk') === '1');
+    let doc;
+    try {
+      doc = await docs.upload(roomId, file.fileName, file.bytes, ctx.match[1] === 'image', ctx.query.get('usesdk') === '1');
+    } catch {
+      return sendJson(ctx.res, 200, refusal(`${file.fileName} is not a readable PDF`));
+    }
     return sendJson(ctx.res, 200, { result: 'OK', docId: doc.id });
   });
 

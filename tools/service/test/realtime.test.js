@@ -67,7 +67,11 @@ test('realtime rooms', async (t) => {
     const student = await authorized(service, 'demo-room', studentSession);
 
     const login = '{"action":"login","time":5,"value":{"role":1,"userId":"teacher01","userName":"T","viewId":"demo-room"}}';
+    // The room's context answers the login at once, so the count shows
+    // before the client's first own request.
+    const onLogin = once(teacher, 'room_context');
     teacher.emit('login', login);
+    assert.strictEqual((await onLogin).userCount, 12);
 
     const context = once(teacher, 'room_context');
     teacher.emit('room_context', '');
