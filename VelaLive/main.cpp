@@ -1,4 +1,5 @@
 #include "CApplication.h"
+#include "CLogger.h"
 #include "LoginWidget.h"
 #include "MainWindow.h"
 #include "ProcessPriority.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     const QString dataFolder = Startup::prepareDataFolder();
+    // The terminal keeps warnings and errors; the rest goes to the log folder.
+    CLogger::captureDebugOutput();
     InitMinDump(Startup::dumpPath(dataFolder, QDateTime::currentDateTime()).toUtf8().constData());
     raiseProcessPriority();
     Startup::applyStyleSheet(app);

@@ -10,9 +10,11 @@ vela_service_variables="VELAENGINE_SERVICE VELALIVE_UPDATE_URL VELALIVE_API_SERV
 
 # vela_start_service_on PORT LOG: starts the service on PORT (0: a free one)
 # and waits until it listens; sets service_pid and service_address. Fails
-# when the service ends first; LOG then says why.
+# when the service ends first; LOG then says why. The array
+# vela_service_options, when set, adds options of tools/service/server.js.
 vela_start_service_on() {
-  node tools/service/server.js --port "$1" --updates tools/service/fixtures/updates >"$2" 2>&1 &
+  node tools/service/server.js --port "$1" --updates tools/service/fixtures/updates \
+    ${vela_service_options[@]+"${vela_service_options[@]}"} >"$2" 2>&1 &
   service_pid=$!
   for _ in $(seq 100); do
     if grep -q '^listening' "$2"; then

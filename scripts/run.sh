@@ -13,6 +13,9 @@ scripts/build.sh VelaLive Mevoz
 build_dir="${VELA_BUILD_DIR:-build}"
 program="$build_dir/bin/VelaLive"
 
+# The demo room opens in a layout with the classroom panel (VELA_LAYOUT, 1 to
+# 6, picks another), and a few simulated viewers join it, chat, ask and answer.
+vela_service_options=(--layout "demo-room=${VELA_LAYOUT:-2}" --demo-viewers demo-room)
 log=$(mktemp)
 service_pid=""
 trap '[ -n "$service_pid" ] && kill $service_pid 2>/dev/null; wait 2>/dev/null; rm -f "$log"' EXIT

@@ -14,8 +14,11 @@
 #include "ui_CQSMainWidget.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -414,11 +417,30 @@ void CQSMainWidget::stopLive(const QSharedPointer<QS::Questionnaire>& questionna
     });
 }
 
+namespace {
+
+// Where the questionnaire file dialogs open: the folder of the last file
+// picked in this run, at first the user's documents folder.
+QString &questionnaireFolder()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder;
+}
+
+void rememberFolderOf(const QString &path)
+{
+    questionnaireFolder() = QFileInfo(path).absolutePath();
+}
+
+} // namespace
+
 void CQSMainWidget::importQuestionnaires()
 {
-    const QString path = KivFileDialog::getOpenFileName(this, tr("Open file"), QString(), tr("files (*.qs)"));
+    const QString path =
+        KivFileDialog::getOpenFileName(this, tr("Open file"), questionnaireFolder(), tr("files (*.qs)"));
     if (path.isEmpty())
         return;
+    rememberFolderOf(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -430,10 +452,12 @@ void CQSMainWidget::exportQuestionnaires()
 {
     const QString proposed = CRoomInfo::instance()->roomName() + QStringLiteral("_")
                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    const QString path =
-        KivFileDialog::getSaveFileName(this, tr("Save all questionnaires"), proposed, tr("files(*.qs)"));
+    const QString path = KivFileDialog::getSaveFileName(this, tr("Save all questionnaires"),
+                                                        QDir(questionnaireFolder()).filePath(proposed),
+                                                        tr("files(*.qs)"));
     if (path.isEmpty())
         return;
+    rememberFolderOf(path);
     // Written aside and put in place at the end: a failed export leaves an
     // existing file as it was.
     const QByteArray bytes = m_dataManager->toJson().toUtf8();

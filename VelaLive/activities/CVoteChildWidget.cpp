@@ -68,7 +68,8 @@ void CVoteChildWidget::setResult(int count, const QStringList &names)
         answerPercent = 0;
     }
     ui->label_peopelCount->setText(QStringLiteral("(%1%)").arg(activityPercentText(answerPercent)));
-    ui->label_people->setText(QStringLiteral("%1%2").arg(QString::number(chosenCount), QObject::tr("people")));
+    ui->label_people->setText(QStringLiteral("%1%2").arg(QString::number(chosenCount),
+                                                         chosenCount == 1 ? QObject::tr("person") : QObject::tr("people")));
 }
 
 bool CVoteChildWidget::finishResult()

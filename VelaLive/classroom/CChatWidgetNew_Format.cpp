@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -155,7 +156,11 @@ QString CChatWidgetNew::replaceEmoticonCodes(const QString &text)
 
 QString CChatWidgetNew::emoticonHtml(const QString &code)
 {
-    return QStringLiteral("<img src=") + QStringLiteral("expression/") + code + QStringLiteral(".png")
+    // A code without its picture (another client's set) stays as it was typed.
+    const QString picture = QStringLiteral("expression/") + code + QStringLiteral(".png");
+    if (!QFileInfo::exists(picture))
+        return code;
+    return QStringLiteral("<img src=") + picture
            + QStringLiteral(" width = \"20\"; height = \"20\";/>") + QLatin1Char(' ');
 }
 

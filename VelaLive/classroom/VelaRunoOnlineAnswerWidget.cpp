@@ -41,15 +41,18 @@ void VelaRunoOnlineAnswerWidget::setAnswer(const QString &, const QString &userI
     ui->roleReplayLabel->setTextFormat(Qt::PlainText);
     // The label is exactly as wide as its text: no automatic indent.
     ui->roleReplayLabel->setIndent(0);
-    ui->roleReplayLabel->setText(leadIn);
-    const int leadInWidth = QFontMetrics(ui->roleReplayLabel->font()).horizontalAdvance(leadIn);
-    ui->roleReplayLabel->setFixedWidth(leadInWidth);
-
     // The presenter's own answers in blue, anybody else's in green.
     const bool own = userId == CRoomInfo::instance()->viewerId();
     ui->roleReplayLabel->setStyleSheet(
         own ? QStringLiteral("font-family:HiraginoSansGB-W3;font-size:12px;color:#0F97E5; margin-left: 2px;")
             : QStringLiteral("font-family:HiraginoSansGB-W3;font-size:12px;color:#03990B; margin-left: 2px;"));
+    ui->roleReplayLabel->setText(leadIn);
+    // Measured in the font and with the margin the style sheet gives, so that
+    // the lead-in's closing blank stays between it and the answer.
+    ui->roleReplayLabel->ensurePolished();
+    const int leadInWidth = ui->roleReplayLabel->sizeHint().width();
+    ui->roleReplayLabel->setFixedWidth(leadInWidth);
+
     ui->roleReplayLabel->setFixedHeight(kLineHeight);
 
     QString text = content;

@@ -186,12 +186,22 @@ void VelaRunoOnlineList::onlyShowAdmin()
 
 void VelaRunoOnlineList::setUserCount(int userCount)
 {
-    ui->label_num->setText(QString::number(userCount));
+    showCount(userCount);
+}
+
+void VelaRunoOnlineList::showCount(int count)
+{
+    ui->label_num->setText(QString::number(count));
+    // One person, any other number of people.
+    ui->label_4->setText(count == 1 ? tr("person") : tr("人"));
 }
 
 void VelaRunoOnlineList::on_pushButton_clicked()
 {
-    auto* dialog = new KivDialog(false, this);
+    // Owned by the window, not by the panel: the panel's pages paint every
+    // widget under them in their own background, which would hide the
+    // dialog's title bar.
+    auto* dialog = new KivDialog(false, window());
     dialog->setFixedSize(300, 170);
     dialog->setTitle(tr("onlineNum"));
     auto* content = new COlineNumBase(dialog);
@@ -282,5 +292,5 @@ int VelaRunoOnlineList::rowCount() const
 
 void VelaRunoOnlineList::showRowCount()
 {
-    ui->label_num->setText(QString::number(rowCount()));
+    showCount(rowCount());
 }

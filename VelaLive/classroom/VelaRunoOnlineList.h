@@ -70,6 +70,7 @@ private:
     void dropLeavingRows();
     int rowCount() const;
     void showRowCount();
+    void showCount(int count);
 
     Ui::VelaRunoOnlineList* ui;
     QMap<QString, QListWidgetItem*> m_teacherRows;

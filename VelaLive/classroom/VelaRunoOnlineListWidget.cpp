@@ -107,7 +107,9 @@ void VelaRunoOnlineListWidget::setHead(const QString& iconPath)
 void VelaRunoOnlineListWidget::setName(const QString& userName)
 {
     // Names come from the room: plain text in the label and in the tooltip.
-    ui->label_name->setText(QFontMetrics(font()).elidedText(userName, Qt::ElideRight, kNameWidth));
+    // Measured in the label's own font, which its style sheet sets.
+    ui->label_name->ensurePolished();
+    ui->label_name->setText(ui->label_name->fontMetrics().elidedText(userName, Qt::ElideRight, kNameWidth));
     ui->label_name->setToolTip(Qt::convertFromPlainText(userName));
 }
 

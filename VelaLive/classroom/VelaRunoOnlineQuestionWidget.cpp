@@ -25,6 +25,8 @@ const char kPublishedLook[] =
     "font-size:12px;color:#ffffff;text-align:center;width:46px;height:18px;line-height:12px;}";
 const char kHoverLook[] = "QWidget{background:#f0f4ff;}";
 const char kRestLook[] = "QWidget{background:#f5f8ff;}";
+// The asker's name, with its colon, within the label's own maximum width.
+const int kNameWidth = 150;
 
 // Style sheets are set on every mouse move; an unchanged one is left alone
 // so that the row is not polished again for nothing.
@@ -54,7 +56,7 @@ VelaRunoOnlineQuestionWidget::VelaRunoOnlineQuestionWidget(int index, QWidget *p
     // The application style sheet knows the limit text by this name.
     ui->label->setObjectName(QStringLiteral("maxwords"));
     m_limitHint = new LengthLimitHint(ui->textEdit, ui->label, kMaxLength, 9);
-    connect(ui->pushButton, &QPushButton::clicked, this, &VelaRunoOnlineQuestionWidget::on_toolButton_2_clicked);
+    connect(ui->pushButton, &QPushButton::clicked, this, &VelaRunoOnlineQuestionWidget::replyClicked);
     setMouseTracking(true);
     GEosSubscribe("notifyQuestionAlreadyPublish", this, SLOT(slotQuestionAlreadyPublish(const QVariantList &)));
 }
@@ -82,7 +84,10 @@ void VelaRunoOnlineQuestionWidget::setQuestion(const QString &questionId, const 
     ui->questionIndex->setText(tr("Q") + QString::number(m_index) + QLatin1Char('.'));
     // The name is the viewer's own: text, never markup.
     ui->teacherName->setTextFormat(Qt::PlainText);
-    ui->teacherName->setText(fontMetrics().elidedText(userName + QLatin1Char(':'), Qt::ElideRight, 80));
+    // Elided in the label's own font to the room the header leaves it.
+    ui->teacherName->ensurePolished();
+    ui->teacherName->setText(
+        ui->teacherName->fontMetrics().elidedText(userName + QLatin1Char(':'), Qt::ElideRight, kNameWidth));
     ui->teacherName->setToolTip(Qt::convertFromPlainText(userName));
 
     const QStringList lines =
@@ -185,7 +190,7 @@ void VelaRunoOnlineQuestionWidget::setAlreadyPublishBtn(bool isShow)
     m_published = true;
 }
 
-void VelaRunoOnlineQuestionWidget::on_toolButton_2_clicked()
+void VelaRunoOnlineQuestionWidget::replyClicked()
 {
     if (!m_published)
         ui->pushButton_notice->hide();

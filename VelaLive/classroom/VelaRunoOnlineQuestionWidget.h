@@ -46,7 +46,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private slots:
-    void on_toolButton_2_clicked();
+    void replyClicked();
     void on_pushButton_pri_clicked();
     void on_pushButton_notice_clicked();
     void on_toolButton_clicked();

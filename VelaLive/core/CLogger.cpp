@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace {
 
 const char *const kChannelNames[CLogger::ChannelCount] = {
@@ -27,6 +29,9 @@ QString levelTag(int level)
     default: return QString();
     }
 }
+
+QtMessageHandler g_standardOutput = nullptr;
+std::atomic_bool g_capturing{false};
 
 } // namespace
 
@@ -87,6 +92,37 @@ void CLogger::write(int level, const QString &text, int channel)
         return;
     file.write(line.toLocal8Bit());
     file.flush();
+}
+
+void CLogger::captureDebugOutput()
+{
+    if (g_capturing.exchange(true))
+        return;
+    CLogger *logger = instance();
+    {
+        QMutexLocker lock(&logger->m_mutex);
+        openChannel(QStringLiteral("debugOutput"), logger->m_debugOutput);
+    }
+    g_standardOutput = qInstallMessageHandler(debugOutputHandler);
+}
+
+void CLogger::debugOutputHandler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    instance()->writeDebugOutput(type, text);
+    if (type != QtDebugMsg && type != QtInfoMsg && g_standardOutput)
+        g_standardOutput(type, context, text);
+}
+
+void CLogger::writeDebugOutput(QtMsgType type, const QString &text)
+{
+    static const int levels[] = {700, 400, 200, 0, 600};
+    const int level = type >= 0 && type < int(sizeof levels / sizeof *levels) ? levels[type] : 700;
+    const QString line = format(level, maskSecrets(text));
+    QMutexLocker lock(&m_mutex);
+    if (m_debugOutput.isOpen()) {
+        m_debugOutput.write(line.toLocal8Bit());
+        m_debugOutput.flush();
+    }
 }
 
 void CLogger::settingLog(const QString &text)

@@ -36,6 +36,11 @@ public:
 
     static QString channelName(int channel);
 
+    // From now on Qt's debug and info messages go to the log folder
+    // "debugOutput" only; warnings and worse go to the standard error
+    // stream as before, and to that file too.
+    static void captureDebugOutput();
+
 private:
     CLogger();
     Q_DISABLE_COPY(CLogger)
@@ -43,6 +48,10 @@ private:
     static void openChannel(const QString &name, QFile &file);
     static QString format(int level, const QString &text);
 
+    static void debugOutputHandler(QtMsgType type, const QMessageLogContext &context, const QString &text);
+    void writeDebugOutput(QtMsgType type, const QString &text);
+
     QMutex m_mutex;
     QFile m_files[ChannelCount];
+    QFile m_debugOutput;
 };

@@ -201,7 +201,8 @@ bool HttpRequest::sendSync(const QUrl &url, QByteArray &body, int timeout, CHttp
             record->syncOk = false;
     }
     body = record->syncBody;
-    log(300, (record->syncOk ? QStringLiteral("receive-sync-") : QStringLiteral("timeout-sync-"))
+    // A reply is no error: only a wait that ended without one is.
+    log(record->syncOk ? 700 : 300, (record->syncOk ? QStringLiteral("receive-sync-") : QStringLiteral("timeout-sync-"))
                  + handleText(record->handle) + QLatin1Char(':') + QString::fromUtf8(body) + QLatin1Char('\n'));
     return record->syncOk;
 }

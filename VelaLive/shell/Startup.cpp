@@ -79,7 +79,10 @@ void Startup::installTranslators(QApplication &app, QTranslator &program, QTrans
     if (program.isEmpty())
         qDebug() << "velalive_en.qm file is empty";
     app.installTranslator(&program);
-    toolkit.load(QStringLiteral(":/qt_zh_CN.qm"));
+    // The toolkit's own texts (file dialogs, standard buttons) follow the
+    // program's language: in an English program they stay English.
+    if (chinese)
+        toolkit.load(QStringLiteral(":/qt_zh_CN.qm"));
     app.installTranslator(&toolkit);
 }
 

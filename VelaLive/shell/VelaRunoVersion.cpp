@@ -158,7 +158,7 @@ void VelaRunoVersion::run()
         {
             QMutexLocker lock(&m_mutex);
             if (!m_running) {
-                qDebug() << "version run failed!";
+                qDebug() << "version run ended";
                 return;
             }
             state = m_state;

@@ -419,7 +419,8 @@ void tst_CQSMainWidget::emptyListThenImport()
     QCOMPARE(chooser->calls, 1);
     QCOMPARE(chooser->kind, KivFileDialog::OpenFile);
     QCOMPARE(chooser->caption, QStringLiteral("Open file"));
-    QVERIFY(chooser->dir.isEmpty());
+    // The first chooser of the run opens in the documents folder.
+    QCOMPARE(chooser->dir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QCOMPARE(chooser->filter, QStringLiteral("files (*.qs)"));
 
     QCOMPARE(pages->currentIndex(), 1);
@@ -836,7 +837,12 @@ void tst_CQSMainWidget::exportThenImport()
     QCOMPARE(chooser->kind, KivFileDialog::SaveFile);
     QCOMPARE(chooser->caption, QStringLiteral("Save all questionnaires"));
     QCOMPARE(chooser->filter, QStringLiteral("files(*.qs)"));
-    QVERIFY2(QRegularExpression(QStringLiteral("^Demo classroom_20\\d{12}$")).match(chooser->dir).hasMatch(),
+    // Later ones open where the last file was picked.
+    const QString folder = QFileInfo(m_data->filePath(QStringLiteral("one.qs"))).absolutePath() + QLatin1Char('/');
+    QVERIFY2(chooser->dir.startsWith(folder), qPrintable(chooser->dir));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Demo classroom_20\\d{12}$"))
+                 .match(chooser->dir.mid(folder.size()))
+                 .hasMatch(),
              qPrintable(chooser->dir));
     QVERIFY(prompts->isEmpty());
 
@@ -849,8 +855,15 @@ void tst_CQSMainWidget::exportThenImport()
     const QStringList oldIds{first->localId(), second->localId()};
     manager()->removeQuestionnaire(first->localId());
     manager()->removeQuestionnaire(second->localId());
-    answerChooser(path);
+    QDir(m_data->path()).mkdir(QStringLiteral("elsewhere"));
+    const QString moved = m_data->filePath(QStringLiteral("elsewhere/all.qs"));
+    QVERIFY(QFile::rename(path, moved));
+    chooser = answerChooser(moved);
     QTest::mouseClick(listButton("importBtn"), Qt::LeftButton);
+    QCOMPARE(chooser->dir, QFileInfo(path).absolutePath());
+    answerChooser(QString());
+    QTest::mouseClick(listButton("importBtn"), Qt::LeftButton);
+    QCOMPARE(chooser->dir, QFileInfo(moved).absolutePath());
     const QList<QSharedPointer<QS::Questionnaire>> imported = manager()->questionnaires();
     QCOMPARE(imported.size(), 2);
     QCOMPARE(imported.at(0)->toJson(), first->toJson());

@@ -152,7 +152,8 @@ void tst_CChatWidgetNewText::replaceEmoticonCodes_data()
     QTest::addColumn<QString>("html");
 
     QTest::newRow("none") << "plain" << "plain";
-    QTest::newRow("two codes around a letter") << "[em1_2]x[em3_14]" << image("[em1_2]") + "x" + image("[em3_14]");
+    QTest::newRow("two codes around a letter") << "[em1_2]x[em1_10]" << image("[em1_2]") + "x" + image("[em1_10]");
+    QTest::newRow("a code without its picture stays text") << "[em2_01] [em3_14]" << "[em2_01] [em3_14]";
     QTest::newRow("two digits after em") << "[em12_3]" << "[em12_3]";
     QTest::newRow("no digit after the underscore") << "[em1_]" << "[em1_]";
     QTest::newRow("inside text") << "hi [em1_1]!" << "hi " + image("[em1_1]") + "!";

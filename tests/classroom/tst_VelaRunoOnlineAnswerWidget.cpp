@@ -91,7 +91,10 @@ void tst_VelaRunoOnlineAnswerWidget::leadIn()
     QLabel *lead = label(&row, "roleReplayLabel");
     QCOMPARE(lead->text(), leadIn);
     QVERIFY2(lead->styleSheet().contains(QStringLiteral("color:") + colour), qPrintable(lead->styleSheet()));
-    QCOMPARE(lead->width(), QFontMetrics(lead->font()).horizontalAdvance(leadIn));
+    // The whole lead-in, its closing blank included, in the font the style
+    // sheet gives and beside the sheet's 2 px margin.
+    QCOMPARE(lead->font().pixelSize(), 12);
+    QCOMPARE(lead->width(), QFontMetrics(lead->font()).horizontalAdvance(leadIn) + 2);
     QCOMPARE(lead->height(), 20);
 }
 

@@ -3,6 +3,7 @@
 
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
+#include "KivDialog.h"
 #include "VelaRunoOnlineListWidget.h"
 #include "VelaRunoOnlineThreadUserList.h"
 
@@ -11,8 +12,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -121,6 +124,7 @@ private slots:
     void headerStyledByApplicationSheet();
     void fitsPanel_data();
     void fitsPanel();
+    void baseCountDialogLooksTheSameInThePanel();
 };
 
 void tst_VelaRunoOnlineList::init()
@@ -440,9 +444,59 @@ void tst_VelaRunoOnlineList::fitsPanel()
         // Away from the row, the name is as before.
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(row, &leave);
-        QCOMPARE(name->text(), QFontMetrics(row->font()).elidedText(names.at(i), Qt::ElideRight, 120));
+        // Measured in the label's own font, which is smaller than the row's.
+        QCOMPARE(name->text(), name->fontMetrics().elidedText(names.at(i), Qt::ElideRight, 120));
     }
     qApp->setStyleSheet(QString());
+}
+
+namespace {
+
+// What the base user count dialog of the list looks like: opened by its
+// button, grabbed, and closed.
+QImage baseCountDialogOf(VelaRunoOnlineList* list)
+{
+    QImage shot;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, list, [&shot, &poll] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<KivDialog*>(window);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            poll.stop();
+            shot = dialog->grab().toImage();
+            dialog->QWidget::close();
+            return;
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
+    return shot;
+}
+
+} // namespace
+
+// The panel's pages paint every widget under them in their background; the
+// dialog is no such widget, so its title bar and its close button show.
+void tst_VelaRunoOnlineList::baseCountDialogLooksTheSameInThePanel()
+{
+    VelaRunoOnlineList alone;
+    alone.show();
+    const QImage expected = baseCountDialogOf(&alone);
+    QVERIFY(!expected.isNull());
+
+    QWidget window;
+    auto* page = new QWidget(&window);
+    page->setStyleSheet(QStringLiteral("background: #F5F8FF;border:0px;"));
+    auto* inPanel = new VelaRunoOnlineList(page);
+    (new QVBoxLayout(page))->addWidget(inPanel);
+    (new QVBoxLayout(&window))->addWidget(page);
+    window.resize(270, 560);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = baseCountDialogOf(inPanel);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(tst_VelaRunoOnlineList)

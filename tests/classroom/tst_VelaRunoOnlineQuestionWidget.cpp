@@ -184,7 +184,10 @@ void tst_VelaRunoOnlineQuestionWidget::header()
     // The asker's name shows as typed, never as markup.
     QCOMPARE(name->textFormat(), Qt::PlainText);
     const QString full = QStringLiteral("<b>Bo</b> & a very long name indeed");
-    QCOMPARE(name->text(), row.widget.fontMetrics().elidedText(full + QLatin1Char(':'), Qt::ElideRight, 80));
+    // Cut to the label's own room in the label's own font: a name of the
+    // usual length shows whole.
+    QCOMPARE(name->text(), name->fontMetrics().elidedText(full + QLatin1Char(':'), Qt::ElideRight, 150));
+    QVERIFY(name->fontMetrics().horizontalAdvance(QStringLiteral("Xiao Wang Lei:")) <= 150);
     QVERIFY(name->text().startsWith(QStringLiteral("<b>")));
     QVERIFY(name->text().endsWith(QChar(0x2026)));
     QCOMPARE(name->toolTip(), Qt::convertFromPlainText(full));

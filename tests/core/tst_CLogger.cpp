@@ -18,6 +18,7 @@ private slots:
     void maskSecrets_data();
     void maskSecrets();
     void concurrentLinesStayWhole();
+    void debugOutputKeepsToItsLog();
 
 private:
     QString channelFile(int channel) const;
@@ -182,6 +183,42 @@ void tst_CLogger::concurrentLinesStayWhole()
         QVERIFY(match.hasMatch());
         QVERIFY2(whole.match(match.captured(2)).hasMatch(), lines.at(i).constData());
     }
+}
+
+namespace {
+
+QStringList g_terminal;
+
+void terminal(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_terminal << text;
+}
+
+} // namespace
+
+// Debug and info lines go to the log alone; warnings reach the terminal too.
+void tst_CLogger::debugOutputKeepsToItsLog()
+{
+    const QtMessageHandler before = qInstallMessageHandler(terminal);
+    CLogger::captureDebugOutput();
+    CLogger::captureDebugOutput();
+    qDebug() << "socketIOReceive" << "room_context sessionid=abc";
+    qInfo() << "an info line";
+    qWarning() << "a warning line";
+    qInstallMessageHandler(before);
+
+    QCOMPARE(g_terminal, QStringList{QStringLiteral("a warning line")});
+    const QDir folder(CSettings::dataPath() + QStringLiteral("/log/debugOutput"));
+    const QStringList files = folder.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file(folder.filePath(files.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 4);
+    const QStringList expected{QStringLiteral("[DEBUG] socketIOReceive room_context sessionid=***"),
+                               QStringLiteral("[INFO] an info line"), QStringLiteral("[WARN] a warning line")};
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(lines.at(i).endsWith(expected.at(i).toUtf8()), lines.at(i).constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CLogger)

@@ -387,6 +387,14 @@ void tst_HttpRequest::synchronousGet()
     }
     QCOMPARE(result, ok);
     QCOMPARE(received, body);
+    // Only a wait that got no reply is logged as an error.
+    const QByteArray log = logText(CLogger::DocDebug);
+    const QByteArray line = (ok ? "sync-" : "timeout-sync-");
+    const int at = log.lastIndexOf(line);
+    QVERIFY(at > 0);
+    const int lineStart = log.lastIndexOf('\n', at) + 1;
+    QVERIFY2(log.mid(lineStart, at - lineStart).contains(ok ? " [DEBUG] receive-" : " [ERROR] "),
+             log.mid(lineStart, at - lineStart + 20).constData());
 }
 
 void tst_HttpRequest::cancelEndsSynchronousWait()

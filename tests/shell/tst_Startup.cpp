@@ -259,6 +259,8 @@ void tst_Startup::translationFileByExactPath()
     QCoreApplication::removeTranslator(&program);
     QCoreApplication::removeTranslator(&toolkit);
     QCOMPARE(!program.isEmpty(), loaded);
+    // The toolkit's texts are Chinese only in a Chinese program.
+    QCOMPARE(toolkit.isEmpty(), QLocale::system().language() != QLocale::Chinese);
 }
 
 namespace {

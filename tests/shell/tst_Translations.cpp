@@ -2,20 +2,27 @@
 #include "AudioOffsetWidget.h"
 #include "CBoardCast.h"
 #include "CBroadcastEngine.h"
+#include "CChatWidgetNew.h"
 #include "CLotteryWidget.h"
 #include "CNotice.h"
+#include "COlineNumBase.h"
 #include "CPublishButton.h"
+#include "CQSOneTitleItem.h"
 #include "CRecordButton.h"
 #include "CRollCallWidget.h"
 #include "CRoomInfo.h"
 #include "CSourceSettingWindow.h"
 #include "CSystemSettingWindow.h"
 #include "CVote.h"
+#include "CVoteChildWidget.h"
 #include "KivDialog.h"
 #include "KivMessageBox.h"
+#include "QSQuestionnaire.h"
 #include "TestDataDir.h"
 #include "VelaRunoFlashWidget.h"
+#include "VelaRunoOnlineList.h"
 #include "VelaRunoOnlineQuestionAnswer.h"
+#include "VelaRunoOnlineQuestionWidget.h"
 #include "desktopShareWidget.h"
 
 #include <QApplication>
@@ -26,7 +33,9 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -196,6 +205,99 @@ std::unique_ptr<QWidget> asPanelPage(std::unique_ptr<QWidget> page)
 {
     page->resize(270, 560);
     return page;
+}
+
+// Names as long as viewers' names get, which the rows must show whole.
+const QString kLongName = QStringLiteral("Xiao Wang Lei");
+const QString kBurstName = QStringLiteral("Burst viewer 001");
+
+// Rows of one kind stacked in a window of the given width.
+std::unique_ptr<QWidget> column(int width, const std::function<void(QWidget*, QVBoxLayout*)>& fill)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setFixedWidth(width);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    fill(window.get(), layout);
+    return window;
+}
+
+// The questionnaire list's rows in each state, as wide as its window shows them.
+std::unique_ptr<QWidget> questionnaireRows()
+{
+    return column(570, [](QWidget* parent, QVBoxLayout* layout) {
+        for (const int state : {QS::Created, QS::Published, QS::Stopped}) {
+            QSharedPointer<QS::Questionnaire> questionnaire =
+                QS::createQuestionnaire(QStringLiteral("{row-%1}").arg(state));
+            questionnaire->setTitle(QStringLiteral("Lesson 3"));
+            questionnaire->setState(state);
+            layout->addWidget(new CQSOneTitleItem(questionnaire, true, parent));
+        }
+    });
+}
+
+// The roll call after one was held: its result with the button to call again.
+std::unique_ptr<QWidget> rollCallResult()
+{
+    std::unique_ptr<QWidget> dialog = inKivDialog<CRollCallWidget>("rollcall", QSize(310, 230));
+    dialog->show();
+    auto* rollCall = dialog->findChild<CRollCallWidget*>();
+    rollCall->findChild<QWidget*>(QStringLiteral("widget_startRollCall"))->hide();
+    rollCall->findChild<QWidget*>(QStringLiteral("widget_ReRollCall"))->show();
+    return dialog;
+}
+
+// The answer card's result rows with counts of one to many answers.
+std::unique_ptr<QWidget> answerCardRows()
+{
+    return column(365, [](QWidget* parent, QVBoxLayout* layout) {
+        const QList<int> counts{1, 12, 1234};
+        for (int i = 0; i < counts.size(); ++i) {
+            auto* row = new CVoteChildWidget(0, counts.size(), i, parent);
+            row->setAnswerCount(1247);
+            QStringList names;
+            for (int n = 0; n < qMin(counts.at(i), 3); ++n)
+                names << kLongName;
+            row->setResult(counts.at(i), names);
+            layout->addWidget(row);
+        }
+    });
+}
+
+// A question from a viewer with a long name, its reply editor open, and
+// both kinds of answer under it.
+std::unique_ptr<QWidget> questionWithReplies()
+{
+    CRoomInfo::instance()->setPublishing(true);
+    auto question = std::make_unique<VelaRunoOnlineQuestionWidget>(1);
+    question->setQuestion(QStringLiteral("q1"), QStringLiteral("v1"), kLongName, QStringLiteral("Why B?"));
+    question->addAnswer(QStringLiteral("q1"), QStringLiteral("t1"), QStringLiteral("Demo Teacher"),
+                        QStringLiteral("Because of the second step."), 0);
+    question->addAnswer(QStringLiteral("q1"), QStringLiteral("t1"), QStringLiteral("Demo Teacher"),
+                        QStringLiteral("See page 4."), 1);
+    QMetaObject::invokeMethod(question.get(), "replyClicked");
+    CRoomInfo::instance()->setPublishing(false);
+    question->setFixedWidth(270);
+    return question;
+}
+
+// The chat panel with a text over the limit in its input.
+std::unique_ptr<QWidget> chatOverTheLimit()
+{
+    auto chat = std::make_unique<CChatWidgetNew>();
+    chat->findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(QString(301, QLatin1Char('x')));
+    return asPanelPage(std::move(chat));
+}
+
+// The online list counting one person, and viewers with long names.
+std::unique_ptr<QWidget> onlineList(int count)
+{
+    auto list = std::make_unique<VelaRunoOnlineList>();
+    list->addTeacher(QStringLiteral("Demo Teacher"), QStringLiteral("t1"), 1);
+    for (int i = 0; i + 1 < count; ++i)
+        list->addStudent(i == 0 ? kBurstName : kLongName, QStringLiteral("v%1").arg(i));
+    list->setUserCount(count);
+    return asPanelPage(std::move(list));
 }
 
 // The property window of a source kind, every option box of it ticked so
@@ -469,6 +571,21 @@ void tst_Translations::windowsFitTheirTexts_data()
              return asPanelPage(std::move(panel));
          }},
         {"desktop share bar", [] { return std::unique_ptr<QWidget>(std::make_unique<desktopShareWidget>()); }},
+        {"base user count",
+         [] {
+             auto dialog = std::make_unique<KivDialog>(false);
+             dialog->setFixedSize(300, 170);
+             dialog->setTitle(QCoreApplication::translate("VelaRunoOnlineList", "onlineNum"));
+             dialog->setContentWidget(new COlineNumBase(dialog.get()));
+             return std::unique_ptr<QWidget>(std::move(dialog));
+         }},
+        {"questionnaire rows", questionnaireRows},
+        {"roll call result", rollCallResult},
+        {"answer card results", answerCardRows},
+        {"question, reply and answers", questionWithReplies},
+        {"chat over the limit", chatOverTheLimit},
+        {"online list, one person", [] { return onlineList(1); }},
+        {"online list, long names", [] { return onlineList(3); }},
     };
     for (const char* file : {"velalive_ch.qm", "velalive_en.qm"}) {
         for (const auto& window : windows) {

@@ -1,6 +1,10 @@
 'use strict';
 // Local stand-in of the classroom service, on 127.0.0.1 only.
 //   node server.js [--port N] [--ingest-port N] [--rooms FILE] [--updates DIR]
+//                  [--demo-viewers ROOM] [--layout ROOM=N]
+// --demo-viewers: simulated viewers join ROOM once a presenter is in it,
+// chat, ask and answer on their own (lib/demoViewers.js).
+// --layout: ROOM signs in with layout N (1 to 6) in place of its fixture's.
 // Port 0 picks free ports. The first line printed names the addresses:
 //   listening http://127.0.0.1:<port> ingest 127.0.0.1:<a>,127.0.0.1:<b>
 
@@ -13,6 +17,7 @@ const { State } = require('./lib/state');
 const { People } = require('./people');
 const realtime = require('./lib/realtime');
 const { Viewers } = require('./lib/viewers');
+const { DemoViewers } = require('./lib/demoViewers');
 
 const DEFAULT_PORT = 18640;
 
@@ -38,6 +43,16 @@ async function startService(options = {}) {
   });
   service.realtime = realtime.attach(service, server);
   service.viewers = new Viewers(service);
+  for (const [roomId, layout] of Object.entries(options.layouts || {})) {
+    const room = service.state.room(roomId);
+    if (!room) throw new Error(`--layout: no room ${roomId}`);
+    room.module = layout;
+  }
+  if (options.demoViewers) {
+    if (!service.state.room(options.demoViewers)) throw new Error(`--demo-viewers: no room ${options.demoViewers}`);
+    service.demoViewers = new DemoViewers(service, options.demoViewers, options.demoTimes);
+    service.demoViewers.start();
+  }
 
   await new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -50,6 +65,7 @@ async function startService(options = {}) {
 
   service.address = `http://127.0.0.1:${service.port}`;
   service.close = async () => {
+    if (service.demoViewers) service.demoViewers.stop();
     service.viewers.closeAll();
     service.realtime.io.close();
     await Promise.all(service.ingest.map((n) => n.close()));
@@ -68,6 +84,12 @@ function parseArgs(argv) {
     else if (key === 'ingest-port') out.ingestPort = Number(value);
     else if (key === 'rooms') out.rooms = value;
     else if (key === 'updates') out.updates = value;
+    else if (key === 'demo-viewers') out.demoViewers = value;
+    else if (key === 'layout') {
+      const m = /^([^=]+)=([1-6])$/.exec(value || '');
+      if (!m) throw new Error('--layout takes ROOM=N, N from 1 to 6');
+      out.layouts = { ...out.layouts, [m[1]]: Number(m[2]) };
+    }
     else throw new Error(`unknown option --${key}`);
   }
   return out;

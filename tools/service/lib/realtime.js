@@ -82,13 +82,17 @@ const actions = {
     const to = payloadField(payload, 'toid');
     if (typeof to === 'string' && to !== '') ctx.toUser(to, 'speak_message', payload);
   },
-  // Co-hosting opened or closed by a presenter; the next "room_context"
-  // carries it.
+  // Co-hosting opened or closed by a presenter: the others hear it, and the
+  // next "room_context" carries it.
   enable_speak_interaction(ctx) {
-    if (isPresenter(ctx.user)) ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_speak_interaction: 'true' };
+    if (!isPresenter(ctx.user)) return;
+    ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_speak_interaction: 'true' };
+    ctx.toOthers('enable_speak_interaction');
   },
   disable_speak_interaction(ctx) {
-    if (isPresenter(ctx.user)) ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_speak_interaction: 'false' };
+    if (!isPresenter(ctx.user)) return;
+    ctx.room.roomSettings = { ...ctx.room.roomSettings, allow_speak_interaction: 'false' };
+    ctx.toOthers('disable_speak_interaction');
   },
   // A presenter lets the viewer named by "viewerId" speak: that viewer hears
   // it, with the presenter as "publisherId" where the client left it empty.
@@ -196,6 +200,8 @@ const actions = {
   change_layout(ctx, payload) {
     ctx.toOthers('change_layout', payload);
   },
+  // The presenter's answer cards, lotteries and documents reach everyone
+  // else in the room as they came (see relayToViewers below).
   // Moderation: only a presenter's is taken; each change sends the whole
   // room a fresh context.
   kick_out(ctx, payload) {
@@ -220,17 +226,20 @@ const actions = {
   },
   // A presenter's roll call ({"rollcallId", "duration", "publisherId"}): the
   // sender gets the room's people to call, unless the tests scripted a
-  // refusal, another roll call's id or no answer (routes/rollcall.js).
+  // refusal, another roll call's id or no answer (routes/rollcall.js); the
+  // others are asked to sign in.
   start_rollcall(ctx, payload) {
     if (!isPresenter(ctx.user)) return;
     const rollcallId = payloadField(payload, 'rollcallId');
     const next = ctx.state.rollcallLists.shift() || {};
-    if (next.mode === 'withhold') return;
-    ctx.reply('rollcall_list', {
-      rollcallId: next.mode === 'otherId' ? `${rollcallId}-other` : rollcallId,
-      allowRollcall: next.mode !== 'refuse',
-      userList: presentList(ctx),
-    });
+    if (next.mode !== 'withhold') {
+      ctx.reply('rollcall_list', {
+        rollcallId: next.mode === 'otherId' ? `${rollcallId}-other` : rollcallId,
+        allowRollcall: next.mode !== 'refuse',
+        userList: presentList(ctx),
+      });
+    }
+    ctx.toOthers('start_rollcall', payload);
   },
   // {"action": "room_base_user_count", "value": {"baseCount": n}}; kept as a
   // string of digits, as the room settings carry it.
@@ -252,6 +261,18 @@ const actions = {
     ctx.reply('lottery_list', { lotteryId: lotteryId === undefined ? '' : lotteryId, userList: presentList(ctx) });
   },
 };
+
+// What a presenter starts, stops or shows in the room goes to everyone else
+// in it, as it came; the same action from a viewer goes nowhere.
+const relayToViewers = [
+  'start_vote', 'stop_vote', 'vote_result', 'start_lottery', 'stop_lottery', 'win_lottery',
+  'page_change', 'animation_change', 'draw',
+];
+for (const name of relayToViewers) {
+  actions[name] = (ctx, payload) => {
+    if (isPresenter(ctx.user)) ctx.toOthers(name, payload);
+  };
+}
 
 // Presenters sign in with role 1; people are presenters by their role.
 function isPresenter(user) {

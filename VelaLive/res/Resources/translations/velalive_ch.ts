@@ -1537,6 +1537,11 @@
 <context>
     <name>QObject</name>
     <message>
+        <location filename="../../../activities/CVoteChildWidget.cpp"/>
+        <source>person</source>
+        <translation>人</translation>
+    </message>
+    <message>
         <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
         <source> ready to live</source>
         <translation> 准备直播</translation>
@@ -2543,11 +2548,16 @@
     <message>
         <location line="+0"/>
         <source> answer </source>
-        <translation> 回答 </translation>
+        <translation> 回答：</translation>
     </message>
 </context>
 <context>
     <name>VelaRunoOnlineList</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp"/>
+        <source>person</source>
+        <translation>人</translation>
+    </message>
     <message>
         <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
         <source>当前在线 </source>
@@ -2726,7 +2736,7 @@
         <location line="+17"/>
         <location line="+36"/>
         <source>The current live is over, can not answer the question</source>
-        <translation>当前直播已结束，无法回答问题</translation>
+        <translation>当前未在直播，直播中才能回答问题</translation>
     </message>
     <message>
         <location line="+36"/>

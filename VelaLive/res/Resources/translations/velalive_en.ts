@@ -126,7 +126,7 @@
     <message>
         <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-103"/>
         <source>Max 300 words</source>
-        <translation>Max. 300 characters</translation>
+        <translation>Max. 300 chars</translation>
     </message>
     <message>
         <location line="+98"/>
@@ -1073,7 +1073,7 @@
     <message>
         <location line="+171"/>
         <source>重新签到</source>
-        <translation>New roll call</translation>
+        <translation>Call again</translation>
     </message>
 </context>
 <context>
@@ -1536,6 +1536,11 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <location filename="../../../activities/CVoteChildWidget.cpp"/>
+        <source>person</source>
+        <translation> person </translation>
+    </message>
     <message>
         <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
         <source> ready to live</source>
@@ -2501,12 +2506,12 @@ and cannot be added:
     <message>
         <location line="+80"/>
         <source>当前有</source>
-        <translation>Now</translation>
+        <translation>Co-host requests: </translation>
     </message>
     <message>
         <location line="+14"/>
         <source>人申请连麦</source>
-        <translation>ask to co-host</translation>
+        <translation> waiting</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -2539,16 +2544,21 @@ and cannot be added:
     <message>
         <location line="+0"/>
         <source> answer: </source>
-        <translation> answer: </translation>
+        <translation> answered: </translation>
     </message>
     <message>
         <location line="+0"/>
         <source> answer </source>
-        <translation> answer </translation>
+        <translation> answered: </translation>
     </message>
 </context>
 <context>
     <name>VelaRunoOnlineList</name>
+    <message>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp"/>
+        <source>person</source>
+        <translation>person</translation>
+    </message>
     <message>
         <location filename="../../../classroom/VelaRunoOnlineList.ui" line="+87"/>
         <source>当前在线 </source>
@@ -2696,7 +2706,7 @@ presenters are listed</translation>
     <message>
         <location line="+207"/>
         <source>仅提问者可见</source>
-        <translation>Only the asker sees it</translation>
+        <translation>Private reply</translation>
     </message>
     <message>
         <location line="+34"/>
@@ -2727,7 +2737,7 @@ presenters are listed</translation>
         <location line="+17"/>
         <location line="+36"/>
         <source>The current live is over, can not answer the question</source>
-        <translation>The live is over; you cannot answer now.</translation>
+        <translation>Not live now: answer while live.</translation>
     </message>
     <message>
         <location line="+36"/>
@@ -2737,7 +2747,7 @@ presenters are listed</translation>
     <message>
         <location line="+22"/>
         <source>Maximum 300 characters</source>
-        <translation>Max. 300 characters</translation>
+        <translation>Max. 300 chars</translation>
     </message>
 </context>
 <context>
