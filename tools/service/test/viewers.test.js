@@ -7,6 +7,10 @@ const { call, signedInClient, once } = require('./clients');
 
 const room = '/_test/rooms/demo-room';
 
+// The WebRTC stack's native objects crash its own clean-up at the natural end
+// of a process; ending it outright skips that clean-up.
+test.after(() => setTimeout(() => process.exit(), 200));
+
 // Polls until check() holds; its last value when it did.
 async function until(check, ms = 10000) {
   const end = Date.now() + ms;
