@@ -23,7 +23,13 @@ struct Received {
     int lastWidth = 0;
     int lastHeight = 0;
     int lastByteSize = 0;
+    // The last picture read as a test picture: its frame counter, and the
+    // luma at the middle of each of the eight bars in its bottom row.
+    uint32_t lastFrameNumber = 0;
+    std::vector<int> lastBarLuma;
     int audioBlocks = 0;
+    // The largest sample of the last sound block.
+    int lastAudioPeak = 0;
 };
 
 // While set, ITandro::create returns null.

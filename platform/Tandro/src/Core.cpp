@@ -6,6 +6,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <utility>
 
@@ -539,18 +540,30 @@ void Core::noteRenderers(const std::string& peerId, std::optional<bool> video, s
         r.hasAudioRender = *audio;
 }
 
-void Core::noteVideo(const std::string& peerId, int width, int height, int byteSize)
+void Core::noteVideo(const std::string& peerId, const uint8_t* i420, int width, int height, int byteSize)
 {
+    std::vector<int> bars(8);
+    const uint8_t* bottom = i420 + size_t(height - 1) * size_t(width);
+    for (int bar = 0; bar < 8; ++bar)
+        bars[size_t(bar)] = bottom[size_t((2 * bar + 1) * int64_t(width) / 16)];
+    const uint32_t number = TandroPicture::readFrameNumber(i420, width, height);
     std::lock_guard<std::mutex> lock(m_recordMutex);
     TandroControl::Received& r = m_received[peerId];
     ++r.videoFrames;
     r.lastWidth = width;
     r.lastHeight = height;
     r.lastByteSize = byteSize;
+    r.lastFrameNumber = number;
+    r.lastBarLuma = std::move(bars);
 }
 
-void Core::noteAudio(const std::string& peerId)
+void Core::noteAudio(const std::string& peerId, const int16_t* samples, int count)
 {
+    int peak = 0;
+    for (int i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    ++m_received[peerId].audioBlocks;
+    TandroControl::Received& r = m_received[peerId];
+    ++r.audioBlocks;
+    r.lastAudioPeak = peak;
 }

@@ -56,8 +56,8 @@ public:
     bool setTestPictureSize(int width, int height);
     void setTestTone(bool on);
     void noteRenderers(const std::string& peerId, std::optional<bool> video, std::optional<bool> audio);
-    void noteVideo(const std::string& peerId, int width, int height, int byteSize);
-    void noteAudio(const std::string& peerId);
+    void noteVideo(const std::string& peerId, const uint8_t* i420, int width, int height, int byteSize);
+    void noteAudio(const std::string& peerId, const int16_t* samples, int count);
 
 private:
     using Callback = Tandro::LocalDescriptionCallback;

@@ -99,7 +99,7 @@ void RemoteStream::deliverVideo(const uint8_t* i420, int width, int height, int 
         return;
     video->render(i420, width, height, byteSize, 0);
     if (auto core = m_core.lock())
-        core->noteVideo(m_id, width, height, byteSize);
+        core->noteVideo(m_id, i420, width, height, byteSize);
 }
 
 void RemoteStream::deliverAudio(const void* samples, int sampleRate, int channels, int frames)
@@ -113,5 +113,5 @@ void RemoteStream::deliverAudio(const void* samples, int sampleRate, int channel
         return;
     audio->onAudioData(samples, 16, sampleRate, channels, frames);
     if (auto core = m_core.lock())
-        core->noteAudio(m_id);
+        core->noteAudio(m_id, static_cast<const int16_t*>(samples), frames * channels);
 }

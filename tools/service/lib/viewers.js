@@ -34,6 +34,8 @@ const BAR_V = [128, 146, 16, 34, 222, 240, 110, 128];
 // Longest description and candidate taken from the room.
 const MAX_DESCRIPTION = 64 * 1024;
 const MAX_CANDIDATE = 1024;
+// Sound blocks over which the loudness heard now is taken (half a second).
+const RECENT_BLOCKS = 50;
 // A connection whose media stops for this long is taken as gone.
 const SILENCE_MS = 4000;
 
@@ -184,6 +186,7 @@ class Viewer {
       frameNumber: 0,
       toneIndex: 0,
       lastMedia: 0,
+      peaks: [], // of the latest sound blocks received
     };
     session.gathered = new Promise((resolve) => {
       pc.onicecandidate = (e) => {
@@ -236,7 +239,9 @@ class Viewer {
         let peak = 0;
         for (let i = 0; i < samples.length; i += 1) peak = Math.max(peak, Math.abs(samples[i]));
         this.counts.audioBlocksReceived += 1;
-        this.counts.audioPeak = peak;
+        session.peaks.push(peak);
+        if (session.peaks.length > RECENT_BLOCKS) session.peaks.shift();
+        this.counts.audioPeak = Math.max(...session.peaks);
         this.counts.loudestPeak = Math.max(this.counts.loudestPeak, peak);
       };
       session.sinks.push(sink);

@@ -5,8 +5,8 @@
 //                           framesReceived, lastSize {width, height} | null,
 //                           lastFrameNumber (the counter of the last picture
 //                           received, read as the test picture carries it),
-//                           audioBlocksReceived, audioPeak (the last sound
-//                           block's peak sample), loudestPeak, framesSent,
+//                           audioBlocksReceived, audioPeak (the peak sample
+//                           of the last half second), loudestPeak, framesSent,
 //                           audioBlocksSent,
 //                           messages [{direction "sent"|"received", peer,
 //                           event, type, data}] in order, accepted: the last
