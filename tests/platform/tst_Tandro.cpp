@@ -560,9 +560,9 @@ void tst_Tandro::destroyedMidCall()
         Side a(true);
         QVERIFY(connectSides(a, b));
         QVERIFY(waitUntil([&] { return b.video->count() >= 2 && a.video->count() >= 2; }));
+        a.tandro.reset();
         const int reports = a.observer.count();
         const int frames = a.video->count();
-        a.tandro.reset();
         // Its threads are gone: nothing can report or render any more.
         QTest::qWait(300);
         QCOMPARE(a.observer.count(), reports);
