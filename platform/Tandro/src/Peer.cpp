@@ -148,7 +148,7 @@ bool Peer::buildVideoSend(bool h264, int payload, const std::string& profile)
         gst_caps_set_simple(rtpCaps, "packetization-mode", G_TYPE_STRING, "1", "profile-level-id", G_TYPE_STRING,
                             profile.c_str(), nullptr);
     } else {
-        g_object_set(encoder, "deadline", gint64(1), "cpu-used", 8, "lag-in-frames", 0, "keyframe-max-dist", 60,
+        g_object_set(encoder, "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "keyframe-max-dist", 60,
                      "end-usage", 1 /* cbr */, "target-bitrate", 2000000, "error-resilient", 1, "threads", 2,
                      nullptr);
     }
