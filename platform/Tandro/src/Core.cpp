@@ -18,6 +18,8 @@ constexpr int kNegotiationFailed = 3;
 // A connected peer whose media stops for this long is taken as gone.
 constexpr int64_t kSilenceMs = 4000;
 constexpr int kTestPictureRate = 30;
+// How often the media thread looks at its peers' states.
+constexpr int kCheckMs = 50;
 constexpr int kMaxSide = 4096;
 
 std::string text(const char* value)
@@ -320,7 +322,7 @@ void Core::handle(const Event& event)
     const std::string id = entry->peer->id();
     switch (event.kind) {
     case Peer::Event::Described:
-        describe(entry);
+        // The media thread describes once the last candidates are in.
         break;
     case Peer::Event::Connected:
         entry->connected = true;
@@ -420,7 +422,7 @@ void Core::run()
         }
         if (now >= nextCheck) {
             checkPeers();
-            nextCheck = now + std::chrono::milliseconds(200);
+            nextCheck = now + std::chrono::milliseconds(kCheckMs);
         }
     }
 }
@@ -472,7 +474,9 @@ void Core::checkPeers()
     const auto entries = m_peers;
     for (const auto& item : entries) {
         const auto& entry = item.second;
-        if (entry->callback && entry->peer->gatheringOverdue(now)) {
+        if (entry->callback && entry->peer->gatheringSettled(now)) {
+            describe(entry);
+        } else if (entry->callback && entry->peer->gatheringOverdue(now)) {
             log("gathering for " + item.first + " is slow: described with the candidates found so far");
             describe(entry);
         }

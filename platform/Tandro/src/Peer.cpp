@@ -17,6 +17,8 @@ namespace {
 // How long gathering may take before the description goes out with the
 // candidates found so far.
 constexpr int64_t kGatheringMs = 3000;
+// Candidates reported just before the end of gathering come a moment after it.
+constexpr int64_t kSettleMs = 100;
 // Time the goodbye gets to leave before the pipeline ends.
 constexpr int kGoodbyeMs = 150;
 // The VP8 payload number this side offers.
@@ -361,8 +363,20 @@ void Peer::onGatheringState(GObject* webrtc, GParamSpec*, gpointer self)
 {
     GstWebRTCICEGatheringState state = GST_WEBRTC_ICE_GATHERING_STATE_NEW;
     g_object_get(webrtc, "ice-gathering-state", &state, nullptr);
-    if (state == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE)
-        static_cast<Peer*>(self)->emit(Event::Described);
+    if (state != GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE)
+        return;
+    auto* peer = static_cast<Peer*>(self);
+    {
+        std::lock_guard<std::mutex> lock(peer->m_mutex);
+        peer->m_gatheredMs = nowMs();
+    }
+    peer->emit(Event::Described);
+}
+
+bool Peer::gatheringSettled(int64_t now) const
+{
+    std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(m_mutex));
+    return !m_described && m_gatheredMs && now - m_gatheredMs >= kSettleMs;
 }
 
 bool Peer::gatheringOverdue(int64_t now) const

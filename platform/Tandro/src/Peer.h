@@ -54,7 +54,10 @@ public:
 
     // The local description and the candidates gathered for it.
     std::string localDescription(std::list<std::string>& candidates);
-    // Whether gathering has gone on for long enough to describe with what there is.
+    // Whether gathering ended a moment ago (candidates found just before its
+    // end may still be on their way), or has gone on for long enough to
+    // describe with what there is.
+    bool gatheringSettled(int64_t nowMs) const;
     bool gatheringOverdue(int64_t nowMs) const;
 
     bool sendsVideo() const { return m_videoSource != nullptr; }
@@ -117,6 +120,7 @@ private:
     std::list<std::string> m_candidates;
     bool m_described = false;
     int64_t m_localSetMs = 0;
+    int64_t m_gatheredMs = 0;
     int m_videoWidth = 0;
     int m_videoHeight = 0;
     int m_videoRate = 0;
