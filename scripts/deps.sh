@@ -7,10 +7,16 @@ cd "$(dirname "$0")/.."
 # fonts-wqy-microhei: a free font that draws Chinese; without one every
 # Chinese text of the program shows as empty boxes.
 # poppler-utils: the local service turns uploaded PDFs into page pictures.
+# GStreamer: the media-chat library's WebRTC (webrtcbin, ICE through libnice,
+# VP8 and Opus from -good and -base, H.264 from -ugly and libav, sound devices
+# through PulseAudio).
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
-  fonts-wqy-microhei poppler-utils)
+  fonts-wqy-microhei poppler-utils
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
+  gstreamer1.0-libav gstreamer1.0-nice gstreamer1.0-pulseaudio)
 
 missing=()
 for p in "${packages[@]}"; do

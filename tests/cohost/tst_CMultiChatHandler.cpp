@@ -193,7 +193,7 @@ void tst_CMultiChatHandler::offerAfterCandidates()
     Tandro::_SdpAndCandidates offer;
     QVERIFY(viewer.offer(offer));
 
-    const QString c1 = QStringLiteral("TANDRO/1 candidate 127.0.0.1 1");
+    const QString c1 = QStringLiteral("candidate:1 1 udp 2122260223 127.0.0.1 9 typ host");
     const QString c2 = QString::fromStdString(offer.candidates.front());
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", c1));
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", c2));
@@ -214,14 +214,17 @@ void tst_CMultiChatHandler::offerAfterCandidates()
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", c1));
     QCOMPARE(libraryCalls(handler, {"addRemoteCandidate"}).size(), 3);
 
-    // The answer leaves before its candidate, both as "audio" from the presenter.
+    // The answer leaves before its candidates, all as "audio" from the presenter.
     QVERIFY(m_sends.waitFor(QStringLiteral("speak_message"), 2, kWaitMs));
+    QTest::qWait(200);
     const QList<QJsonObject> sent = speakSends();
-    QCOMPARE(sent.size(), 2);
+    QVERIFY(sent.size() >= 2);
     QCOMPARE(sent.at(0).value("event").toString(), QStringLiteral("answer"));
-    QVERIFY(sent.at(0).value("data").toString().startsWith(QStringLiteral("TANDRO/1 ")));
-    QCOMPARE(sent.at(1).value("event").toString(), QString());
-    QVERIFY(sent.at(1).value("data").toString().startsWith(QStringLiteral("TANDRO/1 candidate 127.0.0.1 ")));
+    QVERIFY(sent.at(0).value("data").toString().startsWith(QStringLiteral("v=0")));
+    for (const QJsonObject &candidate : sent.mid(1)) {
+        QCOMPARE(candidate.value("event").toString(), QString());
+        QVERIFY(candidate.value("data").toString().startsWith(QStringLiteral("candidate:")));
+    }
     for (const QJsonObject &value : sent) {
         QCOMPARE(value.keys(), (QStringList{"data", "event", "fromid", "fromname", "toid", "type"}));
         QCOMPARE(value.value("type").toString(), QStringLiteral("audio"));
@@ -229,14 +232,14 @@ void tst_CMultiChatHandler::offerAfterCandidates()
         QCOMPARE(value.value("fromid").toString(), kOwnId);
         QCOMPARE(value.value("fromname").toString(), QStringLiteral("Li <b>"));
     }
-    QCOMPARE(m_sends.sends().size(), 2);
+    QCOMPARE(m_sends.sends().size(), sent.size());
 }
 
 void tst_CMultiChatHandler::addressedToOthers_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<bool>("taken");
-    const QString c = QStringLiteral("TANDRO/1 candidate 127.0.0.1 9");
+    const QString c = QStringLiteral("candidate:1 1 udp 2122260223 127.0.0.1 9 typ host");
     QTest::newRow("to the presenter") << speak(kViewer, kOwnId, "", c) << true;
     QTest::newRow("from the presenter") << speak(kOwnId, kOwnId, "", c) << false;
     QTest::newRow("to someone else") << speak(kViewer, QStringLiteral("a1"), "", c) << false;
@@ -387,7 +390,7 @@ void tst_CMultiChatHandler::failedCallOrAnswer()
         answerOffers(handler, mediaType);
         TandroControl::failNextAnswer(handler.chatInstance().get(), 7);
         handler.slotReceiveMessage("speak_message",
-                                   speak(kViewer, kOwnId, "offer", offerData("TANDRO/1 " + std::string(32, 'a'))));
+                                   speak(kViewer, kOwnId, "offer", offerData("v=0\r\n")));
     } else {
         TandroControl::failNextCall(handler.chatInstance().get(), 7);
         QVERIFY(handler.callPeer(kViewer, mediaType));
@@ -458,8 +461,8 @@ void tst_CMultiChatHandler::libraryLogLines()
 {
     CMultiChatHandler handler;
     // Nobody answers this offer, so its candidate is early for the library.
-    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", "TANDRO/1 candidate 127.0.0.1 9"));
-    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData("TANDRO/1 x")));
+    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", "candidate:1 1 udp 2122260223 127.0.0.1 9 typ host"));
+    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData("v=0")));
     const QString expected = QStringLiteral("candidate for v1 before its remote description dropped");
     const auto logged = [&] {
         QDirIterator files(CSettings::dataPath() + QStringLiteral("/log/mevozDEBUG"), QDir::Files);
@@ -486,14 +489,14 @@ void tst_CMultiChatHandler::nullCreate()
     QSignalSpy offers(&handler, &CMultiChatHandler::signalReceiveOffer);
     QSignalSpy leaves(&handler, &CMultiChatHandler::signalReceivePeerLeave);
     QVERIFY(!handler.callPeer(kViewer, 1));
-    QVERIFY(!handler.answerPeer(kViewer, QStringLiteral("TANDRO/1 x"), 1));
+    QVERIFY(!handler.answerPeer(kViewer, QStringLiteral("v=0"), 1));
     QVERIFY(!handler.closePeer(kViewer));
     QVERIFY(!handler.isPeerConnected(kViewer));
     QVERIFY(!handler.setPeerMuted(kViewer, true));
     QVERIFY(!handler.setLocalAudioMuted(true));
     QVERIFY(!handler.changeAudioDevice(QStringLiteral("a"), QStringLiteral("b")));
     handler.slotReceiveMessage("authorized", QByteArray());
-    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData("TANDRO/1 x")));
+    handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData("v=0")));
     handler.slotReceiveMessage("speak_disconnect", R"({"disconnectid":"v1"})");
     QVERIFY(m_sends.sends().isEmpty());
     QVERIFY(offers.isEmpty());

@@ -1,8 +1,8 @@
 // Label: web
 // Co-hosting's media path end to end: the handler signals through the real
 // socket.io page against the local classroom service, whose virtual viewer
-// connects to the media-chat library and exchanges pictures and sound with
-// the engine stand-in.
+// (a WebRTC stack we did not write) connects to the media-chat library and
+// exchanges pictures and sound with the engine stand-in.
 #include "CMultiChatHandler.h"
 
 #include "CBroadcastEngine.h"
@@ -29,6 +29,9 @@ namespace {
 const QString kRoom = QStringLiteral("test-room");
 const QString kPresenter = QStringLiteral("teacher02");
 const QString kViewer = QStringLiteral("student21");
+// Luma of the viewer's eight colour bars, and what the codec may change.
+const int kBarLuma[8] = {235, 210, 170, 145, 106, 81, 41, 16};
+constexpr int kTolerance = 12;
 } // namespace
 
 class tst_CMultiChatHandlerWeb : public WebTestCase
@@ -47,6 +50,12 @@ private:
 
     QJsonObject viewer() const { return m_service.viewer(kRoom, kViewer); }
 
+    // What the presenter's library handed to the viewer's stream's renderers.
+    TandroControl::Received seen() const
+    {
+        return TandroControl::received(m_handler->chatInstance().get(), kViewer.toStdString());
+    }
+
     // The viewer offers; true once it is connected to the presenter.
     bool viewerConnects()
     {
@@ -61,7 +70,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void viewerJoinsAndLeaves();
+    void muteBothWays();
     void roomDisconnectsViewer();
+    void viewerVanishes();
 };
 
 void tst_CMultiChatHandlerWeb::initTestCase()
@@ -80,6 +91,8 @@ void tst_CMultiChatHandlerWeb::initTestCase()
     QCOMPARE(engine()->addSource("mevoz", Vela::SourceCoHost), 0);
 
     m_handler = std::make_unique<CMultiChatHandler>();
+    // No sound server here: the presenter sends a tone for its microphone.
+    TandroControl::setTestTone(m_handler->chatInstance().get(), true);
     QSignalSpy peers(m_handler.get(), &CMultiChatHandler::signalNewPeer);
     QSignalSpy listed(m_handler.get(), &CMultiChatHandler::signalLoginFinish);
     // Once the room authorises the channel, "speak_enter" brings the room's speakers.
@@ -112,24 +125,32 @@ void tst_CMultiChatHandlerWeb::viewerJoinsAndLeaves()
     QVERIFY(viewerConnects());
     QCOMPARE(offers.size(), 1);
     QCOMPARE(offers.at(0).at(0).toString(), kViewer);
-    // The viewer connects on the answer; the presenter's candidate may still
-    // be on its way through the room.
-    QVERIFY(waitUntil([this] { return viewer().value(QStringLiteral("messages")).toArray().size() >= 4; }));
-
-    // The service got the answer before its candidate.
+    // The service got the answer before its candidates, all as "audio" to the viewer.
+    QVERIFY(waitUntil([this] { return sentByPresenter(QStringLiteral("speak_message")).size() >= 2; }));
     const QList<QJsonObject> signalling = sentByPresenter(QStringLiteral("speak_message"));
-    QCOMPARE(signalling.size(), 2);
     QCOMPARE(signalling.at(0).value("event").toString(), QStringLiteral("answer"));
-    QCOMPARE(signalling.at(1).value("event").toString(), QString());
+    QVERIFY(signalling.at(0).value("data").toString().startsWith(QStringLiteral("v=0")));
+    for (const QJsonObject &m : signalling.mid(1)) {
+        QCOMPARE(m.value("event").toString(), QString());
+        QVERIFY(m.value("data").toString().startsWith(QStringLiteral("candidate:")));
+    }
     for (const QJsonObject &m : signalling) {
         QCOMPARE(m.value("toid").toString(), kViewer);
         QCOMPARE(m.value("type").toString(), QStringLiteral("audio"));
     }
-    // What the viewer heard, in order: its own candidate and offer, then the answer and its candidate.
-    QStringList order;
-    for (const QJsonValue &m : viewer().value(QStringLiteral("messages")).toArray())
-        order << m.toObject().value("direction").toString() + QLatin1Char(' ') + m.toObject().value("event").toString();
-    QCOMPARE(order, (QStringList{"sent ", "sent offer", "received answer", "received "}));
+    // What the viewer heard, in order: its own candidates and offer, then the answer and its candidates.
+    const auto order = [this] {
+        QStringList kinds;
+        for (const QJsonValue &m : viewer().value(QStringLiteral("messages")).toArray()) {
+            const QString kind = m.toObject().value("direction").toString() + QLatin1Char(' ')
+                                 + m.toObject().value("event").toString();
+            if (kinds.isEmpty() || kinds.last() != kind)
+                kinds << kind;
+        }
+        return kinds;
+    };
+    QVERIFY(waitUntil([&] { return order().size() == 4; }));
+    QCOMPARE(order(), (QStringList{"sent ", "sent offer", "received answer", "received "}));
 
     // The viewer's portrait picture reaches "mevoz" and is placed for it.
     QVERIFY(waitUntil([] {
@@ -143,6 +164,15 @@ void tst_CMultiChatHandlerWeb::viewerJoinsAndLeaves()
     QCOMPARE(int(placed.size()), 1);
     QCOMPARE(placed.at(0).args, (std::vector<std::string>{"mevoz", "0.475", "0.6", "0.5", "0.375", "2", "2"}));
     QCOMPARE(CRoomInfo::instance()->coHostVideoSize(), QSize(360, 640));
+    // It is the viewer's own pattern, through the codec: its bars, a counting
+    // frame number, and its tone.
+    const uint32_t first = seen().lastFrameNumber;
+    QVERIFY(waitUntil([&] { return seen().lastFrameNumber > first + 3; }));
+    const std::vector<int> bars = seen().lastBarLuma;
+    QCOMPARE(int(bars.size()), 8);
+    for (int bar = 0; bar < 8; ++bar)
+        QVERIFY2(std::abs(bars[size_t(bar)] - kBarLuma[bar]) <= kTolerance, qPrintable(QString::number(bar)));
+    QVERIFY(waitUntil([this] { return seen().lastAudioPeak > 3000; }));
 
     // The broadcast picture reaches the viewer at the base resolution, with sound.
     int w = 0;
@@ -153,6 +183,7 @@ void tst_CMultiChatHandlerWeb::viewerJoinsAndLeaves()
         return v.value("framesReceived").toInt() > 2 && v.value("audioBlocksReceived").toInt() > 2;
     }));
     QCOMPARE(viewer().value("lastSize").toObject(), (QJsonObject{{"width", w}, {"height", h}}));
+    QVERIFY(waitUntil([this] { return viewer().value("audioPeak").toInt() > 3000; }));
 
     // The viewer hangs up: the room hears "hangup_interaction" for it.
     QSignalSpy left(m_handler.get(), &CMultiChatHandler::signalReceivePeerLeave);
@@ -172,6 +203,46 @@ void tst_CMultiChatHandlerWeb::roomDisconnectsViewer()
     // The room tells the presenter the viewer is gone: the presenter hangs up.
     m_service.emitToRoom(kRoom, QStringLiteral("speak_disconnect"), QJsonObject{{"disconnectid", kViewer}});
     QVERIFY(waitUntil([this] { return viewer().value(QStringLiteral("closedBy")).toString() == "remote"; }));
+    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
+    QVERIFY(!m_handler->isPeerConnected(kViewer));
+}
+
+void tst_CMultiChatHandlerWeb::muteBothWays()
+{
+    QVERIFY(freshRoom(m_service, kRoom));
+    QVERIFY(viewerConnects());
+    QVERIFY(waitUntil([this] { return viewer().value("audioPeak").toInt() > 3000; }));
+
+    // The presenter's microphone off: the viewer hears silence, and sound again once it is on.
+    QVERIFY(m_handler->setLocalAudioMuted(true));
+    QVERIFY(waitUntil([this] { return viewer().value("audioPeak").toInt() < 200; }));
+    QVERIFY(m_handler->setLocalAudioMuted(false));
+    QVERIFY(waitUntil([this] { return viewer().value("audioPeak").toInt() > 3000; }));
+
+    // The viewer muted at the presenter: its sound no longer reaches "mevoz", its picture does.
+    QVERIFY(m_handler->setPeerMuted(kViewer, true));
+    QTest::qWait(300);
+    const Ctl::PushedSource muted = Ctl::pushedSource(engine(), "mevoz");
+    QVERIFY(waitUntil([&] { return Ctl::pushedSource(engine(), "mevoz").videoFrames > muted.videoFrames + 5; }));
+    QCOMPARE(Ctl::pushedSource(engine(), "mevoz").audioBlocks, muted.audioBlocks);
+    QVERIFY(m_handler->setPeerMuted(kViewer, false));
+    QVERIFY(waitUntil([&] { return Ctl::pushedSource(engine(), "mevoz").audioBlocks > muted.audioBlocks + 5; }));
+
+    // The viewer hangs up through the room.
+    m_service.viewerCommand(kRoom, kViewer, QStringLiteral("hangup"));
+    QVERIFY(waitUntil([this] { return !m_handler->isPeerConnected(kViewer); }));
+}
+
+void tst_CMultiChatHandlerWeb::viewerVanishes()
+{
+    QVERIFY(freshRoom(m_service, kRoom));
+    QVERIFY(viewerConnects());
+    QSignalSpy left(m_handler.get(), &CMultiChatHandler::signalReceivePeerLeave);
+    // The viewer's media stops without a word: the presenter's side ends the
+    // connection on its own and tells the room.
+    m_service.viewerCommand(kRoom, kViewer, QStringLiteral("vanish"));
+    QVERIFY(waitUntil([&] { return !left.isEmpty(); }));
+    QCOMPARE(left.at(0).at(0).toString(), kViewer);
     QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
     QVERIFY(!m_handler->isPeerConnected(kViewer));
 }

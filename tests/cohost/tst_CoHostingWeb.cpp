@@ -2,7 +2,8 @@
 // Co-hosting as the presenter does it, end to end: the request panel and the
 // speaker list run against the local classroom service through the real
 // socket.io page; the service's virtual viewers ask to speak, publish when
-// accepted and exchange pictures and sound with the engine stand-in.
+// accepted and exchange pictures and sound over WebRTC with the engine
+// stand-in.
 #include "CBroadcastEngine.h"
 #include "CMultiChatHandler.h"
 #include "CMultiSpeaker.h"
@@ -159,6 +160,18 @@ void tst_CoHostingWeb::viewerCoHosts()
     QVERIFY(m_speaker->handler()->isPeerConnected(kViewer));
     QVERIFY(posts("mevoz_stream_timeout").isEmpty());
 
+    // A second viewer offers while the first is on air: it gets no source,
+    // and the first stays on air.
+    const QJsonObject second = m_service.viewerCommand(kRoom, kOther, QStringLiteral("offer"),
+                                                       {{"to", kPresenter}, {"type", "audiovideo"}});
+    QVERIFY2(second.value(QStringLiteral("ok")).toBool(), QJsonDocument(second).toJson());
+    QVERIFY(waitUntil([this] { return posts("speak_disconnect").contains(QVariantList{kOther}); }));
+    QCOMPARE(Ctl::callsNamed(engine(), "addSource").size(), size_t(1));
+    QCOMPARE(CRoomInfo::instance()->coHostPeerId(), kViewer);
+    const int frames = viewer(kViewer).value("framesReceived").toInt();
+    QVERIFY(waitUntil([&] { return viewer(kViewer).value("framesReceived").toInt() > frames + 5; }));
+    QVERIFY(m_speaker->handler()->isPeerConnected(kViewer));
+
     // The presenter hangs up: the viewer's media closes and the source goes.
     click(requestRow(kViewer));
     QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
@@ -174,6 +187,7 @@ void tst_CoHostingWeb::viewerCoHosts()
 void tst_CoHostingWeb::unsolicitedOfferGetsNoSource()
 {
     Ctl::clearCalls(engine());
+    m_bus.clear();
     QVERIFY(freshRoom(m_service, kRoom));
     const QJsonObject offered = m_service.viewerCommand(kRoom, kOther, QStringLiteral("offer"),
                                                         {{"to", kPresenter}, {"type", "audiovideo"}});

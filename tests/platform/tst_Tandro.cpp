@@ -1,11 +1,10 @@
-// The media-chat library on its own: two instances in one process, the test
-// carrying their texts between them as the room's channel would.
+// The media-chat library on its own: two instances in one process connected
+// over WebRTC on this machine, the test carrying their descriptions and
+// candidates between them as the room's channel would.
 
 #include <ITandro.h>
 #include <TandroControl.h>
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 #include <atomic>
@@ -19,6 +18,8 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 const uint8_t kBarLuma[8] = {235, 210, 170, 145, 106, 81, 41, 16};
+// What a lossy codec may change in a flat area of the picture.
+constexpr int kTolerance = 12;
 
 // Remembers every report, and whether one came on the test's own thread.
 class Observer : public ITandroObserver
@@ -135,8 +136,14 @@ public:
             peak = std::max(peak, std::abs(int(samples[i])));
         std::lock_guard<std::mutex> lock(mutex);
         ++blocks;
-        format = {bitsPerSample, sampleRate, channels, frames};
+        format = {bitsPerSample, sampleRate, channels};
         loudest = std::max(loudest, peak);
+        recent = peak;
+    }
+    int lastPeak()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return recent;
     }
     int count()
     {
@@ -148,6 +155,7 @@ public:
     int blocks = 0;
     std::vector<int> format;
     int loudest = 0;
+    int recent = 0;
 };
 
 // A fixed NV12 picture: luma (x + 3y) & 255, U 100, V 200.
@@ -217,6 +225,7 @@ struct Side
         tandro = ITandro::create(&observer);
         if (!tandro)
             return;
+        TandroControl::setTestTone(tandro.get(), true);
         ITandro::_InitParam param;
         if (withGenerator)
             param.frameGenerator = std::make_shared<Generator>();
@@ -281,6 +290,21 @@ private:
         return side.audio->count();
     }
 
+    // How far a received picture is from the expected one, on average per pixel.
+    static double meanDistance(const uint8_t *got, const uint8_t *want, size_t bytes)
+    {
+        double sum = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            sum += std::abs(int(got[i]) - int(want[i]));
+        return bytes ? sum / double(bytes) : 0;
+    }
+
+    // The peak of the latest sound blocks settles near silence.
+    static bool fallsSilent(Side &side)
+    {
+        return waitUntil([&] { return side.audio->lastPeak() < 200; });
+    }
+
 private slots:
     void picturesAndSoundBothWays();
     void disabledStreams();
@@ -288,10 +312,9 @@ private slots:
     void hangupSeenOnBothSides();
     void malformedTexts_data();
     void malformedTexts();
+    void malformedOffer_data();
     void malformedOffer();
     void earlyCandidateIsDropped();
-    void badHeaderEndsConnection();
-    void refusedConnectionFails();
     void destroyedMidCall();
     void destroyedInsideCallback();
     void nullCreate();
@@ -310,49 +333,49 @@ void tst_Tandro::picturesAndSoundBothWays()
     QCOMPARE(a.remote->id(), "b");
     QCOMPARE(b.remote->id(), "a");
 
-    QVERIFY(waitUntil([&] { return a.video->count() >= 3 && b.video->count() >= 3; }));
-    QVERIFY(waitUntil([&] { return a.audio->count() >= 3 && b.audio->count() >= 3; }));
+    QVERIFY(waitUntil([&] { return a.video->count() >= 10 && b.video->count() >= 10; }));
+    QVERIFY(waitUntil([&] { return a.audio->count() >= 10 && b.audio->count() >= 10; }));
 
-    // b saw a's generator picture, converted to I420.
+    // b saw a's generator picture, converted to I420 and through the codec.
     int w = 0;
     int h = 0;
     std::vector<uint8_t> fromA = b.video->picture(w, h);
     QCOMPARE(w, Generator::kWidth);
     QCOMPARE(h, Generator::kHeight);
     QCOMPARE(int(fromA.size()), w * h * 3 / 2);
+    std::vector<uint8_t> expected(fromA.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            QCOMPARE(fromA[size_t(y * w + x)], uint8_t((x + 3 * y) & 255));
-    QCOMPARE(int(std::count(fromA.begin() + w * h, fromA.begin() + w * h * 5 / 4, 100)), w * h / 4);
-    QCOMPARE(int(std::count(fromA.begin() + w * h * 5 / 4, fromA.end(), 200)), w * h / 4);
+            expected[size_t(y * w + x)] = uint8_t((x + 3 * y) & 255);
+    std::fill(expected.begin() + w * h, expected.begin() + w * h * 5 / 4, 100);
+    std::fill(expected.begin() + w * h * 5 / 4, expected.end(), 200);
+    QVERIFY2(meanDistance(fromA.data(), expected.data(), size_t(w * h)) < 6, "luma");
+    QVERIFY2(meanDistance(fromA.data() + w * h, expected.data() + w * h, size_t(w * h / 2)) < 6, "chroma");
 
     // a saw b's test picture of odd sides: chroma rounded up, bars in the bottom row.
     std::vector<uint8_t> fromB = a.video->picture(w, h);
     QCOMPARE(w, 641);
     QCOMPARE(h, 481);
     QCOMPARE(int(fromB.size()), 641 * 481 + 2 * 321 * 241);
-    const uint8_t *bottom = fromB.data() + size_t(480) * 641;
+    const uint8_t *bottom = fromB.data() + size_t(478) * 641;
     for (int bar = 0; bar < 8; ++bar)
-        QCOMPARE(bottom[(2 * bar + 1) * 641 / 16], kBarLuma[bar]);
+        QVERIFY(std::abs(int(bottom[(2 * bar + 1) * 641 / 16]) - int(kBarLuma[bar])) <= kTolerance);
     // The frame number counts on from picture to picture.
-    const auto number = [](const std::vector<uint8_t> &p) {
-        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-    };
-    const uint32_t first = number(fromB);
-    QVERIFY(waitUntil([&] { return number(a.video->picture(w, h)) > first; }));
+    const uint32_t first = TandroControl::frameNumberOf(fromB.data(), w, h);
+    QVERIFY(waitUntil([&] {
+        const std::vector<uint8_t> p = a.video->picture(w, h);
+        return TandroControl::frameNumberOf(p.data(), w, h) > first + 5;
+    }));
 
-    {
-        std::lock_guard<std::mutex> lock(a.audio->mutex);
-        QCOMPARE(a.audio->format, (std::vector<int>{16, 48000, 1, 480}));
-        QVERIFY(a.audio->loudest > 4000);
-    }
-    {
-        std::lock_guard<std::mutex> lock(b.audio->mutex);
-        QCOMPARE(b.audio->format, (std::vector<int>{16, 48000, 1, 480}));
+    // Both sent the tone.
+    for (Side *side : {&a, &b}) {
+        std::lock_guard<std::mutex> lock(side->audio->mutex);
+        QCOMPARE(side->audio->format, (std::vector<int>{16, 48000, 1}));
+        QVERIFY(side->audio->loudest > 3000);
     }
     const TandroControl::Received seen = TandroControl::received(a.tandro.get(), "b");
     QVERIFY(seen.hasVideoRender && seen.hasAudioRender);
-    QVERIFY(seen.videoFrames >= 3);
+    QVERIFY(seen.videoFrames >= 10);
     QCOMPARE(seen.lastWidth, 641);
     QCOMPARE(seen.lastByteSize, 641 * 481 + 2 * 321 * 241);
     QVERIFY(!a.observer.read(&Observer::onTestThread));
@@ -364,28 +387,27 @@ void tst_Tandro::disabledStreams()
     Side a(false);
     Side b(false);
     QVERIFY(connectSides(a, b));
-    QVERIFY(waitUntil([&] { return b.audio->count() >= 2 && a.audio->count() >= 2; }));
+    QVERIFY(waitUntil([&] { return b.audio->lastPeak() > 3000 && a.audio->lastPeak() > 3000; }));
 
-    // a's microphone off: b hears nothing more, the picture goes on.
+    // a's microphone off: b hears silence, the picture goes on.
     std::shared_ptr<IMediaStream> local = a.tandro->getLocalStream();
     QVERIFY(local);
     QCOMPARE(local->id(), "local");
     local->setEnabled(false);
-    const int heard = settledAudio(b);
+    QVERIFY(fallsSilent(b));
     const int frames = b.video->count();
     QVERIFY(waitUntil([&] { return b.video->count() >= frames + 3; }));
-    QCOMPARE(b.audio->count(), heard);
 
-    // b's stream of a muted at a: a hears nothing more of b.
+    // b's stream muted at a: a's renderer gets no more sound, the picture goes on.
     a.remote->setEnabled(false);
     const int aHeard = settledAudio(a);
     const int aFrames = a.video->count();
     QVERIFY(waitUntil([&] { return a.video->count() >= aFrames + 3; }));
     QCOMPARE(a.audio->count(), aHeard);
 
-    // Back on: sound flows again.
+    // Back on: the tone is heard again.
     local->setEnabled(true);
-    QVERIFY(waitUntil([&] { return b.audio->count() > heard + 2; }));
+    QVERIFY(waitUntil([&] { return b.audio->lastPeak() > 3000; }));
     const auto enabled = TandroControl::callsNamed(a.tandro.get(), "stream.setEnabled");
     QCOMPARE(int(enabled.size()), 3);
     QCOMPARE(enabled[1].args, (std::vector<std::string>{"b", "false"}));
@@ -427,12 +449,17 @@ void tst_Tandro::malformedTexts_data()
 {
     QTest::addColumn<QString>("candidate");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("not ours") << "candidate:1 1 udp 2122260223 10.0.0.5 51000 typ host" << "malformed candidate";
-    QTest::newRow("no port") << "TANDRO/1 candidate 127.0.0.1" << "malformed candidate";
-    QTest::newRow("port 0") << "TANDRO/1 candidate 127.0.0.1 0" << "malformed candidate";
-    QTest::newRow("port too big") << "TANDRO/1 candidate 127.0.0.1 70000" << "malformed candidate";
-    QTest::newRow("another host") << "TANDRO/1 candidate 10.1.2.3 5000" << "not on loopback";
-    QTest::newRow("a name") << "TANDRO/1 candidate localhost 5000" << "not on loopback";
+    QTest::newRow("not a candidate") << "TANDRO/1 candidate 127.0.0.1 5000" << "not a candidate line";
+    QTest::newRow("no port") << "candidate:1 1 udp 2122260223 127.0.0.1" << "bad port";
+    QTest::newRow("port 0") << "candidate:1 1 udp 2122260223 127.0.0.1 0 typ host" << "bad port";
+    QTest::newRow("port too big") << "candidate:1 1 udp 2122260223 127.0.0.1 70000 typ host" << "bad port";
+    QTest::newRow("a name") << "candidate:1 1 udp 2122260223 abc.local 5000 typ host" << "not a numeric address";
+    QTest::newRow("odd transport") << "candidate:1 1 sctp 2122260223 127.0.0.1 5000 typ host" << "unknown transport";
+    QTest::newRow("no type") << "candidate:1 1 udp 2122260223 127.0.0.1 5000" << "no candidate type";
+    QTest::newRow("huge") << "candidate:1 1 udp 2122260223 127.0.0.1 5000 typ host " + QString(4000, 'x')
+                          << "longer than";
+    QTest::newRow("control") << QStringLiteral("candidate:1 1 udp 2122260223 127.0.0.1 5000 typ host ufrag \x01x")
+                             << "control characters";
 }
 
 void tst_Tandro::malformedTexts()
@@ -443,38 +470,72 @@ void tst_Tandro::malformedTexts()
     Description offer;
     a.tandro->call({"b", 1}, offer.callback());
     QVERIFY(offer.wait());
-    a.tandro->setRemoteAnswer("b", "TANDRO/1 xyz", "answer");
-    QVERIFY(waitUntil([&] { return a.observer.logged("malformed answer from b"); }));
+    QCOMPARE(offer.error, 0);
+    QVERIFY(QString::fromStdString(offer.value.sdp).startsWith(QLatin1String("v=0")));
+    QVERIFY(!offer.value.candidates.empty());
+    a.tandro->setRemoteAnswer("b", "v=0\r\ns=-\r\n", "answer");
+    QVERIFY(waitUntil([&] { return a.observer.logged("malformed answer from b dropped (no audio or video)"); }));
 
     Side b(false);
     Description answer;
     auto sent = std::make_shared<_SdpAndCandidates>(offer.value);
+    sent->candidates.push_back(candidate.toStdString());
     b.tandro->answer({"a", 1}, sent, answer.callback());
     QVERIFY(answer.wait());
     QCOMPARE(answer.error, 0);
+    QCOMPARE(answer.value.type, std::string("answer"));
+    QVERIFY(waitUntil([&] { return b.observer.logged("candidate dropped (" + logged.toStdString()); }));
     b.tandro->addRemoteCandidate("a", candidate.toUtf8().constData());
-    QVERIFY(waitUntil([&] { return b.observer.logged(logged.toStdString()); }));
-    QVERIFY(!b.tandro->isPeerConnected("a"));
-    // Nothing came up on either side.
-    QVERIFY(b.observer.read(&Observer::added).empty());
-    QVERIFY(a.observer.read(&Observer::added).empty());
+    QVERIFY(waitUntil([&] { return b.observer.logged("malformed candidate for a dropped (" + logged.toStdString()); }));
+    // The well-formed texts still connect both sides.
+    a.tandro->setRemoteAnswer("b", answer.value.sdp.c_str(), "answer");
+    for (const std::string &c : answer.value.candidates)
+        a.tandro->addRemoteCandidate("b", c.c_str());
+    QVERIFY(waitUntil([&] { return a.tandro->isPeerConnected("b") && b.tandro->isPeerConnected("a"); }));
+}
+
+void tst_Tandro::malformedOffer_data()
+{
+    QTest::addColumn<QByteArray>("sdp");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("logged");
+    const QByteArray ice = "a=ice-ufrag:abcd\r\na=ice-pwd:abcdefghijklmnopqrstuvwx\r\n"
+                           "a=fingerprint:sha-256 00:11\r\n";
+    QTest::newRow("plain text") << QByteArray("hello") << 1 << "malformed offer refused (not a session description)";
+    QTest::newRow("no media") << "v=0\r\ns=-\r\n" + ice << 1 << "(no audio or video)";
+    QTest::newRow("no credentials") << QByteArray("v=0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\n") << 1
+                                    << "(no ICE credentials)";
+    QTest::newRow("huge") << "v=0\r\n" + QByteArray(70000, 'a') << 1 << "(longer than";
+    QTest::newRow("binary") << QByteArray("v=0\r\n\x01\x02", 7) << 1 << "(control characters";
+    QTest::newRow("no codec we know")
+        << "v=0\r\ns=-\r\n" + ice + "m=audio 9 UDP/TLS/RTP/SAVPF 0\r\na=rtpmap:0 PCMU/8000\r\n" << 2
+        << "not started: the offer has no Opus sound";
 }
 
 void tst_Tandro::malformedOffer()
 {
+    QFETCH(QByteArray, sdp);
+    QFETCH(int, error);
+    QFETCH(QString, logged);
+    // A connection already up goes on while another peer's texts are refused.
+    Side a(false);
     Side b(false);
+    QVERIFY(connectSides(a, b));
     Description answer;
     auto offer = std::make_shared<_SdpAndCandidates>();
-    offer->sdp = "v=0 o=- 1 IN IP4 10.0.0.5";
+    offer->sdp = sdp.toStdString();
     offer->type = "offer";
-    b.tandro->answer({"a", 1}, offer, answer.callback());
+    b.tandro->answer({"c", 1}, offer, answer.callback());
     QVERIFY(answer.wait());
-    QVERIFY(answer.error != 0);
+    QCOMPARE(answer.error, error);
     QVERIFY(answer.value.sdp.empty());
-    QVERIFY(waitUntil([&] { return b.observer.logged("malformed offer"); }));
+    QVERIFY(waitUntil([&] { return b.observer.logged(logged.toStdString()); }));
     // No peer was made: its candidates are dropped as early ones.
-    b.tandro->addRemoteCandidate("a", "TANDRO/1 candidate 127.0.0.1 5000");
-    QVERIFY(waitUntil([&] { return b.observer.logged("before its remote description"); }));
+    b.tandro->addRemoteCandidate("c", "candidate:1 1 udp 2122260223 127.0.0.1 5000 typ host");
+    QVERIFY(waitUntil([&] { return b.observer.logged("candidate for c before its remote description"); }));
+    const int frames = b.video->count();
+    QVERIFY(waitUntil([&] { return b.video->count() > frames + 3; }));
+    QVERIFY(b.tandro->isPeerConnected("a"));
 }
 
 void tst_Tandro::earlyCandidateIsDropped()
@@ -487,72 +548,9 @@ void tst_Tandro::earlyCandidateIsDropped()
     const std::string candidate = offer.value.candidates.front();
     b.tandro->addRemoteCandidate("a", candidate.c_str());
     QVERIFY(waitUntil([&] { return b.observer.logged("candidate for a before its remote description dropped"); }));
-
-    Description answer;
-    b.tandro->answer({"a", 1}, std::make_shared<_SdpAndCandidates>(_SdpAndCandidates{offer.value.sdp, "offer", {}}),
-                     answer.callback());
-    QVERIFY(answer.wait());
-    a.tandro->setRemoteAnswer("b", answer.value.sdp.c_str(), "answer");
-    // The dropped candidate was never used: b has none to connect to until it comes again.
     QVERIFY(!b.tandro->isPeerConnected("a"));
+    QVERIFY(TandroControl::received(b.tandro.get(), "a").videoFrames == 0);
     QVERIFY(b.observer.read(&Observer::added).empty());
-    b.tandro->addRemoteCandidate("a", candidate.c_str());
-    QVERIFY(waitUntil([&] { return b.tandro->isPeerConnected("a") && a.tandro->isPeerConnected("b"); }));
-}
-
-void tst_Tandro::badHeaderEndsConnection()
-{
-    // The test answers a's offer itself over a plain socket.
-    Side a(false);
-    Description offer;
-    a.tandro->call({"b", 1}, offer.callback());
-    QVERIFY(offer.wait());
-    const std::string token = offer.value.sdp.substr(9);
-    const std::string answerToken(32, 'c');
-    a.tandro->setRemoteAnswer("b", ("TANDRO/1 " + answerToken).c_str(), "answer");
-    const QString candidate = QString::fromStdString(offer.value.candidates.front());
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(candidate.section(' ', -1).toUInt()));
-    QVERIFY(socket.waitForConnected(kWaitMs));
-    QByteArray hello("TD\x01\x00\x00\x00\x00\x41", 8);
-    hello += QByteArray::fromStdString(token + " " + answerToken);
-    socket.write(hello);
-    QVERIFY(waitUntil([&] { return !a.observer.read(&Observer::added).empty(); }));
-    QVERIFY(socket.bytesAvailable() >= 8 || socket.waitForReadyRead(kWaitMs));
-    QCOMPARE(socket.read(8), QByteArray("TD\x02\x00\x00\x00\x00\x00", 8));
-
-    // A picture that claims 4097 columns: the connection ends at its header.
-    QByteArray picture("TD\x03\x00\x00\x10\x00\x00\x10\x01\x00\x02", 12);
-    socket.write(picture);
-    QVERIFY(waitUntil([&] { return a.observer.read(&Observer::closed).size() == 1; }));
-    QVERIFY(a.observer.logged("broken frame header"));
-    QVERIFY(waitUntil([&] { return a.observer.read(&Observer::removed).size() == 1; }));
-    QVERIFY(!a.tandro->isPeerConnected("b"));
-}
-
-void tst_Tandro::refusedConnectionFails()
-{
-    // A loopback port nobody listens on any more.
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-
-    Side a(false);
-    Description offer;
-    a.tandro->call({"b", 1}, offer.callback());
-    QVERIFY(offer.wait());
-    Side b(false);
-    Description answer;
-    b.tandro->answer({"a", 1}, std::make_shared<_SdpAndCandidates>(_SdpAndCandidates{offer.value.sdp, "offer", {}}),
-                     answer.callback());
-    QVERIFY(answer.wait());
-    b.tandro->addRemoteCandidate("a", QStringLiteral("TANDRO/1 candidate 127.0.0.1 %1").arg(port).toUtf8().constData());
-    // The connection failed: the peer is closed, and no stream ever existed.
-    QVERIFY(waitUntil([&] { return b.observer.read(&Observer::closed).size() == 1; }));
-    QCOMPARE(b.observer.read(&Observer::closed), std::vector<std::string>{"a"});
-    QVERIFY(b.observer.read(&Observer::removed).empty());
-    QVERIFY(!b.tandro->isPeerConnected("a"));
 }
 
 void tst_Tandro::destroyedMidCall()
@@ -561,12 +559,16 @@ void tst_Tandro::destroyedMidCall()
     {
         Side a(true);
         QVERIFY(connectSides(a, b));
-        QVERIFY(waitUntil([&] { return b.video->count() >= 2; }));
-        const int reports = a.observer.count();
+        QVERIFY(waitUntil([&] { return b.video->count() >= 2 && a.video->count() >= 2; }));
         a.tandro.reset();
-        // Its threads are gone: nothing can report any more.
+        const int reports = a.observer.count();
+        const int frames = a.video->count();
+        // Its threads are gone: nothing can report or render any more.
+        QTest::qWait(300);
         QCOMPARE(a.observer.count(), reports);
+        QCOMPARE(a.video->count(), frames);
     }
+    // b's media stops without a goodbye: the connection is taken as gone.
     QVERIFY(waitUntil([&] { return b.observer.read(&Observer::closed).size() == 1; }));
     QVERIFY(waitUntil([&] { return b.observer.read(&Observer::removed).size() == 1; }));
     QVERIFY(!b.tandro->isPeerConnected("a"));
@@ -578,21 +580,28 @@ void tst_Tandro::destroyedInsideCallback()
     std::atomic<bool> go{false};
     std::atomic<bool> destroyed{false};
     std::atomic<bool> secondRan{false};
+    std::atomic<bool> first{true};
+    // Whichever description comes first holds the report thread until both
+    // calls are made, then drops the last reference from inside its callback.
+    const LocalDescriptionCallback callback = [&](std::shared_ptr<_SdpAndCandidates>, int) {
+        if (!first.exchange(false)) {
+            secondRan = true;
+            return;
+        }
+        while (!go)
+            std::this_thread::yield();
+        a.tandro.reset();
+        destroyed = true;
+    };
     {
         const std::shared_ptr<ITandro> keep = a.tandro;
-        // The first description's callback holds the report thread until both
-        // calls are made, then drops the last reference from inside it.
-        a.tandro->call({"c1", 1}, [&](std::shared_ptr<_SdpAndCandidates>, int) {
-            while (!go)
-                std::this_thread::yield();
-            a.tandro.reset();
-            destroyed = true;
-        });
-        a.tandro->call({"c2", 1}, [&](std::shared_ptr<_SdpAndCandidates>, int) { secondRan = true; });
+        a.tandro->call({"c1", 1}, callback);
+        a.tandro->call({"c2", 1}, callback);
     }
     go = true;
     QVERIFY(waitUntil([&] { return destroyed.load(); }));
-    // The second description was still queued: it never comes.
+    // The second description was not out yet: it never comes.
+    QTest::qWait(300);
     QVERIFY(!secondRan);
     QVERIFY(!a.observer.read(&Observer::onTestThread));
 }

@@ -7,30 +7,19 @@
 // - Texts are UTF-8 and valid only during the call.
 // - Every operation may be called from any thread, also inside a callback.
 // - Reports (observer calls and description callbacks) come on the library's
-//   own threads, never inside the call that caused them. Renderers and the
-//   frame generator are called on the library's media thread.
+//   own threads, never inside the call that caused them. The frame generator
+//   is called on the library's media thread, renderers on its decoding
+//   threads.
 // - Releasing the last reference to an instance hangs every peer up without
 //   a report and joins the library's threads; no callback follows.
 //
-// Texts (ASCII):
-//   description  "TANDRO/1 <token>"                   token: 32 lowercase hex digits
-//   candidate    "TANDRO/1 candidate 127.0.0.1 <port>"
-// Each side listens on the loopback port its candidate names; the answering
-// side connects to the offer's candidate. Only 127.0.0.1 is ever connected to.
-//
-// Media framing on a connection: frames of an 8-byte header, then the payload.
-//   header   'T' 'D', type (1 byte), 0 (1 byte), payload length (32 bits, big-endian)
-//   1 hello    "<offer token> <answer token>" (65 bytes), sent by the connecting side
-//   2 welcome  empty: the listening side accepted both tokens; media may flow
-//   3 video    width, height (16 bits each, big-endian), then I420 planes:
-//              Y width x height, U and V each (width+1)/2 x (height+1)/2,
-//              rows packed; sides 1..4096; the length must match exactly
-//   4 audio    sample rate (32 bits, big-endian), channels (1 byte, 1..2),
-//              bits per sample (1 byte, 16), frames (16 bits, big-endian, 1..4800),
-//              then interleaved little-endian 16-bit samples
-//   5 bye      empty: the sender hung up
-// A header that breaks these rules ends the connection before anything is
-// allocated for its payload.
+// Texts: a description is a WebRTC session description (SDP, "offer" or
+// "answer"); a candidate is one ICE candidate line ("candidate:..."), as any
+// WebRTC peer reads and writes them. All media of a connection share one
+// transport (bundled), so a candidate needs no media line of its own. Pictures
+// go as VP8 (H.264 when the peer offers only that), sound as Opus.
+// A description or candidate that does not read as one is refused with a log
+// line; it touches no other peer.
 
 #include "TandroExport.h"
 
@@ -67,7 +56,7 @@ public:
     virtual void render(const uint8_t* buffer, int width, int height, int byteSize, int reserved) = 0;
 };
 
-// Receives a remote peer's sound: interleaved samples.
+// Receives a remote peer's sound: interleaved 16-bit samples (48 kHz, mono).
 class TANDRO_API AudioRenderInterface {
 public:
     virtual ~AudioRenderInterface() = default;

@@ -23,7 +23,13 @@ struct Received {
     int lastWidth = 0;
     int lastHeight = 0;
     int lastByteSize = 0;
+    // The last picture read as a test picture: its frame counter, and the
+    // luma at the middle of each of the eight bars in its bottom row.
+    uint32_t lastFrameNumber = 0;
+    std::vector<int> lastBarLuma;
     int audioBlocks = 0;
+    // The largest sample of the last sound block.
+    int lastAudioPeak = 0;
 };
 
 // While set, ITandro::create returns null.
@@ -45,7 +51,16 @@ TANDRO_API void clearCalls(Tandro::ITandro* tandro);
 TANDRO_API Received received(Tandro::ITandro* tandro, const std::string& peerId);
 
 // Size of the test picture sent while no frame generator is set (640 x 480
-// until changed; 1..4096 each side).
+// until changed; 1..4096 each side). The picture: eight vertical colour bars
+// (luma 235, 210, 170, 145, 106, 81, 41, 16 from the left), a light block
+// moving in the upper half, and the frame number's 16 low bits as light and
+// dark cells along the top.
 TANDRO_API bool setTestPictureSize(Tandro::ITandro* tandro, int width, int height);
+// The frame number of a received test picture (packed I420).
+TANDRO_API uint32_t frameNumberOf(const uint8_t* i420, int width, int height);
+
+// While set, connections made from then on send a 440 Hz tone in place of
+// the microphone.
+TANDRO_API void setTestTone(Tandro::ITandro* tandro, bool on);
 
 } // namespace TandroControl

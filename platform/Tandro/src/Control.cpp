@@ -1,6 +1,7 @@
 #include "TandroControl.h"
 
 #include "Handle.h"
+#include "Picture.h"
 
 namespace TandroControl {
 
@@ -51,6 +52,16 @@ Received received(Tandro::ITandro* tandro, const std::string& peerId)
 bool setTestPictureSize(Tandro::ITandro* tandro, int width, int height)
 {
     return of(tandro).setTestPictureSize(width, height);
+}
+
+void setTestTone(Tandro::ITandro* tandro, bool on)
+{
+    of(tandro).setTestTone(on);
+}
+
+uint32_t frameNumberOf(const uint8_t* i420, int width, int height)
+{
+    return TandroPicture::readFrameNumber(i420, width, height);
 }
 
 } // namespace TandroControl

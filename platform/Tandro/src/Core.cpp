@@ -1,31 +1,45 @@
 #include "Core.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "Picture.h"
+#include "SignalText.h"
+
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
 #include <utility>
 
 namespace {
 
 constexpr int kMalformedOffer = 1;
-constexpr int kNoSocket = 2;
+constexpr int kNoPipeline = 2;
+constexpr int kNegotiationFailed = 3;
+// A connected peer whose media stops for this long is taken as gone.
+constexpr int64_t kSilenceMs = 4000;
+constexpr int kTestPictureRate = 30;
+// How often the media thread looks at its peers' states.
+constexpr int kCheckMs = 50;
+constexpr int kMaxSide = 4096;
 
 std::string text(const char* value)
 {
     return value ? value : "";
 }
 
-sockaddr_in loopback(uint16_t port)
+// Whether a sound server answers; asked once per process.
+bool soundServerRuns()
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
+    static const bool runs = [] {
+        GstElement* probe = gst_element_factory_make("pulsesrc", nullptr);
+        if (!probe)
+            return false;
+        const bool ok = gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(probe, GST_STATE_NULL);
+        gst_object_unref(probe);
+        return ok;
+    }();
+    return runs;
 }
 
 } // namespace
@@ -35,22 +49,14 @@ Core::Core(Tandro::ITandroObserver* observer)
 {
 }
 
-Core::~Core()
-{
-    if (m_wakeRead >= 0)
-        ::close(m_wakeRead);
-    if (m_wakeWrite >= 0)
-        ::close(m_wakeWrite);
-}
+Core::~Core() = default;
 
 bool Core::start()
 {
-    int fds[2];
-    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
-        return false;
-    m_wakeRead = fds[0];
-    m_wakeWrite = fds[1];
-    m_thread = std::thread([self = shared_from_this()] { self->run(); });
+    m_soundServer = soundServerRuns();
+    if (!m_soundServer)
+        log("no sound server: silence is sent in place of the microphone and nothing is played");
+    m_thread = std::thread([this] { run(); });
     return true;
 }
 
@@ -58,28 +64,25 @@ void Core::shutdown()
 {
     if (m_stopping.exchange(true))
         return;
-    wake();
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();
-        else
-            m_thread.join();
-    }
+    m_reports.stop();
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    std::vector<std::shared_ptr<Peer>> peers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const auto peers = m_peers;
-        for (const auto& entry : peers)
-            endPeer(entry.second, End::Silent);
+        for (const auto& entry : m_peers)
+            peers.push_back(entry.second->peer);
         m_peers.clear();
     }
-    m_reports.stop();
-}
-
-void Core::wake()
-{
-    const char byte = 1;
-    if (m_wakeWrite >= 0)
-        (void)!::write(m_wakeWrite, &byte, 1);
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        peers.insert(peers.end(), m_ending.begin(), m_ending.end());
+        m_ending.clear();
+        m_events.clear();
+    }
+    for (const auto& peer : peers)
+        peer->stop(false);
 }
 
 void Core::init(const Tandro::ITandro::_InitParam& param)
@@ -94,7 +97,19 @@ void Core::init(const Tandro::ITandro::_InitParam& param)
 bool Core::changeAudioDevice(const char* microphone, const char* speaker)
 {
     record("changeAudioDevice", {text(microphone), text(speaker)});
-    return microphone && speaker;
+    if (!microphone || !speaker)
+        return false;
+    std::vector<std::shared_ptr<Peer>> peers;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_microphone = microphone;
+        m_speaker = speaker;
+        for (const auto& entry : m_peers)
+            peers.push_back(entry.second->peer);
+    }
+    for (const auto& peer : peers)
+        peer->switchDevices(microphone, speaker);
+    return true;
 }
 
 void Core::setMode(int mode)
@@ -111,6 +126,14 @@ std::shared_ptr<Tandro::IMediaStream> Core::getLocalStream()
     return m_local;
 }
 
+void Core::setMicrophoneOn(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_microphoneOn = on;
+    for (const auto& entry : m_peers)
+        entry.second->peer->setMicrophoneOn(on);
+}
+
 void Core::call(const Tandro::_PeerConnectionInfo& info, Callback callback)
 {
     record("call", {info.peerId, std::to_string(info.mediaType)});
@@ -119,8 +142,8 @@ void Core::call(const Tandro::_PeerConnectionInfo& info, Callback callback)
         postDescription(std::move(callback), nullptr, std::exchange(m_failCall, 0));
         return;
     }
-    if (startPeer(info, std::string(), callback))
-        wake();
+    if (auto entry = startPeer(info, nullptr, callback))
+        entry->peer->createOffer();
 }
 
 void Core::answer(const Tandro::_PeerConnectionInfo& info, std::shared_ptr<Tandro::_SdpAndCandidates> offer,
@@ -132,33 +155,35 @@ void Core::answer(const Tandro::_PeerConnectionInfo& info, std::shared_ptr<Tandr
         postDescription(std::move(callback), nullptr, std::exchange(m_failAnswer, 0));
         return;
     }
-    std::string remoteToken;
-    if (!offer || !TandroWire::parseDescription(offer->sdp, remoteToken)) {
-        log("answer to " + info.peerId + ": malformed offer \"" + (offer ? offer->sdp : "") + "\"");
+    const std::string reason = offer ? SignalText::checkDescription(offer->sdp) : "no offer";
+    if (!reason.empty()) {
+        log("answer to " + info.peerId + ": malformed offer refused (" + reason + ")");
         postDescription(std::move(callback), nullptr, kMalformedOffer);
         return;
     }
-    const auto peer = startPeer(info, remoteToken, callback);
-    if (!peer)
+    const SignalText::Codecs codecs = SignalText::codecsOf(offer->sdp);
+    const auto entry = startPeer(info, &codecs, callback);
+    if (!entry)
         return;
+    entry->remoteDescription = true;
+    entry->peer->answerOffer(offer->sdp);
     for (const std::string& candidate : offer->candidates) {
-        uint16_t port = 0;
-        if (TandroWire::parseCandidate(candidate, port) == TandroWire::CandidateCheck::Ok)
-            peer->remoteCandidates.push_back(port);
+        std::string line;
+        const std::string why = SignalText::checkCandidate(candidate, line);
+        if (why.empty())
+            entry->peer->addCandidate(line);
         else
-            log("answer to " + info.peerId + ": candidate dropped \"" + candidate + "\"");
+            log("answer to " + info.peerId + ": candidate dropped (" + why + "): \"" + SignalText::forLog(candidate)
+                + "\"");
     }
-    if (!peer->remoteCandidates.empty())
-        connectNext(*peer);
-    wake();
 }
 
 void Core::hangup(const char* peerId)
 {
     record("hangup", {text(peerId)});
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto peer = find(text(peerId)))
-        endPeer(peer, End::Hangup);
+    if (auto entry = find(text(peerId)))
+        endPeer(entry, End::Hangup);
 }
 
 void Core::addRemoteCandidate(const char* peerId, const char* candidate)
@@ -167,32 +192,18 @@ void Core::addRemoteCandidate(const char* peerId, const char* candidate)
     const std::string line = text(candidate);
     record("addRemoteCandidate", {id, line});
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto peer = find(id);
-    if (!peer || peer->remoteToken.empty()) {
+    auto entry = find(id);
+    if (!entry || !entry->remoteDescription) {
         log("candidate for " + id + " before its remote description dropped");
         return;
     }
-    uint16_t port = 0;
-    switch (TandroWire::parseCandidate(line, port)) {
-    case TandroWire::CandidateCheck::Malformed:
-        log("malformed candidate for " + id + " dropped: \"" + line + "\"");
+    std::string normalized;
+    const std::string why = SignalText::checkCandidate(line, normalized);
+    if (!why.empty()) {
+        log("malformed candidate for " + id + " dropped (" + why + "): \"" + SignalText::forLog(line) + "\"");
         return;
-    case TandroWire::CandidateCheck::NotLoopback:
-        log("candidate for " + id + " not on loopback dropped: \"" + line + "\"");
-        return;
-    case TandroWire::CandidateCheck::Ok:
-        break;
     }
-    peer->remoteCandidates.push_back(port);
-    // Only the answering side connects; the offering side waits for it.
-    if (!peer->offerer && !peer->conn) {
-        connectNext(*peer);
-        if (!peer->conn) {
-            endPeer(peer, End::Failed);
-            return;
-        }
-    }
-    wake();
+    entry->peer->addCandidate(normalized);
 }
 
 void Core::setRemoteAnswer(const char* peerId, const char* sdp, const char* event)
@@ -200,217 +211,160 @@ void Core::setRemoteAnswer(const char* peerId, const char* sdp, const char* even
     const std::string id = text(peerId);
     record("setRemoteAnswer", {id, text(sdp), text(event)});
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto peer = find(id);
-    if (!peer || !peer->offerer || !peer->remoteToken.empty()) {
+    auto entry = find(id);
+    if (!entry || !entry->offerer || entry->remoteDescription) {
         log("answer from " + id + " without an offer of ours dropped");
         return;
     }
-    std::string token;
-    if (!TandroWire::parseDescription(text(sdp), token)) {
-        log("malformed answer from " + id + " dropped: \"" + text(sdp) + "\"");
+    const std::string why = SignalText::checkDescription(text(sdp));
+    if (!why.empty()) {
+        log("malformed answer from " + id + " dropped (" + why + ")");
         return;
     }
-    peer->remoteToken = token;
-    acceptPending(peer);
-    wake();
+    entry->remoteDescription = true;
+    entry->peer->setRemoteAnswer(text(sdp));
 }
 
 bool Core::isPeerConnected(const char* peerId)
 {
     record("isPeerConnected", {text(peerId)});
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto peer = find(text(peerId));
-    return peer && peer->conn && peer->conn->state == Connection::State::Open;
+    auto entry = find(text(peerId));
+    return entry && entry->connected;
 }
 
-std::shared_ptr<Core::Peer> Core::startPeer(const Tandro::_PeerConnectionInfo& info, const std::string& remoteToken,
-                                            Callback& callback)
+std::shared_ptr<Core::Entry> Core::startPeer(const Tandro::_PeerConnectionInfo& info,
+                                             const SignalText::Codecs* offered, Callback& callback)
 {
     if (auto old = find(info.peerId))
         endPeer(old, End::Hangup);
-    auto peer = std::make_shared<Peer>();
-    peer->id = info.peerId;
-    peer->mediaType = info.mediaType;
-    peer->offerer = remoteToken.empty();
-    peer->localToken = TandroWire::newToken();
-    peer->remoteToken = remoteToken;
-    if (!listen(*peer)) {
-        postDescription(std::move(callback), nullptr, kNoSocket);
+    auto entry = std::make_shared<Entry>();
+    entry->serial = m_nextSerial++;
+    entry->offerer = offered == nullptr;
+    PeerSettings settings;
+    settings.id = info.peerId;
+    settings.mediaType = info.mediaType;
+    settings.offerer = entry->offerer;
+    settings.soundServer = m_soundServer;
+    settings.microphone = m_microphone;
+    settings.speaker = m_speaker;
+    settings.testTone = m_testTone;
+    settings.microphoneOn = m_microphoneOn;
+    std::weak_ptr<Core> weak = weak_from_this();
+    const uint64_t serial = entry->serial;
+    entry->peer = std::make_shared<Peer>(std::move(settings), std::make_shared<RemoteStream>(weak, info.peerId),
+                                         [weak, serial](Peer::Event kind, const std::string& detail) {
+                                             if (auto core = weak.lock())
+                                                 core->notify(serial, kind, detail);
+                                         });
+    std::string error;
+    if (!entry->peer->start(offered, error)) {
+        log("connection to " + info.peerId + " not started: " + error);
+        postDescription(std::move(callback), nullptr, kNoPipeline);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_ending.push_back(entry->peer);
+        m_wake.notify_all();
         return nullptr;
     }
-    m_peers[peer->id] = peer;
-    auto description = std::make_shared<Tandro::_SdpAndCandidates>();
-    description->sdp = TandroWire::descriptionText(peer->localToken);
-    description->type = peer->offerer ? "offer" : "answer";
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ::getsockname(peer->listenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    description->candidates.push_back(TandroWire::candidateText(ntohs(address.sin_port)));
-    postDescription(std::move(callback), description, 0);
-    return peer;
+    entry->callback = std::move(callback);
+    m_peers[info.peerId] = entry;
+    return entry;
 }
 
-std::shared_ptr<Core::Peer> Core::find(const std::string& id)
+std::shared_ptr<Core::Entry> Core::find(const std::string& id)
 {
     auto it = m_peers.find(id);
     return it == m_peers.end() ? nullptr : it->second;
 }
 
-bool Core::listen(Peer& peer)
+void Core::endPeer(const std::shared_ptr<Entry>& entry, End how)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address = loopback(0);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
-        log(std::string("cannot listen on loopback: ") + std::strerror(errno));
-        ::close(fd);
-        return false;
-    }
-    peer.listenFd = fd;
-    return true;
-}
-
-void Core::connectNext(Peer& peer)
-{
-    while (!peer.conn && peer.nextCandidate < peer.remoteCandidates.size()) {
-        const uint16_t port = peer.remoteCandidates[peer.nextCandidate++];
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            continue;
-        sockaddr_in address = loopback(port);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
-            log("connect to 127.0.0.1:" + std::to_string(port) + " for " + peer.id + " failed: " + std::strerror(errno));
-            ::close(fd);
-            continue;
-        }
-        auto conn = std::make_unique<Connection>();
-        conn->fd = fd;
-        conn->state = Connection::State::Connecting;
-        peer.conn = std::move(conn);
-    }
-}
-
-void Core::closeConnection(std::unique_ptr<Connection>& conn, bool sayBye)
-{
-    if (!conn)
-        return;
-    // A bye cut into a half-sent frame would only garble it; closing says enough then.
-    if (sayBye && conn->state == Connection::State::Open && (conn->out.empty() || conn->out.front().offset == 0)) {
-        const std::vector<uint8_t> bye = TandroWire::emptyFrame(TandroWire::Bye);
-        (void)!::send(conn->fd, bye.data(), bye.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    }
-    ::close(conn->fd);
-    conn.reset();
-}
-
-void Core::endPeer(const std::shared_ptr<Peer>& peer, End how)
-{
-    auto it = m_peers.find(peer->id);
-    if (it != m_peers.end() && it->second == peer)
+    const std::string id = entry->peer->id();
+    auto it = m_peers.find(id);
+    if (it != m_peers.end() && it->second == entry)
         m_peers.erase(it);
-    closeConnection(peer->conn, how == End::Hangup || how == End::Silent);
-    stopWaiting(*peer);
+    entry->connected = false;
+    entry->callback = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_ending.push_back(entry->peer);
+        m_wake.notify_all();
+    }
     if (how == End::Silent || !m_observer)
         return;
     Tandro::ITandroObserver* observer = m_observer;
-    if (peer->stream) {
-        std::shared_ptr<Tandro::IMediaStream> stream = peer->stream;
+    if (entry->reported) {
+        std::shared_ptr<Tandro::IMediaStream> stream = entry->peer->stream();
         m_reports.post([observer, stream] { observer->onStreamRemoved(stream); });
     }
-    if (how == End::Remote || how == End::Failed) {
-        const std::string id = peer->id;
+    if (how == End::Remote || how == End::Failed)
         m_reports.post([observer, id] { observer->onPeerClosed(id.c_str()); });
-    }
 }
 
-void Core::stopWaiting(Peer& peer)
+void Core::notify(uint64_t serial, Peer::Event kind, const std::string& detail)
 {
-    for (auto& pending : peer.pending)
-        closeConnection(pending, false);
-    peer.pending.clear();
-    if (peer.listenFd >= 0) {
-        ::close(peer.listenFd);
-        peer.listenFd = -1;
-    }
-}
-
-bool Core::tokensMatch(const Peer& peer, const std::string& offer, const std::string& answer) const
-{
-    if (peer.offerer)
-        return offer == peer.localToken && answer == peer.remoteToken;
-    return offer == peer.remoteToken && answer == peer.localToken;
-}
-
-void Core::acceptPending(const std::shared_ptr<Peer>& shared)
-{
-    Peer& peer = *shared;
-    if (peer.remoteToken.empty())
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_stopping)
         return;
-    for (auto it = peer.pending.begin(); it != peer.pending.end();) {
-        Connection& conn = **it;
-        if (!conn.helloReceived) {
-            ++it;
-            continue;
-        }
-        const bool opened = peer.conn && peer.conn->state == Connection::State::Open;
-        if (opened || !tokensMatch(peer, conn.helloOffer, conn.helloAnswer)) {
-            if (!opened)
-                log("connection for " + peer.id + " with wrong tokens closed");
-            closeConnection(*it, false);
-            it = peer.pending.erase(it);
-            continue;
-        }
-        // An outgoing attempt still under way gives way to the accepted one.
-        closeConnection(peer.conn, false);
-        peer.conn = std::move(*it);
-        peer.pending.erase(it);
-        queue(*peer.conn, std::make_shared<const std::vector<uint8_t>>(TandroWire::emptyFrame(TandroWire::Welcome)),
-              false);
-        open(shared);
+    m_events.push_back({serial, kind, detail});
+    m_wake.notify_all();
+}
+
+void Core::handle(const Event& event)
+{
+    std::shared_ptr<Entry> entry;
+    for (const auto& candidate : m_peers) {
+        if (candidate.second->serial == event.serial)
+            entry = candidate.second;
+    }
+    if (!entry)
         return;
-    }
-}
-
-void Core::open(const std::shared_ptr<Peer>& peer)
-{
-    peer->conn->state = Connection::State::Open;
-    stopWaiting(*peer);
-    peer->stream = std::make_shared<RemoteStream>(weak_from_this(), peer->id);
-    {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_received[peer->id] = TandroControl::Received();
-    }
-    if (m_observer) {
-        Tandro::ITandroObserver* observer = m_observer;
-        std::shared_ptr<Tandro::IMediaStream> stream = peer->stream;
-        m_reports.post([observer, stream] { observer->onStreamAdded(stream); });
-    }
-}
-
-void Core::queue(Connection& conn, std::shared_ptr<const std::vector<uint8_t>> bytes, bool video)
-{
-    conn.out.push_back({std::move(bytes), 0, video});
-    if (video)
-        ++conn.queuedVideo;
-}
-
-bool Core::flush(Connection& conn)
-{
-    while (!conn.out.empty()) {
-        Chunk& chunk = conn.out.front();
-        const ssize_t sent = ::send(conn.fd, chunk.bytes->data() + chunk.offset, chunk.bytes->size() - chunk.offset,
-                                    MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        chunk.offset += size_t(sent);
-        if (chunk.offset == chunk.bytes->size()) {
-            if (chunk.video)
-                --conn.queuedVideo;
-            conn.out.pop_front();
+    const std::string id = entry->peer->id();
+    switch (event.kind) {
+    case Peer::Event::Described:
+        // The media thread describes once the last candidates are in.
+        break;
+    case Peer::Event::Connected:
+        entry->connected = true;
+        if (!entry->reported && m_observer) {
+            entry->reported = true;
+            {
+                std::lock_guard<std::mutex> lock(m_recordMutex);
+                m_received[id] = TandroControl::Received();
+            }
+            Tandro::ITandroObserver* observer = m_observer;
+            std::shared_ptr<Tandro::IMediaStream> stream = entry->peer->stream();
+            m_reports.post([observer, stream] { observer->onStreamAdded(stream); });
         }
+        break;
+    case Peer::Event::Failed:
+        log("connection to " + id + " ended: " + event.text);
+        endPeer(entry, End::Failed);
+        break;
+    case Peer::Event::RemoteBye:
+        log(id + " hung up");
+        endPeer(entry, End::Remote);
+        break;
+    case Peer::Event::Error:
+        log("connection to " + id + ": " + event.text);
+        if (entry->callback) {
+            postDescription(std::exchange(entry->callback, nullptr), nullptr, kNegotiationFailed);
+            endPeer(entry, End::Silent);
+        } else {
+            endPeer(entry, End::Failed);
+        }
+        break;
     }
-    return true;
+}
+
+void Core::describe(const std::shared_ptr<Entry>& entry)
+{
+    if (!entry->callback)
+        return;
+    auto description = std::make_shared<Tandro::_SdpAndCandidates>();
+    description->sdp = entry->peer->localDescription(description->candidates);
+    description->type = entry->offerer ? "offer" : "answer";
+    postDescription(std::exchange(entry->callback, nullptr), description, 0);
 }
 
 void Core::log(const std::string& line)
@@ -428,6 +382,109 @@ void Core::postDescription(Callback callback, std::shared_ptr<Tandro::_SdpAndCan
     if (!description)
         description = std::make_shared<Tandro::_SdpAndCandidates>();
     m_reports.post([callback = std::move(callback), description, error] { callback(description, error); });
+}
+
+void Core::run()
+{
+    using Clock = std::chrono::steady_clock;
+    auto nextPicture = Clock::now();
+    auto nextCheck = Clock::now();
+    while (!m_stopping) {
+        std::deque<Event> events;
+        std::vector<std::shared_ptr<Peer>> ending;
+        {
+            std::unique_lock<std::mutex> lock(m_queueMutex);
+            m_wake.wait_until(lock, std::min(nextPicture, nextCheck),
+                              [this] { return m_stopping || !m_events.empty() || !m_ending.empty(); });
+            if (m_stopping)
+                return;
+            events.swap(m_events);
+            ending.swap(m_ending);
+        }
+        // Peers end here, away from the callers' threads and GStreamer's own.
+        for (const auto& peer : ending)
+            peer->stop(true);
+        if (!events.empty()) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const Event& event : events)
+                handle(event);
+        }
+        const auto now = Clock::now();
+        if (now >= nextPicture) {
+            int rate = kTestPictureRate;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_generator)
+                    rate = std::clamp(m_generator->frameRate(), 1, 60);
+            }
+            sendPictures();
+            nextPicture = std::max(nextPicture + std::chrono::microseconds(1000000 / rate), now);
+        }
+        if (now >= nextCheck) {
+            checkPeers();
+            nextCheck = now + std::chrono::milliseconds(kCheckMs);
+        }
+    }
+}
+
+void Core::sendPictures()
+{
+    std::shared_ptr<Tandro::VideoFrameGeneratorInterface> generator;
+    std::vector<std::shared_ptr<Peer>> peers;
+    int width = 0;
+    int height = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& entry : m_peers) {
+            if (entry.second->peer->sendsVideo() && entry.second->remoteDescription)
+                peers.push_back(entry.second->peer);
+        }
+        generator = m_generator;
+        width = m_pictureWidth;
+        height = m_pictureHeight;
+    }
+    if (peers.empty())
+        return;
+    int rate = kTestPictureRate;
+    if (generator) {
+        width = generator->width();
+        height = generator->height();
+        rate = std::clamp(generator->frameRate(), 1, 60);
+        const int size = generator->frameSize();
+        if (width < 2 || height < 2 || width > kMaxSide || height > kMaxSide || width % 2 || height % 2
+            || size != width * height * 3 / 2)
+            return;
+        m_nv12.resize(size_t(size));
+        if (generator->copyFrame(m_nv12.data(), size) != size)
+            return;
+        m_i420.resize(size_t(size));
+        TandroPicture::nv12ToI420(m_nv12.data(), width, height, m_i420.data());
+    } else {
+        m_i420.resize(size_t(width) * size_t(height) + 2 * size_t((width + 1) / 2) * size_t((height + 1) / 2));
+        TandroPicture::drawTestPicture(m_i420.data(), width, height, m_frameNumber++);
+    }
+    for (const auto& peer : peers)
+        peer->pushPicture(m_i420.data(), width, height, rate);
+}
+
+void Core::checkPeers()
+{
+    const int64_t now = Peer::nowMs();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto entries = m_peers;
+    for (const auto& item : entries) {
+        const auto& entry = item.second;
+        if (entry->callback && entry->peer->gatheringSettled(now)) {
+            describe(entry);
+        } else if (entry->callback && entry->peer->gatheringOverdue(now)) {
+            log("gathering for " + item.first + " is slow: described with the candidates found so far");
+            describe(entry);
+        }
+        if (entry->connected && now - entry->peer->lastMediaMs() > kSilenceMs) {
+            log("no media from " + item.first + " for " + std::to_string(kSilenceMs / 1000) + " s");
+            endPeer(entry, End::Failed);
+        }
+    }
 }
 
 void Core::record(const std::string& name, std::vector<std::string> args)
@@ -463,12 +520,18 @@ TandroControl::Received Core::received(const std::string& peerId)
 
 bool Core::setTestPictureSize(int width, int height)
 {
-    if (width < 1 || height < 1 || width > TandroWire::kMaxSide || height > TandroWire::kMaxSide)
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pictureWidth = width;
     m_pictureHeight = height;
     return true;
+}
+
+void Core::setTestTone(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_testTone = on;
 }
 
 void Core::noteRenderers(const std::string& peerId, std::optional<bool> video, std::optional<bool> audio)
@@ -481,18 +544,30 @@ void Core::noteRenderers(const std::string& peerId, std::optional<bool> video, s
         r.hasAudioRender = *audio;
 }
 
-void Core::noteVideo(const std::string& peerId, int width, int height, int byteSize)
+void Core::noteVideo(const std::string& peerId, const uint8_t* i420, int width, int height, int byteSize)
 {
+    std::vector<int> bars(8);
+    const uint8_t* bottom = i420 + size_t(height - 1) * size_t(width);
+    for (int bar = 0; bar < 8; ++bar)
+        bars[size_t(bar)] = bottom[size_t((2 * bar + 1) * int64_t(width) / 16)];
+    const uint32_t number = TandroPicture::readFrameNumber(i420, width, height);
     std::lock_guard<std::mutex> lock(m_recordMutex);
     TandroControl::Received& r = m_received[peerId];
     ++r.videoFrames;
     r.lastWidth = width;
     r.lastHeight = height;
     r.lastByteSize = byteSize;
+    r.lastFrameNumber = number;
+    r.lastBarLuma = std::move(bars);
 }
 
-void Core::noteAudio(const std::string& peerId)
+void Core::noteAudio(const std::string& peerId, const int16_t* samples, int count)
 {
+    int peak = 0;
+    for (int i = 0; i < count; ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    ++m_received[peerId].audioBlocks;
+    TandroControl::Received& r = m_received[peerId];
+    ++r.audioBlocks;
+    r.lastAudioPeak = peak;
 }

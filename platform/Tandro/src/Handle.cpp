@@ -1,10 +1,34 @@
 #include "Handle.h"
 
+#include <gst/gst.h>
+
 #include <atomic>
+#include <mutex>
 
 namespace {
 
 std::atomic<bool> s_createFails{false};
+
+// GStreamer once per process, and every element a connection is made of.
+bool mediaStackReady()
+{
+    static bool ready = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return;
+        for (const char* name : {"webrtcbin", "nicesrc", "dtlssrtpenc", "rtpbin", "appsrc", "appsink", "vp8enc",
+                                 "vp8dec", "rtpvp8pay", "rtpvp8depay", "opusenc", "opusdec", "rtpopuspay",
+                                 "rtpopusdepay", "audiotestsrc", "videoconvert", "audioconvert", "audioresample"}) {
+            GstElementFactory* factory = gst_element_factory_find(name);
+            if (!factory)
+                return;
+            gst_object_unref(factory);
+        }
+        ready = true;
+    });
+    return ready;
+}
 
 } // namespace
 
@@ -12,7 +36,7 @@ namespace Tandro {
 
 std::shared_ptr<ITandro> ITandro::create(ITandroObserver* observer)
 {
-    if (s_createFails)
+    if (s_createFails || !mediaStackReady())
         return nullptr;
     auto core = std::make_shared<Core>(observer);
     if (!core->start())

@@ -1,7 +1,6 @@
 #include "Picture.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace TandroPicture {
@@ -10,8 +9,14 @@ namespace {
 
 const uint8_t kBarU[8] = {128, 16, 166, 54, 202, 90, 240, 128};
 const uint8_t kBarV[8] = {128, 146, 16, 34, 222, 240, 110, 128};
+constexpr int kCounterBits = 16;
 
 } // namespace
+
+int counterSide(int width)
+{
+    return std::max(1, width / (kCounterBits + 8));
+}
 
 void drawTestPicture(uint8_t* i420, int width, int height, uint32_t frameNumber)
 {
@@ -39,12 +44,27 @@ void drawTestPicture(uint8_t* i420, int width, int height, uint32_t frameNumber)
     const int side = std::max(1, std::min(width, height) / 8);
     const int span = std::max(1, width - side);
     const int left = int((uint64_t(frameNumber) * 8) % uint64_t(span));
-    const int top = std::max(1, height / 4 - side / 2);
+    const int counter = counterSide(width);
+    const int top = std::max(counter + 1, height / 4 - side / 2);
     for (int row = top; row < std::min(height / 2, top + side); ++row)
         std::memset(y + size_t(row) * size_t(width) + size_t(left), 250, size_t(std::min(side, width - left)));
-    const uint8_t number[4] = {uint8_t(frameNumber >> 24), uint8_t(frameNumber >> 16), uint8_t(frameNumber >> 8),
-                               uint8_t(frameNumber)};
-    std::memcpy(y, number, size_t(std::min(width, 4)));
+    for (int bit = 0; bit < kCounterBits && (bit + 1) * counter <= width; ++bit) {
+        const uint8_t luma = (frameNumber >> (kCounterBits - 1 - bit)) & 1 ? 235 : 16;
+        for (int row = 0; row < std::min(counter, height); ++row)
+            std::memset(y + size_t(row) * size_t(width) + size_t(bit * counter), luma, size_t(counter));
+    }
+}
+
+uint32_t readFrameNumber(const uint8_t* i420, int width, int height)
+{
+    const int counter = counterSide(width);
+    uint32_t number = 0;
+    for (int bit = 0; bit < kCounterBits; ++bit) {
+        const int x = bit * counter + counter / 2;
+        const int row = std::min(counter / 2, height - 1);
+        number = (number << 1) | (x < width && i420[size_t(row) * size_t(width) + size_t(x)] > 128 ? 1 : 0);
+    }
+    return number;
 }
 
 void nv12ToI420(const uint8_t* nv12, int width, int height, uint8_t* i420)
@@ -61,11 +81,35 @@ void nv12ToI420(const uint8_t* nv12, int width, int height, uint8_t* i420)
     }
 }
 
-void tone(int16_t* samples, int frames, uint64_t& index)
+namespace {
+
+template <typename From, typename To>
+void copyRows(From from, int fromStride, To to, int toStride, int bytes, int rows)
 {
-    const double step = 2.0 * M_PI * 440.0 / kToneRate;
-    for (int i = 0; i < frames; ++i, ++index)
-        samples[i] = int16_t(std::lround(8000.0 * std::sin(step * double(index % kToneRate))));
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(to + size_t(row) * size_t(toStride), from + size_t(row) * size_t(fromStride), size_t(bytes));
+}
+
+} // namespace
+
+void packedToPlanes(const uint8_t* i420, int width, int height, uint8_t* const planes[3], const int strides[3])
+{
+    const int cw = (width + 1) / 2;
+    const int ch = (height + 1) / 2;
+    copyRows(i420, width, planes[0], strides[0], width, height);
+    const uint8_t* u = i420 + size_t(width) * size_t(height);
+    copyRows(u, cw, planes[1], strides[1], cw, ch);
+    copyRows(u + size_t(cw) * size_t(ch), cw, planes[2], strides[2], cw, ch);
+}
+
+void planesToPacked(const uint8_t* const planes[3], const int strides[3], int width, int height, uint8_t* i420)
+{
+    const int cw = (width + 1) / 2;
+    const int ch = (height + 1) / 2;
+    copyRows(planes[0], strides[0], i420, width, width, height);
+    uint8_t* u = i420 + size_t(width) * size_t(height);
+    copyRows(planes[1], strides[1], u, cw, cw, ch);
+    copyRows(planes[2], strides[2], u + size_t(cw) * size_t(ch), cw, cw, ch);
 }
 
 } // namespace TandroPicture

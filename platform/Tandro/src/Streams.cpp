@@ -2,6 +2,8 @@
 
 #include "Core.h"
 
+#include <gst/gst.h>
+
 StreamBase::StreamBase(std::weak_ptr<Core> core)
     : m_core(std::move(core))
 {
@@ -12,6 +14,7 @@ void StreamBase::setEnabled(bool enabled)
     if (auto core = m_core.lock())
         core->record("stream.setEnabled", {id(), enabled ? "true" : "false"});
     m_enabled = enabled;
+    switched(enabled);
 }
 
 LocalStream::LocalStream(std::weak_ptr<Core> core)
@@ -31,10 +34,22 @@ void LocalStream::setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface>)
         core->record("stream.setAudioRender", {id()});
 }
 
+void LocalStream::switched(bool enabled)
+{
+    if (auto core = m_core.lock())
+        core->setMicrophoneOn(enabled);
+}
+
 RemoteStream::RemoteStream(std::weak_ptr<Core> core, std::string peerId)
     : StreamBase(std::move(core))
     , m_id(std::move(peerId))
 {
+}
+
+RemoteStream::~RemoteStream()
+{
+    if (m_speakerVolume)
+        gst_object_unref(m_speakerVolume);
 }
 
 void RemoteStream::setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface> renderer)
@@ -57,23 +72,46 @@ void RemoteStream::setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface> 
     m_audio = std::move(renderer);
 }
 
-void RemoteStream::deliver(const TandroWire::Frame& frame)
+void RemoteStream::setSpeakerVolume(GstElement* volume)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_speakerVolume)
+        gst_object_unref(m_speakerVolume);
+    m_speakerVolume = GST_ELEMENT(gst_object_ref(volume));
+    g_object_set(m_speakerVolume, "mute", !m_enabled.load(), nullptr);
+}
+
+void RemoteStream::switched(bool enabled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_speakerVolume)
+        g_object_set(m_speakerVolume, "mute", !enabled, nullptr);
+}
+
+void RemoteStream::deliverVideo(const uint8_t* i420, int width, int height, int byteSize)
 {
     std::shared_ptr<Tandro::VideoRenderInterface> video;
-    std::shared_ptr<Tandro::AudioRenderInterface> audio;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         video = m_video;
+    }
+    if (!video)
+        return;
+    video->render(i420, width, height, byteSize, 0);
+    if (auto core = m_core.lock())
+        core->noteVideo(m_id, i420, width, height, byteSize);
+}
+
+void RemoteStream::deliverAudio(const void* samples, int sampleRate, int channels, int frames)
+{
+    std::shared_ptr<Tandro::AudioRenderInterface> audio;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
         audio = m_audio;
     }
-    auto core = m_core.lock();
-    if (frame.type == TandroWire::Video && video) {
-        video->render(frame.payload.data(), frame.width, frame.height, int(frame.payload.size()), 0);
-        if (core)
-            core->noteVideo(m_id, frame.width, frame.height, int(frame.payload.size()));
-    } else if (frame.type == TandroWire::Audio && audio && m_enabled) {
-        audio->onAudioData(frame.payload.data(), 16, frame.sampleRate, frame.channels, frame.frames);
-        if (core)
-            core->noteAudio(m_id);
-    }
+    if (!audio || !m_enabled)
+        return;
+    audio->onAudioData(samples, 16, sampleRate, channels, frames);
+    if (auto core = m_core.lock())
+        core->noteAudio(m_id, static_cast<const int16_t*>(samples), frames * channels);
 }

@@ -1,16 +1,19 @@
 'use strict';
 // Virtual viewers: any person of a room can take part in co-hosting's media
-// chat as a viewer's client does. A viewer speaks the media-chat library's
-// texts and framing (platform/Tandro/include/ITandro.h) over loopback:
-//   - on command it offers a connection ("speak_message" event "offer",
-//     type "audiovideo" or "audio", data {"sdp"}), its candidate before or
-//     after the offer; the answering side connects to that candidate;
-//   - an offer it receives is answered (data {"sdp"}) and it connects to the
-//     offer's candidate;
-//   - once both tokens are exchanged, it sends a test picture of its size at
-//     15 per second (when its connection carries video) and a 48 kHz tone in
-//     10 ms blocks, and counts what it receives;
-//   - on command it closes its media (a bye, then the connection ends);
+// chat as a viewer's client does, over real WebRTC (a browser's own stack,
+// through @roamhq/wrtc). A viewer:
+//   - on command offers a connection ("speak_message" event "offer", type
+//     "audiovideo" or "audio", data {"sdp"}), its candidates before or after
+//     the offer, each a "speak_message" with an empty event and the ICE
+//     candidate line as data;
+//   - answers an offer it receives (data {"sdp"}), the answer before its
+//     candidates; candidates that come before the offer wait for it;
+//   - once connected, sends a test picture of its size at 15 per second (when
+//     its connection carries video) and a 48 kHz tone in 10 ms blocks, and
+//     counts what it receives (pictures, their size and frame counter, sound
+//     blocks and their loudness);
+//   - on command closes its media, or vanishes: stops sending anything and
+//     keeps its connection silent, as a client whose network went away;
 //   - on an "accept_speak" naming it, unless told to wait, it sends
 //     "flash_speak_published" and offers the accepted type to the presenter
 //     ("publisherId"); on a "hangup_interaction" naming it, it closes its
@@ -18,59 +21,38 @@
 //     "hangup_interaction".
 // Every "speak_message" it sends or receives is kept in order.
 
-const crypto = require('node:crypto');
-const net = require('node:net');
+const wrtc = require('@roamhq/wrtc');
 
-const PREFIX = 'TANDRO/1 ';
-const CANDIDATE_PREFIX = 'TANDRO/1 candidate ';
-const HEADER = 8;
-const MAX_SIDE = 4096;
-const MAX_AUDIO_FRAMES = 4800;
-const TYPE = { hello: 1, welcome: 2, video: 3, audio: 4, bye: 5 };
+const { RTCVideoSource, RTCVideoSink, RTCAudioSource, RTCAudioSink } = wrtc.nonstandard;
 const TONE_RATE = 48000;
 const TONE_BLOCK = TONE_RATE / 100;
 const PICTURE_RATE = 15;
+const COUNTER_BITS = 16;
 const BAR_Y = [235, 210, 170, 145, 106, 81, 41, 16];
 const BAR_U = [128, 16, 166, 54, 202, 90, 240, 128];
 const BAR_V = [128, 146, 16, 34, 222, 240, 110, 128];
+// Longest description and candidate taken from the room.
+const MAX_DESCRIPTION = 64 * 1024;
+const MAX_CANDIDATE = 1024;
+// Sound blocks over which the loudness heard now is taken (half a second).
+const RECENT_BLOCKS = 50;
+// A connection whose media stops for this long is taken as gone.
+const SILENCE_MS = 4000;
 
 const i420Size = (w, h) => w * h + 2 * Math.ceil(w / 2) * Math.ceil(h / 2);
+const counterSide = (w) => Math.max(1, Math.floor(w / (COUNTER_BITS + 8)));
 
-function parseDescription(text) {
-  if (typeof text !== 'string' || !text.startsWith(PREFIX)) return null;
-  const token = text.slice(PREFIX.length);
-  return /^[0-9a-f]{32}$/.test(token) ? token : null;
-}
-
-// The port of a loopback candidate, or null.
-function parseCandidate(text) {
-  if (typeof text !== 'string' || !text.startsWith(CANDIDATE_PREFIX)) return null;
-  const m = /^127\.0\.0\.1 ([0-9]{1,5})$/.exec(text.slice(CANDIDATE_PREFIX.length));
-  const port = m ? Number(m[1]) : 0;
-  return port >= 1 && port <= 65535 ? port : null;
-}
-
-function frame(type, payload = Buffer.alloc(0)) {
-  const head = Buffer.alloc(HEADER);
-  head.write('TD', 0, 'latin1');
-  head[2] = type;
-  head.writeUInt32BE(payload.length, 4);
-  return Buffer.concat([head, payload]);
-}
-
-// Colour bars, a light block moving along the upper half, the frame number
-// big-endian in the first four luma bytes.
+// Packed I420: colour bars, a light block moving along the upper half, and
+// the frame number's 16 low bits as light and dark cells along the top (as
+// the presenter's media-chat library draws its own test picture).
 function testPicture(w, h, n) {
   const cw = Math.ceil(w / 2);
   const ch = Math.ceil(h / 2);
-  const out = Buffer.alloc(4 + i420Size(w, h));
-  out.writeUInt16BE(w, 0);
-  out.writeUInt16BE(h, 2);
-  const y = 4;
-  const u = y + w * h;
+  const out = Buffer.alloc(i420Size(w, h));
+  const u = w * h;
   const v = u + cw * ch;
-  for (let x = 0; x < w; x += 1) out[y + x] = BAR_Y[Math.floor((x * 8) / w)];
-  for (let row = 1; row < h; row += 1) out.copy(out, y + row * w, y, y + w);
+  for (let x = 0; x < w; x += 1) out[x] = BAR_Y[Math.floor((x * 8) / w)];
+  for (let row = 1; row < h; row += 1) out.copy(out, row * w, 0, w);
   for (let x = 0; x < cw; x += 1) {
     const bar = Math.min(7, Math.floor((2 * x * 8) / w));
     out[u + x] = BAR_U[bar];
@@ -81,72 +63,39 @@ function testPicture(w, h, n) {
     out.copy(out, v + row * cw, v, v + cw);
   }
   const side = Math.max(1, Math.floor(Math.min(w, h) / 8));
+  const counter = counterSide(w);
   const left = (n * 8) % Math.max(1, w - side);
-  const top = Math.max(1, Math.floor(h / 4) - Math.floor(side / 2));
+  const top = Math.max(counter + 1, Math.floor(h / 4) - Math.floor(side / 2));
   for (let row = top; row < Math.min(Math.floor(h / 2), top + side); row += 1) {
-    out.fill(250, y + row * w + left, y + row * w + Math.min(w, left + side));
+    out.fill(250, row * w + left, row * w + Math.min(w, left + side));
   }
-  const number = Buffer.alloc(4);
-  number.writeUInt32BE(n >>> 0, 0);
-  number.copy(out, y, 0, Math.min(4, w));
-  return frame(TYPE.video, out);
+  for (let bit = 0; bit < COUNTER_BITS && (bit + 1) * counter <= w; bit += 1) {
+    const luma = (n >> (COUNTER_BITS - 1 - bit)) & 1 ? 235 : 16;
+    for (let row = 0; row < Math.min(counter, h); row += 1) {
+      out.fill(luma, row * w + bit * counter, row * w + (bit + 1) * counter);
+    }
+  }
+  return out;
+}
+
+// The frame counter of a received test picture (luma plane first).
+function frameNumberOf(luma, w, h) {
+  const counter = counterSide(w);
+  const row = Math.min(Math.floor(counter / 2), h - 1);
+  let n = 0;
+  for (let bit = 0; bit < COUNTER_BITS; bit += 1) {
+    const x = bit * counter + Math.floor(counter / 2);
+    n = n * 2 + (x < w && luma[row * w + x] > 128 ? 1 : 0);
+  }
+  return n;
 }
 
 function toneBlock(index) {
-  const out = Buffer.alloc(8 + TONE_BLOCK * 2);
-  out.writeUInt32BE(TONE_RATE, 0);
-  out[4] = 1;
-  out[5] = 16;
-  out.writeUInt16BE(TONE_BLOCK, 6);
+  const samples = new Int16Array(TONE_BLOCK);
   for (let i = 0; i < TONE_BLOCK; i += 1) {
-    const s = Math.round(8000 * Math.sin((2 * Math.PI * 440 * ((index + i) % TONE_RATE)) / TONE_RATE));
-    out.writeInt16LE(s, 8 + 2 * i);
+    samples[i] = Math.round(8000 * Math.sin((2 * Math.PI * 440 * ((index + i) % TONE_RATE)) / TONE_RATE));
   }
-  return frame(TYPE.audio, out);
-}
-
-// Cuts a connection's bytes into frames; each header is checked before its
-// payload is awaited, and a bad one ends the connection.
-class FrameReader {
-  constructor() {
-    this.buffer = Buffer.alloc(0);
-  }
-
-  // The complete frames, or null when a header breaks the rules.
-  feed(chunk) {
-    this.buffer = this.buffer.length ? Buffer.concat([this.buffer, chunk]) : chunk;
-    const frames = [];
-    for (;;) {
-      if (this.buffer.length < HEADER) return frames;
-      const b = this.buffer;
-      if (b[0] !== 0x54 || b[1] !== 0x44 || b[3] !== 0) return null;
-      const type = b[2];
-      const length = b.readUInt32BE(4);
-      const sub = type === TYPE.video ? 4 : type === TYPE.audio ? 8 : 0;
-      if (type === TYPE.hello && length !== 65) return null;
-      if ((type === TYPE.welcome || type === TYPE.bye) && length !== 0) return null;
-      if (type < TYPE.hello || type > TYPE.bye) return null;
-      if (sub && length < sub) return null;
-      if (sub && b.length < HEADER + sub) return frames;
-      const f = { type };
-      if (type === TYPE.video) {
-        f.width = b.readUInt16BE(HEADER);
-        f.height = b.readUInt16BE(HEADER + 2);
-        if (f.width < 1 || f.height < 1 || f.width > MAX_SIDE || f.height > MAX_SIDE) return null;
-        if (length !== 4 + i420Size(f.width, f.height)) return null;
-      } else if (type === TYPE.audio) {
-        const rate = b.readUInt32BE(HEADER);
-        const channels = b[HEADER + 4];
-        const frames16 = b.readUInt16BE(HEADER + 6);
-        if (rate < 8000 || rate > 192000 || channels < 1 || channels > 2 || b[HEADER + 5] !== 16
-            || frames16 < 1 || frames16 > MAX_AUDIO_FRAMES || length !== 8 + frames16 * channels * 2) return null;
-      }
-      if (b.length < HEADER + length) return frames;
-      f.payload = b.subarray(HEADER + sub, HEADER + length);
-      frames.push(f);
-      this.buffer = b.subarray(HEADER + length);
-    }
-  }
+  return samples;
 }
 
 // A delivered value as an object: JSON text is parsed; anything else is null.
@@ -158,10 +107,12 @@ function parseValue(payload) {
   return m && typeof m === 'object' && !Array.isArray(m) ? m : null;
 }
 
-const tokenPair = (text) => {
-  const [offer, answer] = text.split(' ');
-  return { offer, answer };
-};
+// The first media line's id of a description: every candidate belongs to it,
+// the connection being bundled.
+function firstMid(sdp) {
+  const m = /^a=mid:(\S+)/m.exec(sdp);
+  return m ? m[1] : '0';
+}
 
 class Viewer {
   constructor(service, roomId, personId) {
@@ -172,12 +123,15 @@ class Viewer {
     this.acceptance = null; // the last "accept_speak" that named this viewer
     this.messages = [];
     this.session = null;
-    this.early = new Map(); // peer id -> ports of candidates that came before its offer
+    this.early = new Map(); // peer id -> candidate lines that came before its offer
     this.resetCounts();
   }
 
   resetCounts() {
-    this.counts = { framesReceived: 0, lastSize: null, audioBlocksReceived: 0, framesSent: 0, audioBlocksSent: 0 };
+    this.counts = {
+      framesReceived: 0, lastSize: null, lastFrameNumber: null, audioBlocksReceived: 0, audioPeak: 0,
+      loudestPeak: 0, framesSent: 0, audioBlocksSent: 0,
+    };
     this.closedBy = null;
   }
 
@@ -214,44 +168,97 @@ class Viewer {
     this.service.realtime.sendAs(this.roomId, person, 'speak_message', value);
   }
 
-  async listen(session) {
-    session.server = net.createServer((socket) => this.accepted(session, socket));
-    await new Promise((resolve, reject) => {
-      session.server.once('error', reject);
-      session.server.listen(0, '127.0.0.1', resolve);
-    });
-    return `${CANDIDATE_PREFIX}127.0.0.1 ${session.server.address().port}`;
-  }
-
+  // A new connection with this viewer's picture and tone on it.
   newSession(peer, offerer, type, width, height) {
     this.closeMedia(null);
     this.resetCounts();
-    this.session = {
-      peer, offerer, type, width, height,
-      token: crypto.randomBytes(16).toString('hex'),
-      remoteToken: null,
-      server: null,
-      sockets: new Set(),
-      waiting: [], // accepted connections whose hello waits for the remote token
-      socket: null,
+    const pc = new wrtc.RTCPeerConnection({ bundlePolicy: 'max-bundle', iceServers: [] });
+    const session = {
+      peer, offerer, type, width, height, pc,
       open: false,
+      remoteSet: false,
+      pending: [], // candidates that wait for the remote description
+      candidates: [],
+      gathered: null,
       timers: [],
-      candidates: [], // ports of the offer's candidates (when answering)
-      connecting: false,
+      sinks: [],
+      sources: [],
       frameNumber: 0,
       toneIndex: 0,
+      lastMedia: 0,
+      peaks: [], // of the latest sound blocks received
     };
-    return this.session;
+    session.gathered = new Promise((resolve) => {
+      pc.onicecandidate = (e) => {
+        if (e.candidate && e.candidate.candidate) session.candidates.push(e.candidate.candidate);
+        else resolve();
+      };
+    });
+    const audio = new RTCAudioSource();
+    session.sources.push({ audio });
+    pc.addTrack(audio.createTrack());
+    if (type === 'audiovideo') {
+      const video = new RTCVideoSource();
+      session.sources.push({ video });
+      pc.addTrack(video.createTrack());
+    } else {
+      // Pictures are still welcome.
+      pc.addTransceiver('video', { direction: 'recvonly' });
+    }
+    pc.ontrack = (e) => this.receive(session, e.track);
+    const changed = () => {
+      if (session !== this.session) return;
+      const state = pc.connectionState;
+      if (state === 'connected' && !session.open) this.opened(session);
+      else if (session.open && ['disconnected', 'failed', 'closed'].includes(state)) this.ended(session, 'remote');
+    };
+    pc.onconnectionstatechange = changed;
+    pc.oniceconnectionstatechange = () => {
+      if (session === this.session && session.open && ['disconnected', 'failed', 'closed'].includes(pc.iceConnectionState)) {
+        this.ended(session, 'remote');
+      }
+    };
+    this.session = session;
+    return session;
+  }
+
+  receive(session, track) {
+    if (track.kind === 'video') {
+      const sink = new RTCVideoSink(track);
+      sink.onframe = ({ frame }) => {
+        if (session !== this.session) return;
+        this.counts.framesReceived += 1;
+        this.counts.lastSize = { width: frame.width, height: frame.height };
+        this.counts.lastFrameNumber = frameNumberOf(frame.data, frame.width, frame.height);
+      };
+      session.sinks.push(sink);
+    } else if (track.kind === 'audio') {
+      const sink = new RTCAudioSink(track);
+      sink.ondata = ({ samples }) => {
+        if (session !== this.session) return;
+        let peak = 0;
+        for (let i = 0; i < samples.length; i += 1) peak = Math.max(peak, Math.abs(samples[i]));
+        this.counts.audioBlocksReceived += 1;
+        session.peaks.push(peak);
+        if (session.peaks.length > RECENT_BLOCKS) session.peaks.shift();
+        this.counts.audioPeak = Math.max(...session.peaks);
+        this.counts.loudestPeak = Math.max(this.counts.loudestPeak, peak);
+      };
+      session.sinks.push(sink);
+    }
   }
 
   async offer({ to, type = 'audiovideo', candidates = 'before', width = this.options.width,
     height = this.options.height }) {
     const session = this.newSession(to, true, type, width, height);
-    const candidate = await this.listen(session);
-    const description = JSON.stringify({ sdp: PREFIX + session.token });
-    if (candidates === 'before') this.send(to, '', candidate, type);
+    const offer = await session.pc.createOffer();
+    await session.pc.setLocalDescription(offer);
+    await session.gathered;
+    if (session !== this.session) return;
+    const description = JSON.stringify({ sdp: session.pc.localDescription.sdp });
+    if (candidates === 'before') for (const c of session.candidates) this.send(to, '', c, type);
     this.send(to, 'offer', description, type);
-    if (candidates !== 'before') this.send(to, '', candidate, type);
+    if (candidates !== 'before') for (const c of session.candidates) this.send(to, '', c, type);
   }
 
   // The presenter accepted this viewer's request to speak.
@@ -301,180 +308,131 @@ class Viewer {
         const parsed = JSON.parse(data);
         if (parsed && typeof parsed.sdp === 'string') sdp = parsed.sdp;
       } catch { /* the description as plain text */ }
+      if (sdp.length > MAX_DESCRIPTION || !sdp.startsWith('v=0')) return;
+    } else if (data.length > MAX_CANDIDATE || !/^(a=)?candidate:/.test(data)) {
+      return;
     }
     const s = this.session;
     if (event === 'offer') {
       if (!this.options.answerOffers) return;
-      const remote = parseDescription(sdp);
-      if (!remote) return;
       const session = this.newSession(from, false, this.options.answerType, this.options.width, this.options.height);
-      session.remoteToken = remote;
-      session.candidates.push(...(this.early.get(from) || []));
+      await session.pc.setRemoteDescription({ type: 'offer', sdp });
+      this.remoteSet(session, [...(this.early.get(from) || [])]);
       this.early.delete(from);
-      const candidate = await this.listen(session);
-      this.send(from, 'answer', JSON.stringify({ sdp: PREFIX + session.token }), session.type);
-      this.send(from, '', candidate, session.type);
-      this.connectNext(session);
+      const answer = await session.pc.createAnswer();
+      await session.pc.setLocalDescription(answer);
+      await session.gathered;
+      if (session !== this.session) return;
+      this.send(from, 'answer', JSON.stringify({ sdp: session.pc.localDescription.sdp }), session.type);
+      for (const c of session.candidates) this.send(from, '', c, session.type);
       return;
     }
     if (!s || s.peer !== from) {
-      const port = event === '' ? parseCandidate(data) : null;
-      if (port) this.early.set(from, [...(this.early.get(from) || []), port]);
+      if (event === '') this.early.set(from, [...(this.early.get(from) || []), data]);
       return;
     }
     if (event === '') {
-      const port = parseCandidate(data);
-      if (port && !s.offerer) {
-        s.candidates.push(port);
-        this.connectNext(s);
-      }
+      if (s.remoteSet) await this.addCandidate(s, data);
+      else s.pending.push(data);
       return;
     }
-    if (s.offerer && !s.remoteToken) {
-      s.remoteToken = parseDescription(sdp);
-      for (const waiting of s.waiting.splice(0)) this.checkHello(s, waiting.socket, waiting.tokens);
+    if (s.offerer && !s.remoteSet) {
+      await s.pc.setRemoteDescription({ type: 'answer', sdp });
+      this.remoteSet(s, s.pending.splice(0));
     }
   }
 
-  // The answering side connects to the offer's candidates, one at a time.
-  connectNext(session) {
-    if (session !== this.session || session.connecting || session.socket || !session.remoteToken) return;
-    const port = session.candidates.shift();
-    if (!port) return;
-    session.connecting = true;
-    const socket = net.connect({ host: '127.0.0.1', port });
-    session.sockets.add(socket);
-    socket.once('connect', () => {
-      session.connecting = false;
-      session.socket = socket;
-      socket.write(frame(TYPE.hello, Buffer.from(`${session.remoteToken} ${session.token}`, 'latin1')));
-    });
-    socket.once('error', () => {
-      if (session.socket === socket) return;
-      session.connecting = false;
-      this.connectNext(session);
-    });
-    this.read(session, socket, (f) => {
-      if (f.type !== TYPE.welcome || session.open) return false;
-      this.opened(session, socket);
-      return true;
-    });
+  remoteSet(session, waiting) {
+    session.remoteSet = true;
+    session.mid = firstMid(session.pc.remoteDescription.sdp);
+    for (const c of waiting) this.addCandidate(session, c).catch(() => {});
   }
 
-  accepted(session, socket) {
-    session.sockets.add(socket);
-    socket.on('error', () => {});
-    this.read(session, socket, (f) => {
-      if (f.type !== TYPE.hello || session.open) return false;
-      const tokens = tokenPair(f.payload.toString('latin1'));
-      if (!session.remoteToken) {
-        session.waiting.push({ socket, tokens });
-        return true;
-      }
-      return this.checkHello(session, socket, tokens);
-    });
+  addCandidate(session, line) {
+    const candidate = line.startsWith('a=') ? line.slice(2) : line;
+    return session.pc.addIceCandidate({ candidate, sdpMid: session.mid, sdpMLineIndex: 0 }).catch(() => {});
   }
 
-  checkHello(session, socket, tokens) {
-    const ok = session.offerer
-      ? tokens.offer === session.token && tokens.answer === session.remoteToken
-      : tokens.offer === session.remoteToken && tokens.answer === session.token;
-    if (!ok || session.open) {
-      socket.destroy();
-      return false;
-    }
-    socket.write(frame(TYPE.welcome));
-    this.opened(session, socket);
-    return true;
-  }
-
-  // Reads frames; before the connection opens, the handshake hook takes them.
-  read(session, socket, handshake) {
-    const reader = new FrameReader();
-    socket.on('data', (chunk) => {
-      const frames = reader.feed(chunk);
-      if (frames === null) {
-        socket.destroy();
-        return;
-      }
-      for (const f of frames) {
-        if (session.socket !== socket || !session.open) {
-          if (!handshake(f)) {
-            socket.destroy();
-            return;
-          }
-          continue;
-        }
-        if (f.type === TYPE.video) {
-          this.counts.framesReceived += 1;
-          this.counts.lastSize = { width: f.width, height: f.height };
-        } else if (f.type === TYPE.audio) {
-          this.counts.audioBlocksReceived += 1;
-        } else if (f.type === TYPE.bye) {
-          this.ended(session, 'remote');
-          return;
-        }
-      }
-    });
-    socket.on('close', () => {
-      if (session.socket === socket && session.open) this.ended(session, 'remote');
-    });
-  }
-
-  opened(session, socket) {
-    if (session !== this.session) {
-      socket.destroy();
-      return;
-    }
-    session.socket = socket;
+  opened(session) {
     session.open = true;
-    if (session.server) session.server.close();
-    for (const other of session.sockets) if (other !== socket) other.destroy();
-    if (session.type === 'audiovideo') {
-      session.timers.push(setInterval(() => {
-        if (socket.writableLength > 2 * i420Size(session.width, session.height)) return;
-        socket.write(testPicture(session.width, session.height, session.frameNumber));
-        session.frameNumber += 1;
-        this.counts.framesSent += 1;
-      }, Math.round(1000 / PICTURE_RATE)));
-    }
+    session.lastMedia = Date.now();
+    // The other side's goodbye is its packets stopping (the sound sink plays
+    // silence on its own, so the packet count tells).
+    session.packets = 0;
     session.timers.push(setInterval(() => {
-      socket.write(toneBlock(session.toneIndex));
-      session.toneIndex += TONE_BLOCK;
-      this.counts.audioBlocksSent += 1;
-    }, 10));
+      session.pc.getStats().then((report) => {
+        let packets = 0;
+        report.forEach((r) => { if (r.type === 'inbound-rtp') packets += r.packetsReceived || 0; });
+        if (packets !== session.packets) {
+          session.packets = packets;
+          session.lastMedia = Date.now();
+        } else if (session.open && Date.now() - session.lastMedia > SILENCE_MS) {
+          this.ended(session, 'remote');
+        }
+      }).catch(() => {});
+    }, 500));
+    for (const source of session.sources) {
+      if (source.video) {
+        session.timers.push(setInterval(() => {
+          const { width, height } = session;
+          source.video.onFrame({ width, height, data: new Uint8ClampedArray(testPicture(width, height, session.frameNumber)) });
+          session.frameNumber += 1;
+          this.counts.framesSent += 1;
+        }, Math.round(1000 / PICTURE_RATE)));
+      } else if (source.audio) {
+        session.timers.push(setInterval(() => {
+          source.audio.onData({
+            samples: toneBlock(session.toneIndex), sampleRate: TONE_RATE, bitsPerSample: 16, channelCount: 1,
+            numberOfFrames: TONE_BLOCK,
+          });
+          session.toneIndex += TONE_BLOCK;
+          this.counts.audioBlocksSent += 1;
+        }, 10));
+      }
+    }
   }
 
   ended(session, by) {
     if (session === this.session && session.open) this.closedBy = by;
     this.stop(session);
+    if (session === this.session) this.session = null;
   }
 
   stop(session) {
     session.open = false;
     for (const t of session.timers) clearInterval(t);
     session.timers = [];
-    for (const socket of session.sockets) socket.destroy();
-    if (session.server) session.server.close();
+    for (const sink of session.sinks) sink.stop();
+    session.sinks = [];
+    for (const sender of session.pc.getSenders()) if (sender.track) sender.track.stop();
+    session.sources = [];
+    session.pc.onconnectionstatechange = null;
+    session.pc.oniceconnectionstatechange = null;
+    session.pc.close();
   }
 
   fail() {
     if (this.session) this.ended(this.session, 'failed');
   }
 
-  // Ends this viewer's media: a bye on an open connection, then the close.
+  // Stops sending pictures and sound without closing the connection, as a
+  // client whose network went away.
+  vanish() {
+    const s = this.session;
+    if (!s) return;
+    for (const t of s.timers) clearInterval(t);
+    s.timers = [];
+    for (const sink of s.sinks) sink.stop();
+    s.sinks = [];
+    this.closedBy = 'vanished';
+  }
+
+  // Ends this viewer's media.
   closeMedia(by = 'viewer') {
     const s = this.session;
     if (!s) return;
-    if (s.open && s.socket) {
-      s.socket.end(frame(TYPE.bye));
-      this.closedBy = by;
-    }
-    s.open = false;
-    for (const t of s.timers) clearInterval(t);
-    s.timers = [];
-    for (const socket of s.sockets) if (socket !== s.socket) socket.destroy();
-    if (s.server) s.server.close();
+    if (s.open) this.closedBy = by;
+    this.stop(s);
     this.session = null;
   }
 }
@@ -512,4 +470,4 @@ class Viewers {
   }
 }
 
-module.exports = { Viewers, FrameReader, parseCandidate, parseDescription, testPicture, i420Size };
+module.exports = { Viewers, testPicture, frameNumberOf, i420Size };

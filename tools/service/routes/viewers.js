@@ -3,7 +3,11 @@
 // /_test/rooms/<roomId>/people/<id>/viewer:
 //   GET  .../viewer         {id, speaker, peer, role, type, connected, closedBy,
 //                           framesReceived, lastSize {width, height} | null,
-//                           audioBlocksReceived, framesSent, audioBlocksSent,
+//                           lastFrameNumber (the counter of the last picture
+//                           received, read as the test picture carries it),
+//                           audioBlocksReceived, audioPeak (the peak sample
+//                           of the last half second), loudestPeak, framesSent,
+//                           audioBlocksSent,
 //                           messages [{direction "sent"|"received", peer,
 //                           event, type, data}] in order, accepted: the last
 //                           "accept_speak" value that named it | null}
@@ -15,6 +19,7 @@
 //                           "after"), width?, height?}: offers a connection to
 //                           the user "to"
 //   POST .../viewer/close   closes the viewer's media
+//   POST .../viewer/vanish  stops sending anything, the connection left silent
 //   POST .../viewer/hangup  closes the viewer's media and sends
 //                           "hangup_interaction" to the room
 // Each POST answers {ok, viewer}; refusals {ok: false, error} with 400 (bad
@@ -93,6 +98,10 @@ module.exports = function register(service) {
   }));
   r.post(path('/close'), answer((viewer) => {
     viewer.closeMedia();
+    return { ok: true, viewer: viewer.state() };
+  }));
+  r.post(path('/vanish'), answer((viewer) => {
+    viewer.vanish();
     return { ok: true, viewer: viewer.state() };
   }));
   r.post(path('/hangup'), answer((viewer, person) => {

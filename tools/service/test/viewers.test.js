@@ -2,10 +2,14 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const { startService } = require('../server');
-const { FrameReader, testPicture, i420Size } = require('../lib/viewers');
+const { testPicture, frameNumberOf, i420Size } = require('../lib/viewers');
 const { call, signedInClient, once } = require('./clients');
 
 const room = '/_test/rooms/demo-room';
+
+// The WebRTC stack's native objects crash its own clean-up at the natural end
+// of a process; ending it outright skips that clean-up.
+test.after(() => setTimeout(() => process.exit(), 200));
 
 // Polls until check() holds; its last value when it did.
 async function until(check, ms = 10000) {
@@ -79,10 +83,17 @@ test('the media chat of a room', async (t) => {
     assert.deepStrictEqual(b.lastSize, { width: 321, height: 240 });
     assert.strictEqual(a.role, 'offerer');
     assert.strictEqual(b.role, 'answerer');
-    // The candidate went before the offer; the answer before its candidate.
-    assert.deepStrictEqual(a.messages.filter((m) => m.direction === 'sent').map((m) => m.event), ['', 'offer']);
-    assert.deepStrictEqual(b.messages.filter((m) => m.direction === 'sent').map((m) => m.event), ['answer', '']);
-    assert.ok(JSON.parse(a.messages[1].data).sdp.startsWith('TANDRO/1 '));
+    // The candidates went before the offer; the answer before its candidates.
+    const sent = (v) => v.messages.filter((m) => m.direction === 'sent');
+    const offerAt = sent(a).findIndex((m) => m.event === 'offer');
+    assert.ok(offerAt > 0 && sent(a).slice(0, offerAt).every((m) => m.event === '' && m.data.startsWith('candidate:')));
+    assert.strictEqual(sent(b)[0].event, 'answer');
+    assert.ok(sent(b).length > 1 && sent(b).slice(1).every((m) => m.event === ''));
+    assert.ok(JSON.parse(sent(a)[offerAt].data).sdp.startsWith('v=0'));
+    // Pictures arrive through the codec with their counter readable.
+    const first = b.lastFrameNumber;
+    await until(async () => (await viewer('student08')).lastFrameNumber > first);
+    assert.ok(a.loudestPeak > 3000 && b.loudestPeak > 3000);
 
     await post(`${room}/people/student07/viewer/close`);
     const after = await until(async () => {
@@ -171,37 +182,15 @@ test('the media chat of a room', async (t) => {
   });
 });
 
-test('frames are cut at their headers, bad headers end the connection', () => {
-  const picture = testPicture(4, 3, 7);
-  assert.strictEqual(picture.length, 8 + 4 + i420Size(4, 3));
+test('the test picture carries its frame counter and its bars', () => {
   assert.strictEqual(i420Size(3, 3), 9 + 2 * 4);
-  const reader = new FrameReader();
-  assert.deepStrictEqual(reader.feed(picture.subarray(0, 10)), []);
-  const frames = reader.feed(picture.subarray(10));
-  assert.strictEqual(frames.length, 1);
-  assert.strictEqual(frames[0].width, 4);
-  assert.strictEqual(frames[0].payload.readUInt32BE(0), 7);
-
-  const header = (type, length, extra = Buffer.alloc(0)) => {
-    const b = Buffer.alloc(8);
-    b.write('TD', 0, 'latin1');
-    b[2] = type;
-    b.writeUInt32BE(length, 4);
-    return Buffer.concat([b, extra]);
-  };
-  const size = (w, h) => {
-    const b = Buffer.alloc(4);
-    b.writeUInt16BE(w, 0);
-    b.writeUInt16BE(h, 2);
-    return b;
-  };
-  const bad = [
-    ['wrong magic', Buffer.from('XD\x05\x00\x00\x00\x00\x00', 'latin1')],
-    ['unknown type', header(9, 0)],
-    ['bye with a payload', header(5, 1)],
-    ['short hello', header(1, 10)],
-    ['video too wide', header(3, 4 + i420Size(5000, 2), size(5000, 2))],
-    ['video length off by one', header(3, 4 + i420Size(3, 3) - 1, size(3, 3))],
-  ];
-  for (const [name, bytes] of bad) assert.strictEqual(new FrameReader().feed(bytes), null, name);
+  for (const [w, h, n] of [[321, 240, 0], [360, 640, 12345], [1280, 720, 65535], [4, 3, 7]]) {
+    const picture = testPicture(w, h, n);
+    assert.strictEqual(picture.length, i420Size(w, h));
+    if (w >= 24) assert.strictEqual(frameNumberOf(picture, w, h), n, `${w}x${h}`);
+    if (w >= 8) {
+      assert.strictEqual(picture[(h - 1) * w], 235);
+      assert.strictEqual(picture[h * w - 1], 16);
+    }
+  }
 });
