@@ -9,11 +9,11 @@
 
 #include "BenchSetup.h"
 #include "VelaRunoOnlineList.h"
+#include "VelaRunoOnlineListItem.h"
 #include "VelaRunoOnlineThreadUserList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QListWidget>
 #include <QVector>
 
@@ -74,12 +74,12 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// The names the list shows, top to bottom, below the presenter.
+// The names of the list's rows, top to bottom, below the presenter.
 QStringList shownStudents(QListWidget *view)
 {
     QStringList names;
     for (int i = 1; i < view->count(); ++i)
-        names << view->itemWidget(view->item(i))->findChild<QLabel *>(QStringLiteral("label_name"))->text();
+        names << static_cast<VelaRunoOnlineListItem *>(view->item(i))->userName();
     return names;
 }
 

@@ -14,7 +14,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QListWidgetItem>
-#include <QThread>
 
 namespace {
 // The local presenter's row until the room's first presenter list arrives.
@@ -52,6 +51,7 @@ VelaRunoOnlineList::VelaRunoOnlineList(QWidget* parent)
     connect(m_differ, &VelaRunoOnlineThreadUserList::delTeacher, this, &VelaRunoOnlineList::deleteTeacher);
     connect(m_differ, &VelaRunoOnlineThreadUserList::passStarted, this, &VelaRunoOnlineList::beginBatch);
     connect(m_differ, &VelaRunoOnlineThreadUserList::passFinished, this, &VelaRunoOnlineList::endBatch);
+    connect(ui->listWidget, &VelaRunoOnlineListView::priMsgPeople, this, &VelaRunoOnlineList::priMsgPeople);
 
     GEosSubscribe("deleteTeacher", this, SLOT(slotDeleteTeacher(const QVariantList&)));
     GEosSubscribe("deleteStudent", this, SLOT(slotDeleteStudent(const QVariantList&)));
@@ -77,22 +77,20 @@ void VelaRunoOnlineList::updateUsers(const QMap<QString, COnlineTeacherDataS>& p
     m_blackList = QSet<QString>(blackList.begin(), blackList.end());
     for (auto it = m_studentRows.constBegin(); it != m_studentRows.constEnd(); ++it) {
         ui->PhotoWidget->hide();
-        if (auto* row = qobject_cast<VelaRunoOnlineListWidget*>(ui->listWidget->itemWidget(it.value())))
-            row->setStatus(statusOf(it.key()));
+        const stuStatus status = statusOf(it.key());
+        static_cast<VelaRunoOnlineListItem*>(it.value())->setStatus(status);
+        if (VelaRunoOnlineListWidget* row = ui->listWidget->rowWidget(it.value()))
+            row->setStatus(status);
     }
     m_differ->setUsers(presenters, students);
 }
 
-QListWidgetItem* VelaRunoOnlineList::createRow(int key, VelaRunoOnlineListWidget** row)
+VelaRunoOnlineListItem* VelaRunoOnlineList::createRow(int key)
 {
     auto* item = new VelaRunoOnlineListItem(key, m_arrivals++);
-    // Made where the item widget lives: the list widget would move it into
-    // its viewport and style the whole row a second time.
-    *row = new VelaRunoOnlineListWidget(ui->listWidget->viewport());
-    connect(*row, &VelaRunoOnlineListWidget::priMsgPeople, this, &VelaRunoOnlineList::priMsgPeople);
     // No wider than the view, which widens each row to its viewport: a
     // wider row would run on under the panel's edge, where nothing scrolls.
-    item->setSizeHint(QSize(0, (*row)->height()));
+    item->setSizeHint(QSize(0, VelaRunoOnlineListWidget::rowHeight()));
     return item;
 }
 
@@ -101,9 +99,8 @@ void VelaRunoOnlineList::addTeacher(QString userName, QString userId, int userRo
     if (m_teacherRows.contains(userId))
         return;
     const int key = userRole == 0 ? kPublisherKey : kPresenterKey;
-    VelaRunoOnlineListWidget* row = nullptr;
-    QListWidgetItem* item = createRow(key, &row);
-    row->setTeacher(userId, userName, userRole);
+    VelaRunoOnlineListItem* item = createRow(key);
+    item->setUser(userId, userName, userRole);
     m_teacherRows.insert(userId, item);
 
     // Publishers, then the other presenters, then students, each section
@@ -115,27 +112,20 @@ void VelaRunoOnlineList::addTeacher(QString userName, QString userId, int userRo
             break;
     }
     ui->listWidget->insertItem(position, item);
-    ui->listWidget->setItemWidget(item, row);
+    ui->listWidget->placeRows();
 }
 
 void VelaRunoOnlineList::addStudent(QString userName, QString userId)
 {
     if (m_studentRows.contains(userId))
         return;
-    VelaRunoOnlineListWidget* row = nullptr;
-    QListWidgetItem* item = takeLeavingStudentRow(&row);
-    const bool newRow = !item;
-    if (newRow)
-        item = createRow(kStudentKey, &row);
-    row->setStudent(userId, userName);
-    row->setStatus(statusOf(userId));
+    VelaRunoOnlineListItem* item = createRow(kStudentKey);
+    item->setUser(userId, userName, -1);
+    item->setStatus(statusOf(userId));
     m_studentRows.insert(userId, item);
-    if (newRow) {
-        ui->listWidget->addItem(item);
-        ui->listWidget->setItemWidget(item, row);
-    }
+    ui->listWidget->addItem(item);
+    ui->listWidget->placeRows();
     showRowCount();
-    qDebug() << "Current Thread ID: " << QThread::currentThreadId();
 }
 
 void VelaRunoOnlineList::deleteTeacher(QString userId)
@@ -250,39 +240,21 @@ void VelaRunoOnlineList::endBatch()
     ui->listWidget->releaseLayout();
 }
 
-QListWidgetItem* VelaRunoOnlineList::takeLeavingStudentRow(VelaRunoOnlineListWidget** row)
-{
-    for (int i = 0; i < m_leavingRows.size(); ++i) {
-        auto* widget = qobject_cast<VelaRunoOnlineListWidget*>(ui->listWidget->itemWidget(m_leavingRows.at(i)));
-        if (!widget || !widget->canShowAnotherStudent())
-            continue;
-        auto* item = static_cast<VelaRunoOnlineListItem*>(m_leavingRows.takeAt(i));
-        item->arrive(m_arrivals++);
-        m_rowsTakenOver = true;
-        *row = widget;
-        return item;
-    }
-    return nullptr;
-}
-
 void VelaRunoOnlineList::dropLeavingRows()
 {
     const int leaving = m_leavingRows.size();
+    if (leaving == 0)
+        return;
     for (QListWidgetItem* item : qAsConst(m_leavingRows)) {
-        // The row widget may be running the kick that removes it.
-        if (QWidget* row = ui->listWidget->itemWidget(item))
-            row->deleteLater();
+        ui->listWidget->releaseRow(item);
         static_cast<VelaRunoOnlineListItem*>(item)->setLeaving();
     }
     m_leavingRows.clear();
-    // One sort and one removal rather than a move or a removal per row,
-    // each of which walks every row widget's index; the model deletes the
-    // items.
-    if (leaving > 0 || m_rowsTakenOver)
-        ui->listWidget->sortItems();
-    m_rowsTakenOver = false;
-    if (leaving > 0)
-        ui->listWidget->model()->removeRows(ui->listWidget->count() - leaving, leaving);
+    // One sort and one removal rather than a removal per row, each of which
+    // moves every row after it; the model deletes the items.
+    ui->listWidget->sortItems();
+    ui->listWidget->model()->removeRows(ui->listWidget->count() - leaving, leaving);
+    ui->listWidget->placeRows();
 }
 
 int VelaRunoOnlineList::rowCount() const

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class QListWidgetItem;
-class VelaRunoOnlineListWidget;
+class VelaRunoOnlineListItem;
 class VelaRunoOnlineThreadUserList;
 
 namespace Ui {
@@ -21,6 +21,13 @@ class VelaRunoOnlineList;
 // (publishers first), students below, the number online and the base user
 // count button. Rows come and go through the list differ; the right-hand
 // panel feeds it the room's lists.
+//
+// How a pass runs: the differ's pass holds the view's layout; each user who
+// joins becomes an item at the end of the list and each who leaves is only
+// marked; at the pass's end one sort moves the marked items last, one
+// removal drops them, and the view lays the items out once and puts row
+// widgets over the rows in view only. A large room thus costs an item per
+// user and a row widget per visible row.
 class VelaRunoOnlineList : public QWidget
 {
     Q_OBJECT
@@ -54,19 +61,16 @@ protected slots:
     void on_pushButton_clicked();
 
 private:
-    QListWidgetItem* createRow(int sortKey, VelaRunoOnlineListWidget** row);
+    VelaRunoOnlineListItem* createRow(int sortKey);
     stuStatus statusOf(const QString& userId) const;
     // The item leaves the list at once, or when the batch it is removed in
     // ends.
     void removeRow(QListWidgetItem* item);
-    // A differ pass or the cut to publishers changes many rows: a student
-    // who joins takes over the row of one who left rather than having a new
-    // row built, one sort puts the rows taken over where new rows would
-    // have gone and the leaving rows at the end, where they go in one
-    // removal, and the list widget places its rows once for all of it.
+    // A differ pass or the cut to publishers changes many rows: the leaving
+    // rows go in one removal, and the list widget places its rows once for
+    // all of it.
     void beginBatch();
     void endBatch();
-    QListWidgetItem* takeLeavingStudentRow(VelaRunoOnlineListWidget** row);
     void dropLeavingRows();
     int rowCount() const;
     void showRowCount();
@@ -80,6 +84,5 @@ private:
     quint64 m_arrivals = 0;
     int m_batchDepth = 0;
     QList<QListWidgetItem*> m_leavingRows;
-    bool m_rowsTakenOver = false;
     VelaRunoOnlineThreadUserList* m_differ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "VelaRunoOnlineListItem.h"
 
+#include "VelaRunoOnlineListWidget.h"
+
 #include <tuple>
 
 VelaRunoOnlineListItem::VelaRunoOnlineListItem(int section, quint64 arrival)
@@ -14,14 +16,41 @@ int VelaRunoOnlineListItem::section() const
     return m_section;
 }
 
-void VelaRunoOnlineListItem::arrive(quint64 arrival)
-{
-    m_arrival = arrival;
-}
-
 void VelaRunoOnlineListItem::setLeaving()
 {
     m_leaving = true;
+}
+
+void VelaRunoOnlineListItem::setUser(const QString& userId, const QString& userName, int role)
+{
+    m_userId = userId;
+    m_userName = userName;
+    m_role = role;
+}
+
+void VelaRunoOnlineListItem::setStatus(stuStatus status)
+{
+    m_status = status;
+}
+
+bool VelaRunoOnlineListItem::isStudent() const
+{
+    return m_role < 0;
+}
+
+void VelaRunoOnlineListItem::showOn(VelaRunoOnlineListWidget* row) const
+{
+    if (isStudent()) {
+        row->setStudent(m_userId, m_userName);
+        row->setStatus(m_status);
+    } else {
+        row->setTeacher(m_userId, m_userName, m_role);
+    }
+}
+
+QString VelaRunoOnlineListItem::userName() const
+{
+    return m_userName;
 }
 
 bool VelaRunoOnlineListItem::operator<(const QListWidgetItem& other) const

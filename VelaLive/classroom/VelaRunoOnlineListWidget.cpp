@@ -89,6 +89,11 @@ void VelaRunoOnlineListWidget::setStatus(stuStatus status)
     m_overlay->setStatus(status);
 }
 
+int VelaRunoOnlineListWidget::rowHeight()
+{
+    return kRowHeight;
+}
+
 bool VelaRunoOnlineListWidget::canShowAnotherStudent() const
 {
     return m_kind == 2 && !m_touched;

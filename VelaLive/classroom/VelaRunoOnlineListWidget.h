@@ -25,6 +25,8 @@ public:
     void setStudent(QString userId, QString userName);
     // Students only.
     void setStatus(stuStatus status);
+    // Every row is this high.
+    static int rowHeight();
     // A student row that no pointer has entered and no kick has asked
     // about looks just as a new row once given another student.
     bool canShowAnotherStudent() const;

@@ -4,6 +4,7 @@
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "KivDialog.h"
+#include "VelaRunoOnlineListView.h"
 #include "VelaRunoOnlineListWidget.h"
 #include "VelaRunoOnlineThreadUserList.h"
 
@@ -49,11 +50,11 @@ QMap<QString, QString> studentMap(const QString& entries)
 // for students the gag button's text.
 QStringList shownRows(VelaRunoOnlineList& list)
 {
-    auto* view = list.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    auto* view = list.findChild<VelaRunoOnlineListView*>(QStringLiteral("listWidget"));
     QStringList rows;
     for (int i = 0; i < view->count(); ++i) {
         QListWidgetItem* item = view->item(i);
-        QWidget* row = view->itemWidget(item);
+        QWidget* row = view->rowWidget(item);
         const int key = item->data(Qt::DisplayRole).toInt();
         QString line = QStringLiteral("%1 %2").arg(key).arg(
             row->findChild<QLabel*>(QStringLiteral("label_name"))->text());
@@ -282,7 +283,7 @@ void tst_VelaRunoOnlineList::rowsPlacedOnScreen()
     list.resize(254, 596);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    auto* view = list.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    auto* view = list.findChild<VelaRunoOnlineListView*>(QStringLiteral("listWidget"));
     for (int i = 0; i < script.size(); ++i) {
         if (i > 0)
             QCoreApplication::processEvents();
@@ -296,7 +297,7 @@ void tst_VelaRunoOnlineList::rowsPlacedOnScreen()
     // place lays it out, so the widgets are looked at first.
     QVector<QRect> placed;
     for (int i = 0; i < view->count(); ++i) {
-        QWidget* row = view->itemWidget(view->item(i));
+        QWidget* row = view->rowWidget(view->item(i));
         QVERIFY(row->isVisible());
         placed << row->geometry();
     }
@@ -308,7 +309,7 @@ void tst_VelaRunoOnlineList::rowsPlacedOnScreen()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     for (int i = 0; i < view->count(); ++i)
-        QCOMPARE(view->itemWidget(view->item(i))->geometry(), placed.at(i));
+        QCOMPARE(view->rowWidget(view->item(i))->geometry(), placed.at(i));
 }
 
 void tst_VelaRunoOnlineList::headerStyledByApplicationSheet()
@@ -407,10 +408,10 @@ void tst_VelaRunoOnlineList::fitsPanel()
 
     // A hovered row's buttons lie wholly in the view, at the right; the
     // name ends before them.
-    auto* view = list.findChild<QListWidget*>(QStringLiteral("listWidget"));
+    auto* view = list.findChild<VelaRunoOnlineListView*>(QStringLiteral("listWidget"));
     QWidget* viewport = view->viewport();
     for (int i = 0; i < 3; ++i) {
-        auto* row = static_cast<VelaRunoOnlineListWidget*>(view->itemWidget(view->item(i)));
+        VelaRunoOnlineListWidget* row = view->rowWidget(view->item(i));
         auto* name = row->findChild<QLabel*>(QStringLiteral("label_name"));
         QVERIFY(viewport->rect().contains(row->geometry()));
         QEvent enter(QEvent::Enter);
