@@ -4,6 +4,9 @@
 #include "PlotScene.h"
 #include "VelaRunoDocObjectPage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QtMath>
 
@@ -119,10 +122,16 @@ QRectF BaseItem::boardRect() const
 
 QByteArray BaseItem::shapeObject(int type, const QJsonValue &draw)
 {
+    const QJsonDocument geometry = draw.isArray() ? QJsonDocument(draw.toArray()) : QJsonDocument(draw.toObject());
+    return shapeText(type, geometry.toJson(QJsonDocument::Compact));
+}
+
+QByteArray BaseItem::shapeText(int type, const QByteArray &drawJson)
+{
     const QString pageNumber = page ? QString::number(page->pageNumber()) : QString();
     const QString docId = page ? page->docId() : QString();
-    return DrawData::compact(DrawData::shape(DrawData::Type(type), pageNumber, thickness, color, docId, makeDrawId(),
-                                             boardWidth(), boardHeight(), draw));
+    return DrawData::compactShape(DrawData::Type(type), pageNumber, thickness, color, docId, makeDrawId(),
+                                  boardWidth(), boardHeight(), drawJson);
 }
 
 bool BaseItem::isValidSegment(const QPointF &start, const QPointF &end)

@@ -58,6 +58,8 @@ protected:
     QRectF boardRect() const;
     // The object every shape carries, with a new drawid; "draw" holds the geometry.
     QByteArray shapeObject(int type, const QJsonValue &draw);
+    // The same with the geometry given as compact JSON text.
+    QByteArray shapeText(int type, const QByteArray &drawJson);
 
     static bool isValidSegment(const QPointF &start, const QPointF &end);
     static bool isValidBox(const QPointF &start, const QPointF &end);

@@ -1,10 +1,9 @@
 #include "PlotPenItem.h"
 
+#include "DrawData.h"
 #include "VelaRunoDocObjectPage.h"
 
 #include <QGraphicsSceneMouseEvent>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -83,13 +82,7 @@ void PlotPenItem::send()
 
 QByteArray PlotPenItem::serialize()
 {
-    const double width = boardWidth();
-    const double height = boardHeight();
-    QJsonArray draw;
-    for (const QPoint &p : qAsConst(points))
-        draw.append(QJsonObject{{QStringLiteral("x"), QString::number(p.x() / width, 'f', 6)},
-                                {QStringLiteral("y"), QString::number(p.y() / height, 'f', 6)}});
-    return shapeObject(2, draw);
+    return shapeText(2, DrawData::pointList(points, boardWidth(), boardHeight(), 6));
 }
 
 QRectF PlotPenItem::boundingRect() const

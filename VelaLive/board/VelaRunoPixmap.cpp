@@ -7,15 +7,16 @@
 #include "VelaRunoText.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
 
 // Page records write every coordinate with four decimals.
+const int kDecimals = 4;
+
 QString fraction(double value, double divisor)
 {
-    return DrawData::coordinate(value / divisor, 4);
+    return DrawData::coordinate(value / divisor, kDecimals);
 }
 
 } // namespace
@@ -63,13 +64,17 @@ void VelaRunoPixmap::store(const QJsonObject &object)
     m_drawn = true;
 }
 
+int VelaRunoPixmap::scaledThickness(int lineSize, const QSize &overlaySize) const
+{
+    // The line width is scaled from the overlay to the base size.
+    return int(double(lineSize) * m_baseSize.width() / overlaySize.width());
+}
+
 void VelaRunoPixmap::storeShape(DrawData::Type type, const QSize &overlaySize, int lineSize, const QColor &color,
                                 const QJsonValue &draw)
 {
-    // The line width is scaled from the overlay to the base size.
-    const int thickness = int(double(lineSize) * m_baseSize.width() / overlaySize.width());
-    store(DrawData::shape(type, m_pageNum, thickness, color, m_docId, makeDrawId(), m_baseSize.width(),
-                          m_baseSize.height(), draw));
+    store(DrawData::shape(type, m_pageNum, scaledThickness(lineSize, overlaySize), color, m_docId, makeDrawId(),
+                          m_baseSize.width(), m_baseSize.height(), draw));
 }
 
 bool VelaRunoPixmap::drawLines(const QList<QPoint> &points, const QSize &overlaySize, int lineSize,
@@ -78,12 +83,13 @@ bool VelaRunoPixmap::drawLines(const QList<QPoint> &points, const QSize &overlay
     if (!canBuild(overlaySize))
         return false;
     m_item.reset(new VelaRunoLines(points, overlaySize, lineSize, color, m_baseSize.width(), m_baseSize.height()));
-    QJsonArray draw;
-    for (const QPoint &point : points)
-        draw.append(QJsonObject{{QStringLiteral("x"), fraction(point.x(), overlaySize.width())},
-                                {QStringLiteral("y"), fraction(point.y(), overlaySize.height())}});
-    storeShape(DrawData::Polyline, overlaySize, lineSize, color, draw);
-    qDebug().noquote() << "VelaRunoPixmap::drawLines end" << QString::fromUtf8(m_drawData);
+    const int thickness = scaledThickness(lineSize, overlaySize);
+    m_drawData = DrawData::compactShape(DrawData::Polyline, m_pageNum, thickness, color, m_docId, makeDrawId(),
+                                        m_baseSize.width(), m_baseSize.height(),
+                                        DrawData::pointList(points, overlaySize.width(), overlaySize.height(),
+                                                            kDecimals));
+    m_drawn = true;
+    qDebug() << "VelaRunoPixmap::drawLines end" << m_drawData.size() << "bytes";
     return true;
 }
 

@@ -53,6 +53,7 @@ public:
 private:
     bool canBuild(const QSize &overlaySize) const;
     void store(const QJsonObject &object);
+    int scaledThickness(int lineSize, const QSize &overlaySize) const;
     void storeShape(DrawData::Type type, const QSize &overlaySize, int lineSize, const QColor &color,
                     const QJsonValue &draw);
 
