@@ -1,6 +1,6 @@
 // Realtime channel figures: chat round trips through hub, page and local
 // service, and the hub's cost per received action.
-//   bench_realtime [round trips] [received actions]
+//   bench_realtime [round trips] [received actions] [only this action]
 
 #include "BenchSetup.h"
 #include "CBroadcastEngine.h"
@@ -63,7 +63,9 @@ int runBenchmark(int argc, char **argv)
 
     VelaRunoMessage *hub = VelaRunoMessage::instance();
     QSignalSpy connected(hub, &VelaRunoMessage::sigSocketIOConnected);
-    if (!waitUntil(connected, 1)) {
+    // Without round trips (under an instruction counter, say) the hub's own
+    // cost is measured without waiting for the room.
+    if (roundTrips > 0 && !waitUntil(connected, 1)) {
         std::fprintf(stderr, "the room never authorized the channel\n");
         return 1;
     }
@@ -104,17 +106,34 @@ int runBenchmark(int argc, char **argv)
                                                         {"data", QJsonObject{{"x", 1}, {"y", 2}}}}}})},
         {"unknown", wrapper("something_new", {{"a", 1}})},
     };
-    std::printf("chat round trips, sequential: %d in %.1f ms = %.0f per second (%.3f ms each)\n", roundTrips,
-                sequentialMs, roundTrips * 1000.0 / sequentialMs, sequentialMs / roundTrips);
-    std::printf("chat round trips, pipelined:  %d in %.1f ms = %.0f per second\n", roundTrips, pipelinedMs,
-                roundTrips * 1000.0 / pipelinedMs);
+    // A value nested 500 deep, as a hostile room member could send it.
+    const QString deep = QStringLiteral("{\"a\":").repeated(500) + QLatin1Char('1') + QStringLiteral("}").repeated(500);
+    const QByteArray deepWrapper = QJsonDocument(QJsonObject{{"action", "draw"}, {"value", deep}})
+                                       .toJson(QJsonDocument::Indented);
+    if (roundTrips > 0) {
+        std::printf("chat round trips, sequential: %d in %.1f ms = %.0f per second (%.3f ms each)\n", roundTrips,
+                    sequentialMs, roundTrips * 1000.0 / sequentialMs, sequentialMs / roundTrips);
+        std::printf("chat round trips, pipelined:  %d in %.1f ms = %.0f per second\n", roundTrips, pipelinedMs,
+                    roundTrips * 1000.0 / pipelinedMs);
+    }
+    const QString only = app.arguments().value(3);
     for (const auto &s : samples) {
+        if (!only.isEmpty() && only != QLatin1String(s.first))
+            continue;
         timer.restart();
         for (int i = 0; i < receives; ++i)
             hub->socketIOReceive(s.second);
         const double us = timer.nsecsElapsed() / 1e3 / receives;
         std::printf("hub cost per received %-13s %.2f us\n", s.first, us);
     }
+    if (!only.isEmpty() && only != QLatin1String("nested"))
+        return 0;
+    const int deepReceives = qMax(1, receives / 100);
+    timer.restart();
+    for (int i = 0; i < deepReceives; ++i)
+        hub->socketIOReceive(deepWrapper);
+    std::printf("hub cost per received value nested 500 deep (%d bytes): %.2f us\n", int(deep.size()),
+                timer.nsecsElapsed() / 1e3 / deepReceives);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -25,19 +26,59 @@ QMutex G_MsgMutex;
 
 namespace {
 const int kRegisterDelayMs = 500;
+// No action the room sends nests deeper than a few levels; a deeper value is
+// refused before the parser walks it.
+const int kMaxNesting = 64;
+
+// How deep objects and arrays nest in JSON text, brackets inside strings
+// not counted; stops counting once limit is passed.
+int nestingDepth(const QByteArray &json, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (int i = 0; i < json.size() && deepest <= limit; ++i) {
+        const char c = json.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = qMax(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+bool debugOutputOn()
+{
+    return QLoggingCategory::defaultCategory()->isDebugEnabled();
+}
 } // namespace
 
-// One received event: its value as the page reported it, and parsed.
+// One received event: its value as the page reported it, and parsed once.
 struct VelaRunoMessage::Received
 {
     QString action;
     QString valueText;
+    QByteArray valueUtf8;
     QJsonDocument document;
-    QByteArray valueBytes;
+    QJsonObject value;
 
     bool isObject() const { return document.isObject(); }
-    QJsonObject object() const { return document.object(); }
-    QString text(const char *key) const { return object().value(QLatin1String(key)).toString(); }
+    const QJsonObject &object() const { return value; }
+    QString text(const char *key) const { return value.value(QLatin1String(key)).toString(); }
+    // The value written again as indented JSON, for the listeners that read
+    // it as text; empty when the value is no JSON. Only built for them.
+    QByteArray indented() const
+    {
+        return document.isNull() ? QByteArray() : document.toJson(QJsonDocument::Indented);
+    }
 };
 
 // The viewer a speak action is about.
@@ -194,17 +235,22 @@ VelaRunoMessage::Handler VelaRunoMessage::handlerFor(const QString &action)
 
 void VelaRunoMessage::socketIOReceive(const QByteArray &ba)
 {
-    qDebug().noquote() << "socketIOReceive" << socketIO->masked(QString::fromUtf8(ba));
+    // The event as it came; values are never written again for the output.
+    if (debugOutputOn())
+        qDebug().noquote() << "socketIOReceive" << socketIO->masked(QString::fromUtf8(ba));
 
     const QJsonObject wrapper = QJsonDocument::fromJson(ba).object();
     Received r;
     r.action = wrapper.value(QStringLiteral("action")).toString();
     r.valueText = wrapper.value(QStringLiteral("value")).toString();
-    r.document = QJsonDocument::fromJson(r.valueText.toUtf8());
-    if (!r.document.isNull())
-        r.valueBytes = r.document.toJson(QJsonDocument::Indented);
+    r.valueUtf8 = r.valueText.toUtf8();
+    if (nestingDepth(r.valueUtf8, kMaxNesting) > kMaxNesting)
+        qDebug() << "value nested too deep:" << r.action;
+    else
+        r.document = QJsonDocument::fromJson(r.valueUtf8);
+    r.value = r.document.object();
 
-    emit signalReceiveMessage(r.action, r.valueText.toUtf8());
+    emit signalReceiveMessage(r.action, r.valueUtf8);
 
     if (const Handler handler = handlerFor(r.action))
         (this->*handler)(r);
@@ -232,7 +278,11 @@ std::optional<VelaRunoMessage::ChatLine> VelaRunoMessage::chatLineOf(const Recei
 
 void VelaRunoMessage::onStream(const Received &r)
 {
-    parseDocument(r.valueBytes);
+    if (r.document.isNull()) {
+        qDebug() << "json error";
+        return;
+    }
+    handleStream(r.document);
 }
 
 void VelaRunoMessage::onRecordStart(const Received &)
@@ -303,7 +353,7 @@ void VelaRunoMessage::onPrivateChat(const Received &r)
 
 void VelaRunoMessage::onRoomContext(const Received &r)
 {
-    emit sigSocketIO_onlineList(r.valueBytes);
+    emit sigSocketIO_onlineList(r.indented());
 
     const QJsonObject o = r.object();
     const int userCount = o.value(QStringLiteral("userCount")).toInt();
@@ -322,7 +372,6 @@ void VelaRunoMessage::onRoomContext(const Received &r)
     if (pit.isEmpty())
         pit = QStringLiteral("0");
     qDebug() << "pitID = " << pit << room->loginId();
-    qDebug() << "doc = " << r.document;
 
     if (pit == room->loginId()) {
         room->setDocHost(true);
@@ -460,25 +509,25 @@ void VelaRunoMessage::onAnnouncement(const Received &r)
 void VelaRunoMessage::onRollCallList(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_RollCallList(QString::fromUtf8(r.valueBytes));
+        emit sigSocketIO_RollCallList(QString::fromUtf8(r.indented()));
 }
 
 void VelaRunoMessage::onAnswerRollCall(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_AnswerRollCall(QString::fromUtf8(r.valueBytes));
+        emit sigSocketIO_AnswerRollCall(QString::fromUtf8(r.indented()));
 }
 
 void VelaRunoMessage::onLotteryList(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_LotteryList(QString::fromUtf8(r.valueBytes));
+        emit sigSocketIO_LotteryList(QString::fromUtf8(r.indented()));
 }
 
 void VelaRunoMessage::onReplyVote(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_replyVote(QString::fromUtf8(r.valueBytes));
+        emit sigSocketIO_replyVote(QString::fromUtf8(r.indented()));
 }
 
 void VelaRunoMessage::onKickOut(const Received &)
@@ -488,20 +537,26 @@ void VelaRunoMessage::onKickOut(const Received &)
 
 void VelaRunoMessage::parseDocument(const QByteArray &bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    qDebug() << "parse_doucment:" << document;
-    if (error.error != QJsonParseError::NoError) {
+    QJsonParseError error{};
+    QJsonDocument document;
+    if (nestingDepth(bytes, kMaxNesting) <= kMaxNesting)
+        document = QJsonDocument::fromJson(bytes, &error);
+    if (document.isNull() || error.error != QJsonParseError::NoError) {
         qDebug() << "json error";
         return;
     }
+    handleStream(document);
+}
+
+void VelaRunoMessage::handleStream(const QJsonDocument &document)
+{
+    qDebug() << "parse_doucment:";
     if (!document.isObject()) {
         qDebug() << "###########rcv pong##############";
         qDebug() << "doc is not object";
         return;
     }
     const QJsonObject envelope = document.object();
-    qDebug() << "parse obj:" << envelope;
     if (!envelope.value(QStringLiteral("value")).isObject()) {
         qDebug() << "error: value is empty";
         return;

@@ -88,6 +88,8 @@ private:
     static std::optional<Speaker> speakerOf(const Received &r);
     static std::optional<ChatLine> chatLineOf(const Received &r);
     void report(const char *key);
+    // One stream message, its envelope parsed.
+    void handleStream(const QJsonDocument &document);
     // The send itself, once the observer has seen it.
     void sendThroughChannel(const char *action, const QByteArray &json, bool buffered);
     friend void VelaRunoIoMessageSendBin(const char *action, const QByteArray &json);

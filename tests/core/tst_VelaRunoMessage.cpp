@@ -435,6 +435,17 @@ void tst_VelaRunoMessage::receivedActions_data()
     QTest::newRow("reply_vote") << "reply_vote" << QJsonValue(any) << ""
         << QStringList{entry("sigSocketIO_replyVote", {indented(any)})} << "";
     QTest::newRow("reply_vote not an object") << "reply_vote" << QJsonValue("yes") << "" << QStringList{} << "";
+    // A value nested past any action's shape is refused before it is read.
+    const auto nested = [](int depth) {
+        return QStringLiteral("{\"a\":").repeated(depth) + QLatin1Char('1') + QStringLiteral("}").repeated(depth);
+    };
+    QTest::newRow("rollcall_list nested 40 deep") << "rollcall_list" << QJsonValue(nested(40)) << "page"
+        << QStringList{entry("sigSocketIO_RollCallList",
+                             {QString::fromUtf8(QJsonDocument::fromJson(nested(40).toUtf8()).toJson())})}
+        << "";
+    QTest::newRow("rollcall_list nested 500 deep") << "rollcall_list" << QJsonValue(nested(500)) << "page"
+        << QStringList{} << "";
+    QTest::newRow("draw nested 500 deep") << "draw" << QJsonValue(nested(500)) << "page" << QStringList{} << "";
     QTest::newRow("kick_out") << "kick_out" << QJsonValue() << "" << QStringList{entry("sigKickOut")} << "";
     QTest::newRow("unknown action") << "something_new" << QJsonValue(QJsonObject{{"a", 1}}) << "" << QStringList{}
         << "";
