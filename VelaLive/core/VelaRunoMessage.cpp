@@ -73,12 +73,9 @@ struct VelaRunoMessage::Received
     bool isObject() const { return document.isObject(); }
     const QJsonObject &object() const { return value; }
     QString text(const char *key) const { return value.value(QLatin1String(key)).toString(); }
-    // The value written again as indented JSON, for the listeners that read
-    // it as text; empty when the value is no JSON. Only built for them.
-    QByteArray indented() const
-    {
-        return document.isNull() ? QByteArray() : document.toJson(QJsonDocument::Indented);
-    }
+    // The value's JSON text as received, for the listeners that read it
+    // as text; empty when the value is no JSON.
+    QByteArray json() const { return document.isNull() ? QByteArray() : valueUtf8; }
 };
 
 // The viewer a speak action is about.
@@ -353,7 +350,7 @@ void VelaRunoMessage::onPrivateChat(const Received &r)
 
 void VelaRunoMessage::onRoomContext(const Received &r)
 {
-    emit sigSocketIO_onlineList(r.indented());
+    emit sigSocketIO_onlineList(r.json());
 
     const QJsonObject o = r.object();
     const int userCount = o.value(QStringLiteral("userCount")).toInt();
@@ -509,25 +506,25 @@ void VelaRunoMessage::onAnnouncement(const Received &r)
 void VelaRunoMessage::onRollCallList(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_RollCallList(QString::fromUtf8(r.indented()));
+        emit sigSocketIO_RollCallList(QString::fromUtf8(r.json()));
 }
 
 void VelaRunoMessage::onAnswerRollCall(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_AnswerRollCall(QString::fromUtf8(r.indented()));
+        emit sigSocketIO_AnswerRollCall(QString::fromUtf8(r.json()));
 }
 
 void VelaRunoMessage::onLotteryList(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_LotteryList(QString::fromUtf8(r.indented()));
+        emit sigSocketIO_LotteryList(QString::fromUtf8(r.json()));
 }
 
 void VelaRunoMessage::onReplyVote(const Received &r)
 {
     if (r.isObject())
-        emit sigSocketIO_replyVote(QString::fromUtf8(r.indented()));
+        emit sigSocketIO_replyVote(QString::fromUtf8(r.json()));
 }
 
 void VelaRunoMessage::onKickOut(const Received &)

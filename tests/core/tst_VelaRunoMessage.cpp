@@ -45,9 +45,9 @@ QString entry(const QString &name, const QVariantList &args = {})
     return parts.join(QLatin1Char('|'));
 }
 
-QString indented(const QJsonObject &o)
+QString compact(const QJsonObject &o)
 {
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 // Every bus channel the hub posts on, each with its own probe.
@@ -352,27 +352,27 @@ void tst_VelaRunoMessage::receivedActions_data()
                                                         {"room_base_user_count", base}, {"doc_pit", pit}}}};
     };
     QTest::newRow("room_context") << "room_context" << QJsonValue(context("25", "7")) << ""
-        << QStringList{entry("sigSocketIO_onlineList", {indented(context("25", "7"))}),
+        << QStringList{entry("sigSocketIO_onlineList", {compact(context("25", "7"))}),
                        entry("bus:userCount", {30, "true"})}
         << "roomBaseUserCount=25";
     QTest::newRow("room_context base as number") << "room_context" << QJsonValue(context(25, "7")) << ""
-        << QStringList{entry("sigSocketIO_onlineList", {indented(context(25, "7"))}),
+        << QStringList{entry("sigSocketIO_onlineList", {compact(context(25, "7"))}),
                        entry("bus:userCount", {30, "true"})}
         << "roomBaseUserCount=0";
     QTest::newRow("room_context open host, first time holding the document") << "room_context"
         << QJsonValue(context("1", "7")) << "openHost"
-        << QStringList{entry("sigSocketIO_onlineList", {indented(context("1", "7"))}),
+        << QStringList{entry("sigSocketIO_onlineList", {compact(context("1", "7"))}),
                        entry("bus:userCount", {30, "true"}), entry("bus:showPenControlWidget", {true}),
                        entry("bus:clearDocPaintInfo", {QVariant()})}
         << "docHost=true";
     QTest::newRow("room_context open host, holding it again") << "room_context"
         << QJsonValue(context("1", "7")) << "openHost"
-        << QStringList{entry("sigSocketIO_onlineList", {indented(context("1", "7"))}),
+        << QStringList{entry("sigSocketIO_onlineList", {compact(context("1", "7"))}),
                        entry("bus:userCount", {30, "true"}), entry("bus:showPenControlWidget", {true})}
         << "docHost=true";
     QTest::newRow("room_context open host, another holder") << "room_context"
         << QJsonValue(context("1", "9")) << "openHost docHost"
-        << QStringList{entry("sigSocketIO_onlineList", {indented(context("1", "9"))}),
+        << QStringList{entry("sigSocketIO_onlineList", {compact(context("1", "9"))}),
                        entry("bus:userCount", {30, "true"}), entry("bus:showPenControlWidget", {false})}
         << "docHost=false";
     // Without "doc_pit" the pit reads as "0": it matches a presenter whose pit is 0.
@@ -381,12 +381,12 @@ void tst_VelaRunoMessage::receivedActions_data()
                                                          {"room_base_user_count", "1"}}}};
     QTest::newRow("room_context open host without doc_pit, pit 0") << "room_context" << QJsonValue(noPit)
         << "openHost pit0"
-        << QStringList{entry("sigSocketIO_onlineList", {indented(noPit)}), entry("bus:userCount", {30, "true"}),
+        << QStringList{entry("sigSocketIO_onlineList", {compact(noPit)}), entry("bus:userCount", {30, "true"}),
                        entry("bus:showPenControlWidget", {true})}
         << "docHost=true";
     QTest::newRow("room_context open host without doc_pit, pit 7") << "room_context" << QJsonValue(noPit)
         << "openHost docHost"
-        << QStringList{entry("sigSocketIO_onlineList", {indented(noPit)}), entry("bus:userCount", {30, "true"}),
+        << QStringList{entry("sigSocketIO_onlineList", {compact(noPit)}), entry("bus:userCount", {30, "true"}),
                        entry("bus:showPenControlWidget", {false})}
         << "docHost=false";
     QTest::newRow("speak_disconnect") << "speak_disconnect" << QJsonValue(QJsonObject{{"disconnectid", "d"}}) << ""
@@ -427,21 +427,20 @@ void tst_VelaRunoMessage::receivedActions_data()
         << QStringList{entry("sigSocketIO_announcement", {"", ""})} << "";
     const QJsonObject any{{"list", QJsonArray{"a", "b"}}, {"n", 2}};
     QTest::newRow("rollcall_list") << "rollcall_list" << QJsonValue(any) << ""
-        << QStringList{entry("sigSocketIO_RollCallList", {indented(any)})} << "";
+        << QStringList{entry("sigSocketIO_RollCallList", {compact(any)})} << "";
     QTest::newRow("answer_rollcall") << "answer_rollcall" << QJsonValue(any) << ""
-        << QStringList{entry("sigSocketIO_AnswerRollCall", {indented(any)})} << "";
+        << QStringList{entry("sigSocketIO_AnswerRollCall", {compact(any)})} << "";
     QTest::newRow("lottery_list") << "lottery_list" << QJsonValue(any) << ""
-        << QStringList{entry("sigSocketIO_LotteryList", {indented(any)})} << "";
+        << QStringList{entry("sigSocketIO_LotteryList", {compact(any)})} << "";
     QTest::newRow("reply_vote") << "reply_vote" << QJsonValue(any) << ""
-        << QStringList{entry("sigSocketIO_replyVote", {indented(any)})} << "";
+        << QStringList{entry("sigSocketIO_replyVote", {compact(any)})} << "";
     QTest::newRow("reply_vote not an object") << "reply_vote" << QJsonValue("yes") << "" << QStringList{} << "";
     // A value nested past any action's shape is refused before it is read.
     const auto nested = [](int depth) {
         return QStringLiteral("{\"a\":").repeated(depth) + QLatin1Char('1') + QStringLiteral("}").repeated(depth);
     };
     QTest::newRow("rollcall_list nested 40 deep") << "rollcall_list" << QJsonValue(nested(40)) << "page"
-        << QStringList{entry("sigSocketIO_RollCallList",
-                             {QString::fromUtf8(QJsonDocument::fromJson(nested(40).toUtf8()).toJson())})}
+        << QStringList{entry("sigSocketIO_RollCallList", {nested(40)})}
         << "";
     QTest::newRow("rollcall_list nested 500 deep") << "rollcall_list" << QJsonValue(nested(500)) << "page"
         << QStringList{} << "";
