@@ -11,6 +11,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "ui_CChatWidgetNew.h"
@@ -111,9 +113,7 @@ void CChatWidgetNew::appendMsg(const QString &userid, const QString &username, c
     QString name = username;
     escapeMessageText(text);
     escapeMessageText(name);
-    const QString html = inDiv(formatPublicMessage(userid, name, text, userRole, time));
-    checkNewMessageTip();
-    ui->textBrowser->append(html);
+    queueForView(inDiv(formatPublicMessage(userid, name, text, userRole, time)));
     emit sigRecvNewMessage_changePicture();
 }
 
@@ -127,10 +127,7 @@ void CChatWidgetNew::appendPrivateMsg(const QString &userid, const QString &user
     QString name = username;
     escapeMessageText(text);
     htmlEscape(name);
-    const QString html =
-        inDiv(formatPrivateMessage(userid, name, toUserId, toUserName, text, fromUserRole, time));
-    checkNewMessageTip();
-    ui->textBrowser->append(html);
+    queueForView(inDiv(formatPrivateMessage(userid, name, toUserId, toUserName, text, fromUserRole, time)));
     emit sigRecvNewMessage_changePicture();
 }
 
@@ -141,6 +138,42 @@ void CChatWidgetNew::appendPriMsg(CPriChatDataS data)
     const QString html = inDiv(formatPrivateRecord(data));
     checkNewMessageTip();
     ui->textBrowser_pri->append(html);
+}
+
+void CChatWidgetNew::queueForView(const QString &html)
+{
+    // A busy room delivers many lines in one turn of the event loop: they
+    // are laid out and scrolled to together at its end, not one by one.
+    m_queued << html;
+    if (m_queued.size() == 1)
+        QMetaObject::invokeMethod(this, &CChatWidgetNew::showQueued, Qt::QueuedConnection);
+}
+
+void CChatWidgetNew::showQueued()
+{
+    if (m_queued.isEmpty())
+        return;
+    checkNewMessageTip();
+    // As QTextEdit::append does for each line: a new block in the view's
+    // formats, the view kept at its end when it was there.
+    QTextBrowser *view = ui->textBrowser;
+    QScrollBar *bar = view->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    const QTextCursor shown = view->textCursor();
+    QTextCursor end(view->document());
+    end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
+    for (const QString &html : qAsConst(m_queued)) {
+        if (view->document()->isEmpty())
+            end.setCharFormat(shown.charFormat());
+        else
+            end.insertBlock(shown.blockFormat(), shown.charFormat());
+        end.insertHtml(html);
+    }
+    end.endEditBlock();
+    m_queued.clear();
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 QWidget *CChatWidgetNew::findParentWidget() const

@@ -101,6 +101,9 @@ private:
     QString userRoleOf(const QString &id, const QString &defaultRole) const;
     QWidget *findParentWidget() const;
     QTextBrowser *currentView() const;
+    // Public view lines wait for the end of the event loop's turn.
+    void queueForView(const QString &html);
+    void showQueued();
     void checkNewMessageTip();
     void initNewMessageTip();
     void initExpressionMenu();
@@ -135,6 +138,7 @@ private:
     QMenu *m_expressionMenu = nullptr;
     // One per panel: it lives on this panel's input.
     LengthLimitHint *m_limitHint = nullptr;
+    QStringList m_queued;
 };
 
 // Wraps every word from a web-address prefix on in a link code "[uri_...]".

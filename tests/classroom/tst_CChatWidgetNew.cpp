@@ -126,7 +126,12 @@ class tst_CChatWidgetNew : public QObject
 private:
     std::unique_ptr<CChatWidgetNew> m_panel;
 
-    QTextBrowser *publicView() const { return m_panel->findChild<QTextBrowser *>(QStringLiteral("textBrowser")); }
+    // The public view as it is once the event loop has had its turn.
+    QTextBrowser *publicView() const
+    {
+        QCoreApplication::sendPostedEvents(m_panel.get(), QEvent::MetaCall);
+        return m_panel->findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    }
     QTextBrowser *privateView() const { return m_panel->findChild<QTextBrowser *>(QStringLiteral("textBrowser_pri")); }
     QTextEdit *input() const { return m_panel->findChild<QTextEdit *>(QStringLiteral("textEdit")); }
     QComboBox *recipients() const { return m_panel->findChild<QComboBox *>(QStringLiteral("comboBox_priName")); }
@@ -160,6 +165,8 @@ private:
     void studentSays(const QString &id, const QString &name, const QString &text) const
     {
         emit hub()->sigSocketIO_chatMsg(id, name, text, QStringLiteral("student"), QStringLiteral("10:00:00"));
+        // The view shows the line at the end of the event loop's turn.
+        QCoreApplication::sendPostedEvents(m_panel.get(), QEvent::MetaCall);
     }
 
     void studentWhispers(const QString &id, const QString &name, const QString &text) const

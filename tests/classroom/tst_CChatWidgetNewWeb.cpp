@@ -52,7 +52,12 @@ private:
     LocalService m_service;
     std::unique_ptr<CChatWidgetNew> m_panel;
 
-    QTextBrowser *publicView() const { return m_panel->findChild<QTextBrowser *>(QStringLiteral("textBrowser")); }
+    // The public view as it is once the event loop has had its turn.
+    QTextBrowser *publicView() const
+    {
+        QCoreApplication::sendPostedEvents(m_panel.get(), QEvent::MetaCall);
+        return m_panel->findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+    }
     QTextEdit *input() const { return m_panel->findChild<QTextEdit *>(QStringLiteral("textEdit")); }
     QComboBox *recipients() const { return m_panel->findChild<QComboBox *>(QStringLiteral("comboBox_priName")); }
 

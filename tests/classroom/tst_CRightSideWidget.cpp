@@ -164,6 +164,8 @@ private:
     {
         emit hub()->sigSocketIO_chatMsg(id, name, QStringLiteral("hi"), QStringLiteral("student"),
                                         QStringLiteral("10:00:00"));
+        // The view shows a line at the end of the event loop's turn.
+        QCoreApplication::processEvents();
         auto* view = part<QTextBrowser>("textBrowser");
         const QPoint point = linkPointOf(view, name);
         QString entry;
