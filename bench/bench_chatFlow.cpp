@@ -38,8 +38,10 @@ class ShownLines
 public:
     explicit ShownLines(QTextDocument *document)
         : m_document(document)
-        , m_block(document->lastBlock())
     {
+        // The first line of an empty view goes into its one empty block.
+        if (!document->isEmpty())
+            m_block = document->lastBlock();
     }
 
     // The newest block read is the document's last: every line before it is read.
@@ -47,7 +49,7 @@ public:
     {
         static const QRegularExpression line(QStringLiteral("(\\d{13})_line_(\\d+)"));
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        for (QTextBlock b = m_block.next(); b.isValid(); b = b.next()) {
+        for (QTextBlock b = m_block.isValid() ? m_block.next() : m_document->begin(); b.isValid(); b = b.next()) {
             m_block = b;
             const QRegularExpressionMatch m = line.match(b.text());
             if (!m.hasMatch())
@@ -100,11 +102,11 @@ int runBenchmark(int argc, char **argv)
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     const int lines = BenchSetup::intArgument(1, 2000);
-    QList<int> rates{0};
+    QList<int> rates;
     for (int i = 2; i < app.arguments().size(); ++i)
         rates << BenchSetup::intArgument(i, 0);
-    if (rates.size() == 1)
-        rates << 212 << 500;
+    if (rates.isEmpty())
+        rates << 0 << 212 << 500;
 
     TestDataDir data;
     LocalService service;

@@ -1,7 +1,10 @@
 // Start-up figures of the real program against the local service, on an X
 // display (run it under xvfb-run): from the process start to the main window
 // mapped on the screen and to "login" sent on the room's channel, and the
-// memory of the whole process tree, web engine helpers included.
+// memory of the whole process tree, web engine helpers included. Each run
+// also starts OBS Studio ("obs", Debian's obs-studio) the same way on the
+// same display, with its own temporary configuration, for the ratio of the
+// two main windows' times; without it that column stays empty.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./bench_startup [runs]
 
 #include "LocalService.h"
@@ -10,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -154,6 +159,40 @@ std::optional<Run> measureOnce(Display *display, const LocalService &service)
     return run;
 }
 
+// Milliseconds from the comparison program's start to its main window
+// mapped, with its settings kept in home.
+std::optional<double> comparisonMapped(Display *display, const QString &program, const QString &home)
+{
+    XSync(display, True);
+    QProcess comparison;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    comparison.setProcessEnvironment(environment);
+    comparison.setProcessChannelMode(QProcess::MergedChannels);
+    comparison.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    comparison.start(program, {});
+    if (!comparison.waitForStarted(10000))
+        return std::nullopt;
+    const qint64 pid = comparison.processId();
+    std::optional<double> mapped;
+    while (!mapped && clock.elapsed() < kRunLimitMs && comparison.state() == QProcess::Running) {
+        if (mainWindowMapped(display, pid))
+            mapped = clock.nsecsElapsed() / 1e6;
+        QThread::msleep(1);
+    }
+    const QList<qint64> started = ProcessTree::descendants(pid);
+    comparison.terminate();
+    if (!comparison.waitForFinished(10000)) {
+        comparison.kill();
+        comparison.waitForFinished(5000);
+    }
+    ProcessTree::endProcesses(started, 5000);
+    return mapped;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -196,9 +235,12 @@ int main(int argc, char **argv)
     qunsetenv("QT_QPA_PLATFORM");
     qputenv("QT_LOGGING_RULES", "*.debug=false");
 
+    const QString comparison = QStandardPaths::findExecutable(QStringLiteral("obs"));
+    QTemporaryDir comparisonHome;
+
     std::printf("load average before: %s (%d cores)\n", qPrintable(loadAverage()), QThread::idealThreadCount());
-    std::printf("run  main window mapped  login sent  resident (sum)  proportional  processes\n");
-    QList<double> mapped, login, resident, proportional;
+    std::printf("run  main window mapped  login sent  resident (sum)  proportional  processes  OBS Studio mapped\n");
+    QList<double> mapped, login, resident, proportional, compared;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Run> run = measureOnce(display, service);
         if (!run) {
@@ -209,8 +251,14 @@ int main(int argc, char **argv)
         login << run->loginMs;
         resident << run->resident / 1048576.0;
         proportional << run->proportional / 1048576.0;
-        std::printf("%3d  %14.0f ms  %7.0f ms  %10.0f MiB  %8.0f MiB  %9d\n", i + 1, run->mappedMs, run->loginMs,
-                    resident.last(), proportional.last(), run->processes);
+        std::optional<double> other;
+        if (!comparison.isEmpty())
+            other = comparisonMapped(display, comparison, comparisonHome.path());
+        if (other)
+            compared << *other;
+        std::printf("%3d  %14.0f ms  %7.0f ms  %10.0f MiB  %8.0f MiB  %9d  %14s\n", i + 1, run->mappedMs, run->loginMs,
+                    resident.last(), proportional.last(), run->processes,
+                    other ? qPrintable(QStringLiteral("%1 ms").arg(*other, 0, 'f', 0)) : "-");
     }
     if (!mapped.isEmpty()) {
         std::printf("median %11.0f ms  %7.0f ms  %10.0f MiB  %8.0f MiB\n", median(mapped), median(login),
@@ -218,6 +266,11 @@ int main(int argc, char **argv)
         std::printf("best   %11.0f ms  %7.0f ms\n", *std::min_element(mapped.cbegin(), mapped.cend()),
                     *std::min_element(login.cbegin(), login.cend()));
     }
+    if (!mapped.isEmpty() && !compared.isEmpty())
+        std::printf("main window mapped as a ratio to OBS Studio's (medians %.0f / %.0f ms): %.2f\n", median(mapped),
+                    median(compared), median(mapped) / median(compared));
+    else
+        std::printf("main window mapped as a ratio to OBS Studio's: not measured (no \"obs\" program)\n");
     std::printf("load average after: %s\n", qPrintable(loadAverage()));
     service.stop();
     XCloseDisplay(display);

@@ -9,14 +9,16 @@ cd "$(dirname "$0")/.."
 # poppler-utils: the local service turns uploaded PDFs into page pictures.
 # GStreamer: the media-chat library's WebRTC (webrtcbin, ICE through libnice,
 # VP8 and Opus from -good and -base, H.264 from -ugly and libav, sound devices
-# through PulseAudio).
+# through PulseAudio). obs-studio: the program bench_startup compares the
+# start-up with.
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
   fonts-wqy-microhei poppler-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
-  gstreamer1.0-libav gstreamer1.0-nice gstreamer1.0-pulseaudio)
+  gstreamer1.0-libav gstreamer1.0-nice gstreamer1.0-pulseaudio
+  obs-studio)
 
 missing=()
 for p in "${packages[@]}"; do
