@@ -101,6 +101,18 @@ bool loginSent(const LocalService &service)
     return false;
 }
 
+// The program and every process it started end before the next run.
+void endWithItsProcesses(QProcess &program)
+{
+    const QList<qint64> started = ProcessTree::descendants(program.processId());
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    ProcessTree::endProcesses(started, 5000);
+}
+
 std::optional<Run> measureOnce(Display *display, const LocalService &service)
 {
     service.resetRoom(QLatin1String(kRoom));
@@ -146,14 +158,7 @@ std::optional<Run> measureOnce(Display *display, const LocalService &service)
         }
     }
 
-    // The program and every process it started end before the next run.
-    const QList<qint64> started = ProcessTree::descendants(pid);
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
-    ProcessTree::endProcesses(started, 5000);
+    endWithItsProcesses(program);
     if (run.mappedMs < 0 || run.loginMs < 0)
         return std::nullopt;
     return run;
@@ -183,13 +188,7 @@ std::optional<double> comparisonMapped(Display *display, const QString &program,
             mapped = clock.nsecsElapsed() / 1e6;
         QThread::msleep(1);
     }
-    const QList<qint64> started = ProcessTree::descendants(pid);
-    comparison.terminate();
-    if (!comparison.waitForFinished(10000)) {
-        comparison.kill();
-        comparison.waitForFinished(5000);
-    }
-    ProcessTree::endProcesses(started, 5000);
+    endWithItsProcesses(comparison);
     return mapped;
 }
 
