@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kReconnectAttempts = 3;
 constexpr int kReconnectDelaySeconds = 1;
+// Reconnects that have not succeeded by then end the stream.
+constexpr int64_t kStreamTimeoutNs = 10000000000;
 constexpr int64_t kLevelPeriodNs = 100000000;
 constexpr uint32_t kPreviewBackground = 0x2a221e;
 
@@ -584,7 +586,12 @@ void ObsBackend::startPublish(const std::string& server, const std::string& key,
     obs_output_set_reconnect_settings(m_stream, kReconnectAttempts, kReconnectDelaySeconds);
     m_streamUp = false;
     m_stopAsked = false;
-    if (!obs_output_start(m_stream)) {
+    m_startReported = false;
+    m_lostReported = false;
+    m_reconnectingSince = 0;
+    m_watchdogStop = false;
+    m_watchdog = std::thread(&ObsBackend::watchStream, this);
+    if (!obs_output_start(m_stream) && !m_startReported.exchange(true)) {
         const char* error = obs_output_get_last_error(m_stream);
         m_events->mediaPublishStarted(StartFailed, error ? error : "");
     }
@@ -595,6 +602,9 @@ void ObsBackend::stopPublish()
     if (!m_stream)
         return;
     m_stopAsked = true;
+    m_watchdogStop = true;
+    if (m_watchdog.joinable())
+        m_watchdog.join();
     obs_output_stop(m_stream);
     // The output stops on its own thread; its reports must not outlive it.
     for (int waited = 0; waited < 3000 && obs_output_active(m_stream); waited += 20)
@@ -647,6 +657,7 @@ void ObsBackend::streamStarted(void* param, calldata_t*)
 {
     auto* self = static_cast<ObsBackend*>(param);
     self->m_streamUp = true;
+    self->m_startReported = true;
     self->m_events->mediaPublishStarted(StartOk, "");
 }
 
@@ -655,7 +666,7 @@ void ObsBackend::streamStopped(void* param, calldata_t* data)
     auto* self = static_cast<ObsBackend*>(param);
     const int code = int(calldata_int(data, "code"));
     if (!self->m_streamUp) {
-        if (self->m_stopAsked)
+        if (self->m_stopAsked || self->m_startReported.exchange(true))
             return;
         const char* error = self->m_stream ? obs_output_get_last_error(self->m_stream) : nullptr;
         const bool network = code == OBS_OUTPUT_CONNECT_FAILED || code == OBS_OUTPUT_BAD_PATH
@@ -668,17 +679,41 @@ void ObsBackend::streamStopped(void* param, calldata_t* data)
     }
     self->m_streamUp = false;
     if (!self->m_stopAsked)
-        self->m_events->mediaPublishLost(code);
+        self->reportLost(code);
+}
+
+void ObsBackend::reportLost(int code)
+{
+    if (!m_lostReported.exchange(true))
+        m_events->mediaPublishLost(code);
 }
 
 void ObsBackend::streamReconnecting(void* param, calldata_t*)
 {
-    static_cast<ObsBackend*>(param)->m_events->mediaReconnecting();
+    auto* self = static_cast<ObsBackend*>(param);
+    // Each failed attempt reports again; the time-out counts from the first.
+    int64_t idle = 0;
+    if (self->m_reconnectingSince.compare_exchange_strong(idle, int64_t(os_gettime_ns())))
+        self->m_events->mediaReconnecting();
 }
 
 void ObsBackend::streamReconnected(void* param, calldata_t*)
 {
-    static_cast<ObsBackend*>(param)->m_events->mediaReconnected();
+    auto* self = static_cast<ObsBackend*>(param);
+    self->m_reconnectingSince = 0;
+    self->m_events->mediaReconnected();
+}
+
+void ObsBackend::watchStream()
+{
+    while (!m_watchdogStop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int64_t since = m_reconnectingSince;
+        if (since != 0 && int64_t(os_gettime_ns()) - since > kStreamTimeoutNs && !m_stopAsked) {
+            reportLost(OBS_OUTPUT_DISCONNECTED);
+            return;
+        }
+    }
 }
 
 // Pushed sources, levels and the mixed picture

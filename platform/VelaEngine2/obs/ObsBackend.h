@@ -7,10 +7,12 @@
 
 #include <obs.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct _XDisplay;
@@ -89,6 +91,16 @@ private:
     obs_service_t* m_service = nullptr;
     obs_output_t* m_stream = nullptr;
     obs_output_t* m_recording = nullptr;
-    bool m_streamUp = false;
-    bool m_stopAsked = false;
+    // Set on the output's threads.
+    std::atomic<bool> m_streamUp{false};
+    std::atomic<bool> m_stopAsked{false};
+    std::atomic<bool> m_startReported{false};
+    std::atomic<bool> m_lostReported{false};
+    // When the stream began to reconnect (0: it is not): a watchdog ends
+    // reconnects that go nowhere as a lost stream.
+    std::atomic<int64_t> m_reconnectingSince{0};
+    std::atomic<bool> m_watchdogStop{false};
+    std::thread m_watchdog;
+    void watchStream();
+    void reportLost(int code);
 };
