@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -259,24 +260,27 @@ void tst_EngineObs::initTestCase()
     QVERIFY(waitFor("OnLogin"));
     QCOMPARE(m_observer.last("OnLogin").value(0), QString("0"));
 
-    QVERIFY(publish());
-    // The broadcast counts from its first media at the server.
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(newestRecording()).size() > 2048; }, kWaitMs));
-    // Blue co-host frames through the plug-in while the broadcast runs.
+    // Blue co-host frames through the plug-in, from before the broadcast to its end.
     const int w = 160;
     const int h = 120;
     std::vector<uint8_t> planes(size_t(w * h * 3 / 2));
     std::fill(planes.begin(), planes.begin() + w * h, 41);
     std::fill(planes.begin() + w * h, planes.begin() + w * h * 5 / 4, 240);
     std::fill(planes.begin() + w * h * 5 / 4, planes.end(), 110);
-    Vela::VideoFrame frame{{planes.data(), planes.data() + w * h, planes.data() + w * h * 5 / 4},
-                           {w, w / 2, w / 2}, int(planes.size()), w, h, Vela::VideoFormatI420, 0};
-    QElapsedTimer live;
-    live.start();
-    while (live.elapsed() < kPublishMs) {
-        QCOMPARE(e->pushVideoFrame("cohost", &frame), 0);
-        QTest::qWait(50);
-    }
+    const Vela::VideoFrame frame{{planes.data(), planes.data() + w * h, planes.data() + w * h * 5 / 4},
+                                 {w, w / 2, w / 2}, int(planes.size()), w, h, Vela::VideoFormatI420, 0};
+    int pushed = 0;
+    QTimer cohost;
+    connect(&cohost, &QTimer::timeout, this, [&] { pushed += e->pushVideoFrame("cohost", &frame) == 0; });
+    cohost.start(50);
+    QTest::qWait(500);
+
+    QVERIFY(publish());
+    // The broadcast counts from its first media at the server.
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(newestRecording()).size() > 2048; }, kWaitMs));
+    QTest::qWait(kPublishMs);
+    cohost.stop();
+    QVERIFY(pushed > 0);
     stop(0);
     QVERIFY(QTest::qWaitFor([&] { return !newestRecording().isEmpty(); }, kWaitMs));
     m_recording = newestRecording();

@@ -60,6 +60,8 @@ private:
         obs_source_t* source = nullptr; // null: the main picture
     };
     void applyItem(Item& item, const SceneSource& src);
+    // Hands a frame or sound record to a co-host source's plug-in procedure.
+    bool callCoHost(const std::string& source, const char* procedure, const char* name, void* record);
     void applyFilters(Item& item, const SceneSource& src);
     void dropItem(Item& item);
     bool makeEncoders(const MediaEncoderSettings& settings);
