@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # fonts-wqy-microhei: a free font that draws Chinese; without one every
-# Chinese text of the program shows as empty boxes.
+# Chinese text of the program shows as empty boxes. obs-studio brings
+# libobs's modules (the engine never starts its program); nginx with its
+# RTMP module is the local ingest server; ffmpeg reads back what was sent.
 # poppler-utils: the local service turns uploaded PDFs into page pictures.
 # GStreamer: the media-chat library's WebRTC (webrtcbin, ICE through libnice,
 # VP8 and Opus from -good and -base, H.264 from -ugly and libav, sound devices
@@ -18,7 +20,7 @@ packages=(cmake g++ pkg-config ninja-build ccache
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   gstreamer1.0-libav gstreamer1.0-nice gstreamer1.0-pulseaudio
-  obs-studio)
+  obs-studio nginx libnginx-mod-rtmp ffmpeg)
 
 missing=()
 for p in "${packages[@]}"; do

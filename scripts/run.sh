@@ -24,6 +24,9 @@ if ! vela_start_service "${VELA_SERVICE_PORT:-18640}" "$log"; then
   exit 1
 fi
 echo "local classroom service: $(head -n 1 "$log")"
+# The ingest nodes pass the broadcast on to a loopback RTMP server (nginx).
+rtmp=$(awk '/^rtmp / {print $2}' "$log")
+[ -n "$rtmp" ] && echo "watch the broadcast once live: ffplay rtmp://$rtmp/live/demo-room"
 
 if [ ! -x "$program" ]; then
   echo "VelaLive is not built yet; the service keeps running at $service_address until Ctrl+C."

@@ -1,6 +1,11 @@
 #include "CBroadcastEngine.h"
 
+#include "CSettings.h"
+
+#include <VelaEngineBackend.h>
+
 #include <QCoreApplication>
+#include <QSettings>
 
 #include <atomic>
 #include <mutex>
@@ -63,7 +68,28 @@ CBroadcastEngine::CBroadcastEngine()
     // Receivers of the volume and frame signals may connect queued.
     qRegisterMetaType<const char*>("const char*");
     qRegisterMetaType<const Vela::VideoFrame*>("const Vela::VideoFrame*");
+    // The environment's choice of media back end goes before the INI's.
+    if (qEnvironmentVariableIsEmpty("VELALIVE_ENGINE_BACKEND")) {
+        const QSettings ini(CSettings::dataPath() + QStringLiteral("/system.ini"), QSettings::IniFormat);
+        const QString backend = ini.value(QStringLiteral("Engine/Backend")).toString();
+        if (!backend.isEmpty())
+            qputenv("VELALIVE_ENGINE_BACKEND", backend.toUtf8());
+    }
     m_engine = IBroadcastEngine::create(this);
+    VelaEngineBackend::onFallback(m_engine, [this](const std::string& reason) {
+        const QString text = QString::fromStdString(reason);
+        {
+            std::lock_guard<std::mutex> lock(m_fallbackMutex);
+            m_fallback = text;
+        }
+        emit signalBackendFallback(text);
+    });
+}
+
+QString CBroadcastEngine::backendFallback() const
+{
+    std::lock_guard<std::mutex> lock(m_fallbackMutex);
+    return m_fallback;
 }
 
 CBroadcastEngine::~CBroadcastEngine() = default;

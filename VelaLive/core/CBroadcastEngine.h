@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <mutex>
+
 // Owns the process's one broadcast engine and is its observer: every engine
 // report becomes a Qt signal, emitted on the engine thread that made it.
 class CBroadcastEngine : public QObject, public IBroadcastEngineObserver
@@ -19,6 +21,9 @@ public:
     static IBroadcastEngine* engine();
     // Stops the engine; no report arrives after this returns.
     static void releaseEngine();
+    // Why libobs could not start and the drawn stand-in took its place;
+    // empty while the engine runs on libobs or was told to use the stand-in.
+    QString backendFallback() const;
 
     // The engine source that shows the co-host's picture and plays his sound.
     static constexpr char kCoHostSource[] = "mevoz";
@@ -43,9 +48,13 @@ signals:
     void signalVideoMixerCallback(const Vela::VideoFrame* frame);
     void signalThroughputAdaptation(float predicted, int band_width, int bit_rate);
     void signalStreamTimeout();
+    // libobs could not start; see backendFallback().
+    void signalBackendFallback(QString reason);
 
 private:
     CBroadcastEngine();
+    mutable std::mutex m_fallbackMutex;
+    QString m_fallback;
     ~CBroadcastEngine() override;
 
     void OnLoadSources() override;

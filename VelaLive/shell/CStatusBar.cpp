@@ -36,6 +36,14 @@ CStatusBar::CStatusBar(QWidget* parent)
     CBroadcastEngine* adapter = CBroadcastEngine::instance();
     connect(adapter, &CBroadcastEngine::signalStartPublish, this, &CStatusBar::startUpdate, Qt::QueuedConnection);
     connect(adapter, &CBroadcastEngine::signalStopPublish, this, &CStatusBar::stopUpdate, Qt::QueuedConnection);
+    // Never a silent fallback: the presenter sees that nothing real goes out.
+    auto showFallback = [this](const QString& reason) {
+        ui->label_INFO->setText(QObject::tr("libobs did not start: the broadcast is a stand-in"));
+        ui->label_INFO->setToolTip(reason);
+    };
+    connect(adapter, &CBroadcastEngine::signalBackendFallback, this, showFallback, Qt::QueuedConnection);
+    if (!adapter->backendFallback().isEmpty())
+        showFallback(adapter->backendFallback());
 
     m_userName = CRoomInfo::instance()->userName();
     const QFontMetrics metrics = fontMetrics();

@@ -13,6 +13,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { Router, sendText } = require('./lib/http');
 const { IngestNode } = require('./lib/ingest');
+const { RtmpServer } = require('./lib/rtmpServer');
 const { State } = require('./lib/state');
 const { People } = require('./people');
 const realtime = require('./lib/realtime');
@@ -30,8 +31,11 @@ async function startService(options = {}) {
     state: new State(roomsFile),
     people: People.fromFile(roomsFile),
     updatesDir: options.updates || null,
-    ingest: [new IngestNode('A'), new IngestNode('B')],
   };
+  // Streams reach a real RTMP server when nginx with its RTMP module is here.
+  service.rtmp = options.rtmp !== false && RtmpServer.available() ? new RtmpServer() : null;
+  if (service.rtmp) await service.rtmp.start();
+  service.ingest = [new IngestNode('A', service.rtmp), new IngestNode('B', service.rtmp)];
 
   for (const file of fs.readdirSync(path.join(__dirname, 'routes')).sort()) {
     if (file.endsWith('.js')) require(path.join(__dirname, 'routes', file))(service);
@@ -69,6 +73,7 @@ async function startService(options = {}) {
     service.viewers.closeAll();
     service.realtime.io.close();
     await Promise.all(service.ingest.map((n) => n.close()));
+    if (service.rtmp) await service.rtmp.stop();
     await new Promise((resolve) => server.close(() => resolve()));
   };
   return service;
@@ -99,6 +104,7 @@ if (require.main === module) {
   startService(parseArgs(process.argv.slice(2))).then((service) => {
     const ingest = service.ingest.map((n) => `127.0.0.1:${n.port}`).join(',');
     process.stdout.write(`listening ${service.address} ingest ${ingest}\n`);
+    if (service.rtmp) process.stdout.write(`rtmp 127.0.0.1:${service.rtmp.port} records ${service.rtmp.records}\n`);
     const stop = () => service.close().then(() => process.exit(0));
     process.on('SIGTERM', stop);
     process.on('SIGINT', stop);

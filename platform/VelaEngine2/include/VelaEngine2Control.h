@@ -71,6 +71,9 @@ VELAENGINE2_API void setCreateLiveIdResult(IBroadcastEngine* engine, const std::
 // The stream is lost for good at once: the connection closes and the stream
 // time-out is reported, as after reconnects that all failed.
 VELAENGINE2_API void raiseStreamTimeout(IBroadcastEngine* engine);
+// The media back end once chosen: "obs" or "standin"; "starting" when libobs
+// is still starting after waitMs.
+VELAENGINE2_API std::string backendName(IBroadcastEngine* engine, int waitMs);
 // getClockNs answers this value from now on instead of the monotonic clock.
 VELAENGINE2_API void setClockNs(IBroadcastEngine* engine, int64_t ns);
 // Node tests report these figures for the node whose host matches.

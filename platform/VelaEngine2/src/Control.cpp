@@ -53,6 +53,11 @@ void raiseStreamTimeout(IBroadcastEngine* engine)
     of(engine).loseStream();
 }
 
+std::string backendName(IBroadcastEngine* engine, int waitMs)
+{
+    return of(engine).backendName(waitMs);
+}
+
 void setClockNs(IBroadcastEngine* engine, int64_t ns)
 {
     of(engine).control([&](Engine& e) {

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -64,6 +65,16 @@ Engine::Engine(IBroadcastEngineObserver* observer)
     m_lastCpuSeconds = processCpuSeconds();
     m_worker = std::thread(&Engine::runWorker, this);
     m_mixer = std::thread(&Engine::runMixer, this);
+    const char* chosen = std::getenv("VELALIVE_ENGINE_BACKEND");
+    const std::string choice = chosen ? chosen : "";
+    if (choice == "standin") {
+        m_backendKind = Backend::StandIn;
+    } else {
+        if (!choice.empty() && choice != "obs")
+            log("unknown media back end \"" + choice + "\"; trying libobs");
+        // libobs loads its modules beside the program's start, not before it.
+        m_backendStarter = std::thread(&Engine::startObs, this);
+    }
     std::lock_guard<std::mutex> lock(currentMutex());
     s_current = this;
 }
@@ -75,6 +86,8 @@ Engine::~Engine()
         if (s_current == this)
             s_current = nullptr;
     }
+    if (m_backendStarter.joinable())
+        m_backendStarter.join();
     m_stopping = true;
     ++m_testGeneration;
     {
@@ -88,6 +101,11 @@ Engine::~Engine()
         m_mixerWake.notify_all();
     }
     m_mixer.join();
+    {
+        std::lock_guard<std::mutex> lock(m_backendMutex);
+        m_backendKind = Backend::StandIn;
+    }
+    m_backend.reset();
     m_reports.stop();
 }
 
@@ -186,10 +204,12 @@ void Engine::getStatusBarValue(Vela::StatusBarValue* out)
     rec("getStatusBarValue");
     if (!out)
         return;
+    MediaBackend* backend = obs();
+    const MediaStatus media = backend ? backend->status() : MediaStatus();
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - m_lastStatusTime).count();
-    const uint64_t bytes = m_streamBytes.load();
+    const uint64_t bytes = backend ? media.bytesSent : m_streamBytes.load();
     const double cpu = processCpuSeconds();
     double kbps = 0;
     double cpuPercent = 0;
@@ -205,8 +225,14 @@ void Engine::getStatusBarValue(Vela::StatusBarValue* out)
     char speed[32];
     std::snprintf(speed, sizeof speed, "%.0f kb/s", kbps);
     copyText(out->speedText, sizeof out->speedText, speed);
-    copyText(out->droppedText, sizeof out->droppedText, "0 (0.0%)");
-    copyText(out->otherText, sizeof out->otherText, m_publishing ? "live" : "");
+    char dropped[32];
+    std::snprintf(dropped, sizeof dropped, "%d (%.1f%%)", media.droppedFrames,
+                  media.totalFrames > 0 ? 100.0 * media.droppedFrames / media.totalFrames : 0.0);
+    copyText(out->droppedText, sizeof out->droppedText, dropped);
+    char other[64] = "";
+    if (m_publishing)
+        std::snprintf(other, sizeof other, backend ? "live %.2f fps" : "live", media.fps);
+    copyText(out->otherText, sizeof out->otherText, other);
     out->cpuPercent = cpuPercent < 0 ? 0 : cpuPercent;
 }
 
@@ -283,6 +309,18 @@ void Engine::setFrameRate(int fps)
 void Engine::applyVideoSettings()
 {
     rec("applyVideoSettings");
+    MediaBackend* backend = obs();
+    MediaVideoSettings settings;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // The picture size and rate cannot change under a running broadcast.
+        if (!backend || m_publishing)
+            return;
+        settings = videoSettings();
+    }
+    if (!backend->resetVideo(settings))
+        log("applyVideoSettings: video kept, an output is running");
+    syncBackendScene(true);
 }
 
 void Engine::setDesktopOptimization(bool enabled)

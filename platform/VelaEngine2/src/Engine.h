@@ -4,6 +4,7 @@
 // mixer thread and a report thread. Split by concern over Engine*.cpp.
 
 #include "IBroadcastEngine.h"
+#include "MediaBackend.h"
 #include "ReportQueue.h"
 #include "SceneSource.h"
 #include "VelaEngine2Control.h"
@@ -17,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -29,7 +31,7 @@ inline std::string str(const char* text)
     return text ? text : "";
 }
 
-class Engine final : public IBroadcastEngine {
+class Engine final : public IBroadcastEngine, private MediaBackendEvents {
 public:
     explicit Engine(IBroadcastEngineObserver* observer);
     ~Engine() override;
@@ -250,11 +252,37 @@ public:
     bool publishing();
     bool recording();
     VelaEngine2Control::PushedSource pushedSource(const std::string& name);
+    // "obs" or "standin" once the media back end is chosen; waits up to
+    // waitMs while libobs is still starting ("starting" then).
+    std::string backendName(int waitMs);
+    // Calls fellBack once with the reason when libobs could not start.
+    void onBackendFallback(std::function<void(const std::string&)> fellBack);
 
 private:
+    enum class Backend { Starting, Obs, StandIn };
+    // The libobs back end; null while starting and on the stand-in.
+    MediaBackend* obs();
+    void startObs();
+    void fallBack(const std::string& reason);
+    // Hands the main scene to the libobs back end when it changed (or always).
+    void syncBackendScene(bool always);
+    MediaVideoSettings videoSettings() const;
+    MediaEncoderSettings encoderSettings() const;
+    void startLocalRecording();
+
+    // MediaBackendEvents
+    void mediaPublishStarted(int result, const std::string& text) override;
+    void mediaReconnecting() override;
+    void mediaReconnected() override;
+    void mediaPublishLost(int code) override;
+    void mediaAudioLevel(const std::string& source, float magnitude, float peak, float peakHold) override;
+    void mediaMixedFrame(const Vela::VideoFrame& frame) override;
+    void mediaLog(const std::string& line) override;
+
     struct Node {
         std::string host;
         int nodeId = 0;
+        std::string publishUrl; // "rtmp://host/app/stream"; may be absent
     };
     struct Session {
         bool valid = false;
@@ -425,6 +453,18 @@ private:
     QImage m_rendered;
     int m_renderedCount = 0;
     std::vector<uint8_t> m_maskPixels;
+
+    std::mutex m_backendMutex;
+    std::condition_variable m_backendChosen;
+    Backend m_backendKind = Backend::Starting;
+    std::string m_fallbackReason;
+    std::vector<std::function<void(const std::string&)>> m_fallbackListeners;
+    std::unique_ptr<MediaBackend> m_backend;
+    std::thread m_backendStarter;
+    std::mutex m_syncMutex;
+    std::string m_syncedScene;
+    // Under m_mutex: the stop code of a stream that was lost, for the stop report.
+    int m_lostCode = 0;
 
     std::mutex m_callsMutex;
     std::vector<VelaEngine2Control::Call> m_calls;

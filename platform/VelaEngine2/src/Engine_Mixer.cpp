@@ -34,6 +34,16 @@ void Engine::runMixer()
             if (m_mixerWake.wait_for(lock, std::chrono::microseconds(1000000 / fps), [this] { return m_stopping.load(); }))
                 return;
         }
+        if (obs()) {
+            // libobs composes, meters and delivers the mixed picture itself.
+            syncBackendScene(false);
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_backendMutex);
+            if (m_backendKind == Backend::Starting)
+                continue;
+        }
         const size_t size = size_t(width) * size_t(height) * 3 / 2;
         const bool changed = composePicture(width, height);
         if (changed || frame.size() != size) {
@@ -111,7 +121,7 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
     const int64_t needed = int64_t(frame->lineSize[0]) * h + int64_t(frame->lineSize[1] + frame->lineSize[2]) * ch;
     if (frame->byteSize < needed)
         return -1;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     SceneSource* src = find(name);
     if (!src || src->kind != Vela::SourceCoHost)
         return -1;
@@ -133,6 +143,9 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
     ++counts.videoFrames;
     counts.lastWidth = w;
     counts.lastHeight = h;
+    lock.unlock();
+    if (MediaBackend* backend = obs())
+        backend->pushVideo(name, *frame);
     return 0;
 }
 
@@ -148,7 +161,7 @@ int Engine::pushAudioFrame(const char* name, const Vela::AudioFrame* frame)
     for (size_t i = 0; i < count; ++i)
         sum += double(samples[i]) * double(samples[i]);
     const float rms = count ? float(std::sqrt(sum / double(count)) / 32768.0) : 0.0f;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     SceneSource* src = find(name);
     if (!src || src->kind != Vela::SourceCoHost)
         return -1;
@@ -156,5 +169,8 @@ int Engine::pushAudioFrame(const char* name, const Vela::AudioFrame* frame)
     VelaEngine2Control::PushedSource& counts = m_pushedCounts[name];
     ++counts.audioBlocks;
     counts.lastLevel = rms;
+    lock.unlock();
+    if (MediaBackend* backend = obs())
+        backend->pushAudio(name, *frame);
     return 0;
 }

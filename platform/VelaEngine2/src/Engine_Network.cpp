@@ -122,9 +122,11 @@ void Engine::doLogin(std::string roomId, std::string userId, std::string name, s
             session.mainSpeaker = live["isMainSpeaker"].toVariant().toBool();
             session.pitId = live["pitId"].toVariant().toLongLong();
             for (const QJsonValue& node : live["publishUrls"].toArray())
-                session.master.push_back({node["host"].toString().toStdString(), node["nodeId"].toInt()});
+                session.master.push_back({node["host"].toString().toStdString(), node["nodeId"].toInt(),
+                                          node["publishUrl"].toString().toStdString()});
             for (const QJsonValue& node : live["sparePublishUrls"].toArray())
-                session.spare.push_back({node["host"].toString().toStdString(), node["nodeId"].toInt()});
+                session.spare.push_back({node["host"].toString().toStdString(), node["nodeId"].toInt(),
+                                         node["publishUrl"].toString().toStdString()});
             std::lock_guard<std::mutex> lock(m_mutex);
             m_session = session;
             m_bestHost = session.master.empty() ? std::string() : session.master.front().host;
@@ -304,6 +306,9 @@ void Engine::doStartPublish()
     int result = StartOk;
     std::string text;
     std::string host;
+    std::string liveId;
+    std::string publishUrl;
+    MediaEncoderSettings settings;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_script.start) {
@@ -321,6 +326,19 @@ void Engine::doStartPublish()
             return;
         }
         host = node->host;
+        publishUrl = node->publishUrl;
+        liveId = m_session.liveId;
+        settings = encoderSettings();
+    }
+    if (MediaBackend* backend = obs()) {
+        // The node's publish URL names the server and application, then the
+        // stream; without one the application is "live" and the stream the live id.
+        const size_t slash = publishUrl.rfind('/');
+        if (publishUrl.rfind("rtmp://", 0) == 0 && slash > 7 && slash + 1 < publishUrl.size())
+            backend->startPublish(publishUrl.substr(0, slash), publishUrl.substr(slash + 1), settings);
+        else
+            backend->startPublish("rtmp://" + host + "/live", liveId.empty() ? "live" : liveId, settings);
+        return;
     }
     closeStream(true);
     VelaNet::HostPort target;
@@ -406,10 +424,16 @@ void Engine::stopPublish()
     rec("stopPublish");
     queueTask([this] {
         closeStream(true);
+        if (MediaBackend* backend = obs()) {
+            backend->stopRecording();
+            backend->stopPublish();
+        }
         int code = 0;
         bool report = true;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            code = m_lostCode;
+            m_lostCode = 0;
             m_publishing = false;
             m_recording = false;
             if (m_script.stop) {
@@ -428,6 +452,10 @@ void Engine::abortPublish()
     rec("abortPublish");
     queueTask([this] {
         closeStream(true);
+        if (MediaBackend* backend = obs()) {
+            backend->stopRecording();
+            backend->stopPublish();
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         m_publishing = false;
         m_recording = false;

@@ -368,12 +368,18 @@ void Engine::addSourcePreview(const char* name, uint64_t windowId, int width, in
 {
     rec("addSourcePreview", name, windowId, width, height);
     withSource(str(name), [&](SceneSource& s) { s.previewWindow = windowId; });
+    if (MediaBackend* backend = obs()) {
+        syncBackendScene(false);
+        backend->addSourcePreview(str(name), windowId, width, height);
+    }
 }
 
 void Engine::removeSourcePreview(const char* name)
 {
     rec("removeSourcePreview", name);
     withSource(str(name), [&](SceneSource& s) { s.previewWindow = 0; });
+    if (MediaBackend* backend = obs())
+        backend->removeSourcePreview(str(name));
 }
 
 float Engine::getSourceVolume(const char* name)
@@ -396,11 +402,15 @@ void Engine::setRenderWindow(int windowId, int width, int height)
         log("setRenderWindow: refused " + std::to_string(width) + "x" + std::to_string(height));
         return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_renderWindow = windowId;
-    m_renderWidth = width;
-    m_renderHeight = height;
-    m_presentNow = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_renderWindow = windowId;
+        m_renderWidth = width;
+        m_renderHeight = height;
+        m_presentNow = true;
+    }
+    if (MediaBackend* backend = obs())
+        backend->setRenderWindow(uint64_t(uint32_t(windowId)), width, height);
 }
 
 void Engine::updatePreview()

@@ -1,11 +1,14 @@
 'use strict';
-// The ingest nodes: TCP listeners that accept a stream and discard it.
+// The ingest nodes: loopback listeners that pass each stream on to the RTMP
+// server when one runs (and discard it otherwise). Being in the middle, a
+// node can drop its publishers, or close for good, for the fault tests.
 
 const net = require('node:net');
 
 class IngestNode {
-  constructor(name) {
+  constructor(name, rtmp = null) {
     this.name = name;
+    this.rtmp = rtmp;
     this.sockets = new Set();
     this.connections = 0;
     this.bytes = 0;
@@ -15,7 +18,19 @@ class IngestNode {
       socket.on('data', (d) => { this.bytes += d.length; });
       socket.on('error', () => {});
       socket.on('close', () => this.sockets.delete(socket));
+      if (this.rtmp && this.rtmp.port) this.pass(socket);
     });
+  }
+
+  // A client that does not speak RTMP (the node test's burst, the engine's
+  // stand-in) is closed by the server; the node then keeps taking its bytes.
+  pass(socket) {
+    const upstream = net.connect(this.rtmp.port, '127.0.0.1');
+    socket.pipe(upstream);
+    upstream.pipe(socket);
+    upstream.on('error', () => {});
+    upstream.on('close', () => socket.unpipe(upstream));
+    socket.on('close', () => upstream.destroy());
   }
 
   listen(port) {
@@ -35,12 +50,16 @@ class IngestNode {
   }
 
   stats() {
-    return { name: this.name, port: this.port, open: this.sockets.size, connections: this.connections, bytes: this.bytes };
+    return { name: this.name, port: this.port, open: this.sockets.size, connections: this.connections,
+      bytes: this.bytes, rtmp: Boolean(this.rtmp && this.rtmp.port) };
   }
 
   close() {
     this.dropAll();
-    return new Promise((resolve) => this.server.close(() => resolve()));
+    return new Promise((resolve) => {
+      if (!this.server.listening) resolve();
+      else this.server.close(() => resolve());
+    });
   }
 }
 

@@ -50,6 +50,13 @@ module.exports = function register(service) {
     const dropped = service.ingest.reduce((sum, n) => sum + n.dropAll(), 0);
     sendJson(ctx.res, 200, { dropped });
   });
+  // The nodes stop taking streams for good: publishers are dropped and refused.
+  r.post('/_test/ingest/close', async (ctx) => {
+    await Promise.all(service.ingest.map((n) => n.close()));
+    sendJson(ctx.res, 200, { ok: true });
+  });
+  r.get('/_test/ingest/recordings', (ctx) =>
+    sendJson(ctx.res, 200, service.rtmp ? service.rtmp.recordings() : []));
 
   r.get('/_test/requests', (ctx) => sendJson(ctx.res, 200, service.state.requests));
   r.post('/_test/requests/reset', (ctx) => {

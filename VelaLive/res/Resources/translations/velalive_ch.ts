@@ -1542,7 +1542,12 @@
         <translation>人</translation>
     </message>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
+        <location filename="../../../shell/CStatusBar.cpp" line="+41"/>
+        <source>libobs did not start: the broadcast is a stand-in</source>
+        <translation>libobs 未能启动：当前直播为替代画面</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source> ready to live</source>
         <translation> 准备直播</translation>
     </message>

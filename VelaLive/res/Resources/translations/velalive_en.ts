@@ -1542,7 +1542,12 @@
         <translation> person </translation>
     </message>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp" line="+45"/>
+        <location filename="../../../shell/CStatusBar.cpp" line="+41"/>
+        <source>libobs did not start: the broadcast is a stand-in</source>
+        <translation>libobs did not start: the broadcast is a stand-in</translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source> ready to live</source>
         <translation> is ready to go live</translation>
     </message>

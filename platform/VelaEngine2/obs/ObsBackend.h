@@ -1,0 +1,108 @@
+#pragma once
+// The media back end on libobs: the main scene as a libobs scene, x264 and
+// AAC encoders, an RTMP output to the ingest node, a muxer output for local
+// recordings, displays for the preview and source previews.
+
+#include "MediaBackend.h"
+
+#include <obs.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct _XDisplay;
+
+class ObsBackend final : public MediaBackend {
+public:
+    ObsBackend(MediaBackendEvents* events, _XDisplay* display);
+    ~ObsBackend() override;
+    ObsBackend(const ObsBackend&) = delete;
+    ObsBackend& operator=(const ObsBackend&) = delete;
+
+    // Loads the modules and sets video and audio up; false with the reason.
+    bool start(const MediaVideoSettings& settings, const std::string& programDir, std::string* error);
+
+    void syncScene(const std::vector<SceneSource>& scene) override;
+    void setRenderWindow(uint64_t window, int width, int height) override;
+    void addSourcePreview(const std::string& name, uint64_t window, int width, int height) override;
+    void removeSourcePreview(const std::string& name) override;
+    bool resetVideo(const MediaVideoSettings& settings) override;
+    void startPublish(const std::string& server, const std::string& key, const MediaEncoderSettings& settings) override;
+    void stopPublish() override;
+    bool startRecording(const std::string& path, const MediaEncoderSettings& settings) override;
+    void stopRecording() override;
+    bool pushVideo(const std::string& source, const Vela::VideoFrame& frame) override;
+    bool pushAudio(const std::string& source, const Vela::AudioFrame& frame) override;
+    MediaStatus status() override;
+
+private:
+    struct MeterContext {
+        ObsBackend* backend;
+        std::string name;
+        int64_t lastLevelNs = 0; // the meter's own thread only
+    };
+    struct Item {
+        Vela::VelaSourceType kind = Vela::SourceNone;
+        obs_source_t* source = nullptr;
+        obs_sceneitem_t* item = nullptr;
+        obs_volmeter_t* meter = nullptr;
+        std::unique_ptr<MeterContext> meterContext;
+        std::string applied; // the source's settings last applied
+        std::map<std::string, obs_source_t*> filters;
+    };
+    struct Preview {
+        obs_display_t* display = nullptr;
+        obs_source_t* source = nullptr; // null: the main picture
+    };
+    void applyItem(Item& item, const SceneSource& src);
+    // Hands a frame or sound record to a co-host source's plug-in procedure.
+    bool callCoHost(const std::string& source, const char* procedure, const char* name, void* record);
+    void applyFilters(Item& item, const SceneSource& src);
+    void dropItem(Item& item);
+    bool makeEncoders(const MediaEncoderSettings& settings);
+    obs_display_t* makeDisplay(uint64_t window, int width, int height, Preview* preview);
+    void closePreview(Preview& preview);
+
+    static void drawPreview(void* param, uint32_t cx, uint32_t cy);
+    static void meterUpdated(void* param, const float magnitude[MAX_AUDIO_CHANNELS],
+                             const float peak[MAX_AUDIO_CHANNELS], const float inputPeak[MAX_AUDIO_CHANNELS]);
+    static void rawVideo(void* param, video_data* frame);
+    static void streamStarted(void* param, calldata_t* data);
+    static void streamStopped(void* param, calldata_t* data);
+    static void streamReconnecting(void* param, calldata_t* data);
+    static void streamReconnected(void* param, calldata_t* data);
+
+    MediaBackendEvents* m_events;
+    _XDisplay* m_display;
+    bool m_started = false;
+    std::mutex m_mutex;
+    obs_scene_t* m_scene = nullptr;
+    std::map<std::string, Item> m_items;
+    Preview m_main;
+    uint64_t m_mainWindow = 0;
+    std::map<std::string, Preview> m_previews;
+    MediaVideoSettings m_video;
+
+    obs_encoder_t* m_videoEncoder = nullptr;
+    obs_encoder_t* m_audioEncoder = nullptr;
+    obs_service_t* m_service = nullptr;
+    obs_output_t* m_stream = nullptr;
+    obs_output_t* m_recording = nullptr;
+    // Set on the output's threads.
+    std::atomic<bool> m_streamUp{false};
+    std::atomic<bool> m_stopAsked{false};
+    std::atomic<bool> m_startReported{false};
+    std::atomic<bool> m_lostReported{false};
+    // When the stream began to reconnect (0: it is not): a watchdog ends
+    // reconnects that go nowhere as a lost stream.
+    std::atomic<int64_t> m_reconnectingSince{0};
+    std::atomic<bool> m_watchdogStop{false};
+    std::thread m_watchdog;
+    void watchStream();
+    void reportLost(int code);
+};

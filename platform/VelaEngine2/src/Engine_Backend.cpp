@@ -1,0 +1,265 @@
+// Choosing the media back end and what the libobs one reports. The choice:
+// VELALIVE_ENGINE_BACKEND ("obs" or "standin"); libobs by default, the drawn
+// stand-in when libobs cannot start, which is logged and announced.
+
+#include "Engine.h"
+#include "VelaEngineBackend.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// The folder this library was loaded from, where its modules sit too.
+std::string libraryFolder()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&IBroadcastEngine::create), &info) || !info.dli_fname)
+        return ".";
+    const std::string path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+} // namespace
+
+MediaBackend* Engine::obs()
+{
+    std::lock_guard<std::mutex> lock(m_backendMutex);
+    return m_backendKind == Backend::Obs ? m_backend.get() : nullptr;
+}
+
+std::string Engine::backendName(int waitMs)
+{
+    std::unique_lock<std::mutex> lock(m_backendMutex);
+    m_backendChosen.wait_for(lock, std::chrono::milliseconds(waitMs),
+                             [this] { return m_backendKind != Backend::Starting; });
+    switch (m_backendKind) {
+    case Backend::Obs:
+        return "obs";
+    case Backend::StandIn:
+        return "standin";
+    default:
+        return "starting";
+    }
+}
+
+void Engine::onBackendFallback(std::function<void(const std::string&)> fellBack)
+{
+    std::unique_lock<std::mutex> lock(m_backendMutex);
+    if (m_backendKind == Backend::StandIn && !m_fallbackReason.empty()) {
+        const std::string reason = m_fallbackReason;
+        lock.unlock();
+        fellBack(reason);
+        return;
+    }
+    m_fallbackListeners.push_back(std::move(fellBack));
+}
+
+void Engine::fallBack(const std::string& reason)
+{
+    log("libobs is not available (" + reason + "); the drawn stand-in runs in its place");
+    std::vector<std::function<void(const std::string&)>> listeners;
+    {
+        std::lock_guard<std::mutex> lock(m_backendMutex);
+        m_backendKind = Backend::StandIn;
+        m_fallbackReason = reason;
+        listeners.swap(m_fallbackListeners);
+    }
+    m_backendChosen.notify_all();
+    for (auto& listener : listeners)
+        listener(reason);
+}
+
+MediaVideoSettings Engine::videoSettings() const
+{
+    MediaVideoSettings out;
+    out.baseWidth = m_baseWidth;
+    out.baseHeight = m_baseHeight;
+    out.outputWidth = m_outputWidth;
+    out.outputHeight = m_outputHeight;
+    out.fps = m_fps;
+    out.audioSampleRate = m_audioSampleRate;
+    out.audioChannels = m_audioChannels;
+    return out;
+}
+
+MediaEncoderSettings Engine::encoderSettings() const
+{
+    MediaEncoderSettings out;
+    out.videoBitrate = m_bitrateLimit > 0 && m_bitrateLimit < m_encoder.videoBitrate ? m_bitrateLimit
+                                                                                     : m_encoder.videoBitrate;
+    out.keyframeInterval = m_encoder.keyframeInterval;
+    out.rateControl = m_encoder.rateControl;
+    out.quality = m_encoder.quality;
+    out.encodeMode = m_encoder.encodeMode;
+    out.preset = m_encoder.preset;
+    out.hasQp = m_encoder.hasQp;
+    out.qp = m_encoder.qp;
+    out.minQp = m_encoder.minQp;
+    out.maxQp = m_encoder.maxQp;
+    out.audioBitrate = m_audioBitrate;
+    return out;
+}
+
+void Engine::startObs()
+{
+    const std::string folder = libraryFolder();
+    const std::string module = folder + "/VelaEngine2Obs.so";
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = dlerror();
+        fallBack(error ? error : "cannot load " + module);
+        return;
+    }
+    auto create = reinterpret_cast<CreateMediaBackend>(dlsym(handle, "velaCreateObsBackend"));
+    if (!create) {
+        fallBack(module + " has no entry point");
+        return;
+    }
+    const QString config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/VelaLive/libobs");
+    QDir().mkpath(config);
+    MediaVideoSettings settings;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        settings = videoSettings();
+    }
+    std::string error;
+    // libobs stays loaded for the life of the process: it cannot be started twice after unloading.
+    MediaBackend* backend = create(this, settings, folder.c_str(), config.toStdString().c_str(), &error);
+    if (!backend) {
+        fallBack(error);
+        return;
+    }
+    int window = 0;
+    int width = 0;
+    int height = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        window = m_renderWindow;
+        width = m_renderWidth;
+        height = m_renderHeight;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_backendMutex);
+        m_backend.reset(backend);
+        m_backendKind = Backend::Obs;
+        m_fallbackListeners.clear();
+    }
+    m_backendChosen.notify_all();
+    syncBackendScene(true);
+    if (window != 0)
+        backend->setRenderWindow(uint64_t(uint32_t(window)), width, height);
+    log("media back end: libobs");
+}
+
+void Engine::syncBackendScene(bool always)
+{
+    MediaBackend* backend = obs();
+    if (!backend)
+        return;
+    std::vector<SceneSource> scene;
+    std::string key;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        scene = m_main;
+        for (const SceneSource& src : scene)
+            key += QJsonDocument(src.toJson()).toJson(QJsonDocument::Compact).toStdString();
+    }
+    std::lock_guard<std::mutex> lock(m_syncMutex);
+    if (!always && key == m_syncedScene)
+        return;
+    m_syncedScene = key;
+    backend->syncScene(scene);
+}
+
+void Engine::startLocalRecording()
+{
+    MediaBackend* backend = obs();
+    std::string folder;
+    MediaEncoderSettings settings;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_localRecord || m_localRecordFolder.empty())
+            return;
+        folder = m_localRecordFolder;
+        settings = encoderSettings();
+    }
+    if (!backend)
+        return;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    QDir().mkpath(QString::fromStdString(folder));
+    const std::string path = folder + "/" + stamp + ".flv";
+    if (!backend->startRecording(path, settings))
+        log("local recording: cannot write " + path);
+}
+
+// What the libobs back end reports
+
+void Engine::mediaPublishStarted(int result, const std::string& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_publishing = result == 0;
+        m_lostCode = 0;
+    }
+    if (result == 0)
+        queueTask([this] { startLocalRecording(); });
+    m_reports.post("OnStartPublish", [this, result, text] { m_observer->OnStartPublish(result, text.c_str()); });
+}
+
+void Engine::mediaReconnecting()
+{
+    log("stream: connection lost, reconnecting");
+    m_reports.post("OnReconnectStream", [this] { m_observer->OnReconnectStream(); });
+}
+
+void Engine::mediaReconnected()
+{
+    m_reports.post("OnReconnectStreamSuccess", [this] { m_observer->OnReconnectStreamSuccess(); });
+}
+
+void Engine::mediaPublishLost(int code)
+{
+    log("stream: lost for good, code " + std::to_string(code));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lostCode = code;
+    }
+    m_reports.post("OnStreamTimeout", [this] { m_observer->OnStreamTimeout(); });
+}
+
+void Engine::mediaAudioLevel(const std::string& source, float magnitude, float peak, float peakHold)
+{
+    m_reports.post("OnAudioVolume", [this, source, magnitude, peak, peakHold] {
+        m_observer->OnAudioVolume(source.c_str(), magnitude, peak, peakHold);
+    });
+}
+
+void Engine::mediaMixedFrame(const Vela::VideoFrame& frame)
+{
+    m_observer->OnVideoMixerFrame(&frame);
+    m_reports.countDelivered("OnVideoMixerFrame");
+}
+
+void Engine::mediaLog(const std::string& line)
+{
+    log(line);
+}
+
+void VelaEngineBackend::onFallback(IBroadcastEngine* engine, std::function<void(const std::string&)> fellBack)
+{
+    if (engine)
+        static_cast<Engine*>(engine)->onBackendFallback(std::move(fellBack));
+}

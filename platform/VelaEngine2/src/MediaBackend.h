@@ -1,0 +1,84 @@
+#pragma once
+// The seam below the scene model: what does pictures, sound, encoding,
+// publishing and local recording. The engine keeps the scene model and hands
+// the back end the main scene whenever it changed; the back end reports
+// through MediaBackendEvents on its own threads.
+
+#include "SceneSource.h"
+#include "VelaTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MediaVideoSettings {
+    int baseWidth = 1280;
+    int baseHeight = 720;
+    int outputWidth = 1280;
+    int outputHeight = 720;
+    int fps = 15;
+    int audioSampleRate = 44100;
+    int audioChannels = 2;
+};
+
+struct MediaEncoderSettings {
+    int videoBitrate = 450;
+    int keyframeInterval = 2;
+    int rateControl = 1; // 0 constant quality, 1 constant bitrate, 2 variable bitrate
+    int quality = 23;
+    int encodeMode = 0;  // 1: low delay
+    std::string preset = "veryfast";
+    bool hasQp = false;
+    int qp = 0;
+    int minQp = 0;
+    int maxQp = 0;
+    int audioBitrate = 64;
+};
+
+struct MediaStatus {
+    double fps = 0;
+    int droppedFrames = 0;
+    int totalFrames = 0;
+    uint64_t bytesSent = 0;
+};
+
+class MediaBackendEvents {
+public:
+    virtual ~MediaBackendEvents() = default;
+    // The stream started (0) or could not start (a publish start result).
+    virtual void mediaPublishStarted(int result, const std::string& text) = 0;
+    virtual void mediaReconnecting() = 0;
+    virtual void mediaReconnected() = 0;
+    // The stream ended without being asked to: code is a publish stop code.
+    virtual void mediaPublishLost(int code) = 0;
+    virtual void mediaAudioLevel(const std::string& source, float magnitude, float peak, float peakHold) = 0;
+    virtual void mediaMixedFrame(const Vela::VideoFrame& frame) = 0;
+    virtual void mediaLog(const std::string& line) = 0;
+};
+
+class MediaBackend {
+public:
+    virtual ~MediaBackend() = default;
+
+    // The main scene in drawing order (index 0 at the bottom): sources are
+    // created, changed, shown, hidden, moved and removed to match it.
+    virtual void syncScene(const std::vector<SceneSource>& scene) = 0;
+    virtual void setRenderWindow(uint64_t window, int width, int height) = 0;
+    virtual void addSourcePreview(const std::string& name, uint64_t window, int width, int height) = 0;
+    virtual void removeSourcePreview(const std::string& name) = 0;
+    // False while an output runs: video cannot change then.
+    virtual bool resetVideo(const MediaVideoSettings& settings) = 0;
+    // Asynchronous: the result arrives through mediaPublishStarted.
+    virtual void startPublish(const std::string& server, const std::string& key,
+                              const MediaEncoderSettings& settings) = 0;
+    virtual void stopPublish() = 0;
+    virtual bool startRecording(const std::string& path, const MediaEncoderSettings& settings) = 0;
+    virtual void stopRecording() = 0;
+    virtual bool pushVideo(const std::string& source, const Vela::VideoFrame& frame) = 0;
+    virtual bool pushAudio(const std::string& source, const Vela::AudioFrame& frame) = 0;
+    virtual MediaStatus status() = 0;
+};
+
+// The entry point of the libobs back-end module, found by name.
+using CreateMediaBackend = MediaBackend* (*)(MediaBackendEvents* events, const MediaVideoSettings& settings,
+                                             const char* programDir, const char* configDir, std::string* error);

@@ -1,0 +1,383 @@
+// Label: obs
+// The engine on libobs: composes, encodes and publishes to the local
+// service's real RTMP server, records locally, draws the preview into a real
+// X window and takes co-host frames; ffprobe and ffmpeg read back the result.
+
+#include <IBroadcastEngine.h>
+#include <VelaEngine2Control.h>
+
+#include "LocalService.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr int kPublishMs = 3000;
+
+class Observer : public IBroadcastEngineObserver {
+public:
+    int count(const std::string& callback)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(std::count_if(m_reports.begin(), m_reports.end(),
+                                 [&](const QStringList& r) { return r.first().toStdString() == callback; }));
+    }
+    // The arguments of the last report of that name; empty when none came.
+    QStringList last(const std::string& callback)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_reports.rbegin(); it != m_reports.rend(); ++it)
+            if (it->first().toStdString() == callback)
+                return it->mid(1);
+        return {};
+    }
+    QStringList order()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList names;
+        for (const QStringList& r : m_reports)
+            names << r.first();
+        return names;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.clear();
+    }
+    int mixerFrames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mixerFrames;
+    }
+
+    void OnLoadSources() override {}
+    void OnLogin(int result, const char*) override { add({"OnLogin", QString::number(result)}); }
+    void OnStartPublish(int result, const char* text) override
+    {
+        add({"OnStartPublish", QString::number(result), text});
+    }
+    void OnStopPublish(int code) override { add({"OnStopPublish", QString::number(code)}); }
+    void OnCreateLiveIdNotify(const char*, const char*) override {}
+    void OnGetPitIdResult(const char*, const char*) override {}
+    void OnRtmpAllNodeTestFinish(const char*, int, float, int, int, int, int, bool) override {}
+    void OnActivateAudioSource(const char*) override {}
+    void OnDeactivateAudioSource(const char*) override {}
+    void OnReconnectStream() override { add({"OnReconnectStream"}); }
+    void OnReconnectStreamSuccess() override { add({"OnReconnectStreamSuccess"}); }
+    void OnAudioVolume(const char*, float, float, float) override {}
+    void OnCameraFrame(const char*, const Vela::VideoFrame*) override {}
+    void OnVideoMixerFrame(const Vela::VideoFrame* frame) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (frame->format == Vela::VideoFormatNV12 && frame->width == 1280 && frame->height == 720)
+            ++m_mixerFrames;
+    }
+    void OnStreamTimeout() override { add({"OnStreamTimeout"}); }
+
+private:
+    void add(QStringList report)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.push_back(std::move(report));
+    }
+    std::mutex m_mutex;
+    std::vector<QStringList> m_reports;
+    int m_mixerFrames = 0;
+};
+
+QString writePicture(const QString& path, int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    image.save(path);
+    return path;
+}
+
+// One run of a tool; its standard output, empty on failure.
+QByteArray run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QJsonArray probeStreams(const QString& file)
+{
+    const QByteArray out = run("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+                                           "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,"
+                                           "channels,nb_read_frames",
+                                           "-of", "json", file});
+    return QJsonDocument::fromJson(out).object().value("streams").toArray();
+}
+
+QJsonObject streamOf(const QJsonArray& streams, const QString& type)
+{
+    for (const QJsonValue& s : streams)
+        if (s["codec_type"].toString() == type)
+            return s.toObject();
+    return {};
+}
+
+QImage decodeFrame(const QString& file, double atSeconds)
+{
+    const QByteArray rgb = run("ffmpeg", {"-v", "error", "-ss", QString::number(atSeconds), "-i", file, "-frames:v",
+                                          "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    if (rgb.size() != 1280 * 720 * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(rgb.constData()), 1280, 720, 1280 * 3, QImage::Format_RGB888)
+        .copy();
+}
+
+bool near(QRgb pixel, QColor expected, int tolerance)
+{
+    return std::abs(qRed(pixel) - expected.red()) <= tolerance && std::abs(qGreen(pixel) - expected.green()) <= tolerance
+           && std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+struct EngineDeleter {
+    void operator()(IBroadcastEngine* engine) const { IBroadcastEngine::release(engine); }
+};
+
+} // namespace
+
+class tst_EngineObs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void recordingFormat();
+    void recordingPixels_data();
+    void recordingPixels();
+    void localRecordingPlays();
+    void previewShowsPicture();
+    void droppedPublisherReconnects();
+    void lostServerTimesOut();
+
+private:
+    bool waitFor(const std::string& callback, int count = 1)
+    {
+        return QTest::qWaitFor([&] { return m_observer.count(callback) >= count; }, kWaitMs);
+    }
+    bool publish();
+    void stop(int expectedCode);
+    QString newestRecording();
+
+    LocalService m_service;
+    QTemporaryDir m_dir;
+    Observer m_observer;
+    std::unique_ptr<IBroadcastEngine, EngineDeleter> m_engine;
+    std::unique_ptr<QWidget> m_preview;
+    QString m_recording;
+    QImage m_frame;
+};
+
+bool tst_EngineObs::publish()
+{
+    m_observer.clear();
+    m_engine->startPublish();
+    return waitFor("OnStartPublish") && m_observer.last("OnStartPublish").value(0) == "0";
+}
+
+void tst_EngineObs::stop(int expectedCode)
+{
+    m_engine->stopPublish();
+    QVERIFY(waitFor("OnStopPublish"));
+    QCOMPARE(m_observer.last("OnStopPublish").value(0).toInt(), expectedCode);
+}
+
+QString tst_EngineObs::newestRecording()
+{
+    const QJsonArray files = m_service.get("/_test/ingest/recordings").array();
+    return files.isEmpty() ? QString() : files.last().toString();
+}
+
+void tst_EngineObs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_service.start());
+    m_service.exportAddresses();
+    QVERIFY2(m_service.get("/_test/ingest").array().first()["rtmp"].toBool(), "nginx with the RTMP module");
+    m_engine.reset(IBroadcastEngine::create(&m_observer));
+    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), kWaitMs)), QString("obs"));
+    IBroadcastEngine* e = m_engine.get();
+    QCOMPARE(e->initialize(), 0);
+    e->setBaseResolution(1280, 720);
+    e->setOutputResolution(1280, 720);
+    e->setFrameRate(30);
+    e->setAudioSampleRate(48000);
+    e->setAudioChannels(2);
+    e->applyVideoSettings();
+    e->setLocalRecordFolder(m_dir.filePath("local").toUtf8().constData());
+    e->setLocalRecordEnabled(true);
+
+    // The picture comes from a scene file as the program stores it.
+    auto source = [](const QString& name, Vela::VelaSourceType kind, QJsonArray transform) {
+        return QJsonObject{{"name", name},   {"kind", int(kind)}, {"visible", true},
+                           {"active", true}, {"state", true},     {"transform", transform}};
+    };
+    QJsonObject colour = source("colour", Vela::SourcePicture, {0.0, 0.0, 1.0, 1.0, 0, 0});
+    colour["imageFile"] = writePicture(m_dir.filePath("green.png"), 64, 36, QColor(0, 160, 0));
+    // A 4:3 picture in a 16:9 box keeps its proportions.
+    QJsonObject picture = source("picture", Vela::SourcePicture, {0.05, 0.1, 0.3, 0.3, 0, 0});
+    picture["imageFile"] = writePicture(m_dir.filePath("red.png"), 400, 300, QColor(220, 0, 0));
+    QJsonObject caption = source("caption", Vela::SourceText, {0.5, 0.5, 0.4, 0.3, 0, 0});
+    caption["text"] = "VELA";
+    QFile scene(m_dir.filePath("scene1.json"));
+    QVERIFY(scene.open(QIODevice::WriteOnly));
+    scene.write(QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{colour, picture, caption}}}).toJson());
+    scene.close();
+    e->loadScene(m_dir.path().toUtf8().constData(), 1);
+    QVERIFY(e->hasSource("caption"));
+    QCOMPARE(e->addSource("cohost", Vela::SourceCoHost), 0);
+    e->setSourceTransform("cohost", {0.05, 0.6, 0.2, 0.3, 0, 0});
+
+    m_preview = std::make_unique<QWidget>();
+    m_preview->setAttribute(Qt::WA_NativeWindow);
+    m_preview->resize(640, 360);
+    m_preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
+    e->setRenderWindow(int(m_preview->winId()), 640, 360);
+
+    e->login("demo-room", "teacher01", "Demo%20Teacher", "demo");
+    QVERIFY(waitFor("OnLogin"));
+    QCOMPARE(m_observer.last("OnLogin").value(0), QString("0"));
+
+    // Blue co-host frames through the plug-in, from before the broadcast to its end.
+    const int w = 160;
+    const int h = 120;
+    std::vector<uint8_t> planes(size_t(w * h * 3 / 2));
+    std::fill(planes.begin(), planes.begin() + w * h, 41);
+    std::fill(planes.begin() + w * h, planes.begin() + w * h * 5 / 4, 240);
+    std::fill(planes.begin() + w * h * 5 / 4, planes.end(), 110);
+    const Vela::VideoFrame frame{{planes.data(), planes.data() + w * h, planes.data() + w * h * 5 / 4},
+                                 {w, w / 2, w / 2}, int(planes.size()), w, h, Vela::VideoFormatI420, 0};
+    int pushed = 0;
+    QTimer cohost;
+    connect(&cohost, &QTimer::timeout, this, [&] { pushed += e->pushVideoFrame("cohost", &frame) == 0; });
+    cohost.start(50);
+    QTest::qWait(500);
+
+    QVERIFY(publish());
+    // The broadcast counts from its first media at the server.
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(newestRecording()).size() > 2048; }, kWaitMs));
+    QTest::qWait(kPublishMs);
+    cohost.stop();
+    QVERIFY(pushed > 0);
+    stop(0);
+    QVERIFY(QTest::qWaitFor([&] { return !newestRecording().isEmpty(); }, kWaitMs));
+    m_recording = newestRecording();
+    m_frame = decodeFrame(m_recording, 1.5);
+    QVERIFY2(!m_frame.isNull(), qPrintable(m_recording));
+}
+
+void tst_EngineObs::cleanupTestCase()
+{
+    m_engine.reset();
+    m_service.stop();
+}
+
+void tst_EngineObs::recordingFormat()
+{
+    const QJsonArray streams = probeStreams(m_recording);
+    const QJsonObject video = streamOf(streams, "video");
+    const QJsonObject audio = streamOf(streams, "audio");
+    QCOMPARE(video["codec_name"].toString(), QString("h264"));
+    QCOMPARE(video["width"].toInt(), 1280);
+    QCOMPARE(video["height"].toInt(), 720);
+    QCOMPARE(video["r_frame_rate"].toString(), QString("30/1"));
+    QVERIFY(video["nb_read_frames"].toString().toInt() > 0);
+    QCOMPARE(audio["codec_name"].toString(), QString("aac"));
+    QCOMPARE(audio["sample_rate"].toString(), QString("48000"));
+    QCOMPARE(audio["channels"].toInt(), 2);
+    QVERIFY(m_observer.mixerFrames() > 0);
+}
+
+void tst_EngineObs::recordingPixels_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("colour under everything") << QPoint(1200, 60) << QColor(0, 160, 0);
+    QTest::newRow("picture") << QPoint(256, 180) << QColor(220, 0, 0);
+    // The box is 384x216; the 4:3 picture takes 288 of it, centred.
+    QTest::newRow("beside the kept proportions") << QPoint(80, 180) << QColor(0, 160, 0);
+    QTest::newRow("co-host frame") << QPoint(192, 540) << QColor(0, 0, 255);
+}
+
+void tst_EngineObs::recordingPixels()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QColor, expected);
+    const QRgb pixel = m_frame.pixel(at);
+    QVERIFY2(near(pixel, expected, 48), qPrintable(QColor(pixel).name()));
+}
+
+void tst_EngineObs::localRecordingPlays()
+{
+    const QStringList files = QDir(m_dir.filePath("local")).entryList({"*.flv"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QJsonObject video = streamOf(probeStreams(m_dir.filePath("local/" + files.first())), "video");
+    QCOMPARE(video["codec_name"].toString(), QString("h264"));
+    QVERIFY(video["nb_read_frames"].toString().toInt() > 0);
+    // The text stands in its box: light pixels there in the broadcast.
+    int light = 0;
+    for (int y = 380; y < 560; y += 4)
+        for (int x = 660; x < 1130; x += 4)
+            light += qGray(m_frame.pixel(x, y)) > 200;
+    QVERIFY2(light > 20, qPrintable(QString::number(light)));
+}
+
+void tst_EngineObs::previewShowsPicture()
+{
+    // The window is half the canvas: the picture's centre is at (128, 90).
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QImage shot = m_preview->screen()->grabWindow(m_preview->winId()).toImage();
+            return !shot.isNull() && near(shot.pixel(128, 90), QColor(220, 0, 0), 48)
+                   && near(shot.pixel(600, 30), QColor(0, 160, 0), 48);
+        },
+        kWaitMs));
+}
+
+void tst_EngineObs::droppedPublisherReconnects()
+{
+    QVERIFY(publish());
+    QTest::qWait(500);
+    QVERIFY(m_service.post("/_test/ingest/drop", "").object()["dropped"].toInt() > 0);
+    QVERIFY(waitFor("OnReconnectStream"));
+    QVERIFY(waitFor("OnReconnectStreamSuccess"));
+    QCOMPARE(m_observer.count("OnStreamTimeout"), 0);
+    stop(0);
+}
+
+void tst_EngineObs::lostServerTimesOut()
+{
+    QVERIFY(publish());
+    QTest::qWait(500);
+    m_service.post("/_test/ingest/close", "");
+    QVERIFY(waitFor("OnStreamTimeout"));
+    QVERIFY(m_observer.order().indexOf("OnReconnectStream") < m_observer.order().indexOf("OnStreamTimeout"));
+    QCOMPARE(m_observer.count("OnReconnectStreamSuccess"), 0);
+    // The stop that follows carries the lost connection's code.
+    stop(-5);
+}
+
+QTEST_MAIN(tst_EngineObs)
+#include "tst_EngineObs.moc"
