@@ -6,13 +6,13 @@ cd "$(dirname "$0")/.."
 
 # fonts-wqy-microhei: a free font that draws Chinese; without one every
 # Chinese text of the program shows as empty boxes. obs-studio brings
-# libobs's modules (the engine never starts its program); nginx with its
+# libobs's modules (the engine never starts its program; bench_startup
+# compares the start-up with it); nginx with its
 # RTMP module is the local ingest server; ffmpeg reads back what was sent.
 # poppler-utils: the local service turns uploaded PDFs into page pictures.
 # GStreamer: the media-chat library's WebRTC (webrtcbin, ICE through libnice,
 # VP8 and Opus from -good and -base, H.264 from -ugly and libav, sound devices
-# through PulseAudio). obs-studio: the program bench_startup compares the
-# start-up with.
+# through PulseAudio).
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
