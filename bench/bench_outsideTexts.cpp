@@ -111,6 +111,8 @@ int main(int argc, char **argv)
                    preview.resize(533, 600);
                    preview.show();
                    preview.grab();
+                   // A shown preview runs the event loop before it is closed.
+                   QCoreApplication::processEvents();
                }));
         manager->removeQuestionnaire(localId);
     }

@@ -7,6 +7,7 @@
 #include "ui_CQSPreviewQuestionForm.h"
 #include "ui_CQSPreviewWidget.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace {
@@ -73,6 +74,12 @@ CQSPreviewWidget::CQSPreviewWidget(const QString &localId, QWidget *parent)
         if (const QSharedPointer<QS::Question> question = questionnaire->question(i))
             buildQuestion(question);
     }
+    // Every widget made posts a polish request and every new layout a layout
+    // request, and Qt searches the whole queue whenever a widget with a pending
+    // event gets another or is deleted: thousands left pending made a long
+    // questionnaire cost more than its length. Delivered once here, they do not.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 CQSPreviewWidget::~CQSPreviewWidget()
@@ -95,7 +102,8 @@ void CQSPreviewWidget::buildQuestion(const QSharedPointer<QS::Question> &questio
     form.qTypeLabel->setText(typeText(question->type()));
 
     if (question->type() == QS::QuestionAndAnswer) {
-        form.optionLayout->deleteLater();
+        // Deleted at once: a pending deletion is one more queued event.
+        delete form.optionLayout;
     } else {
         for (int i = 0; i < question->optionCount(); ++i) {
             if (const QSharedPointer<QS::Option> option = question->option(i))

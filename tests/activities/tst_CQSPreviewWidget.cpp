@@ -25,6 +25,8 @@ private slots:
     void headerHeights_data();
     void headerHeights();
     void unknownIdShowsAnEmptyQuestionnaire();
+    void everyQuestionInOrder_data();
+    void everyQuestionInOrder();
 };
 
 namespace {
@@ -262,6 +264,44 @@ void tst_CQSPreviewWidget::unknownIdShowsAnEmptyQuestionnaire()
     QCOMPARE(host.titleLines(), QStringList{QString()});
     QVERIFY(host.questionBlocks().isEmpty());
     QCOMPARE(host.title(), QStringLiteral("(0/20)"));
+}
+
+void tst_CQSPreviewWidget::everyQuestionInOrder_data()
+{
+    QTest::addColumn<int>("questions");
+
+    QTest::newRow("three") << 3;
+    // A ".qs" file may hold far more than can be published.
+    QTest::newRow("2,500") << 2500;
+}
+
+void tst_CQSPreviewWidget::everyQuestionInOrder()
+{
+    QFETCH(int, questions);
+
+    QList<QSharedPointer<QS::Question>> list;
+    for (int i = 0; i < questions; ++i) {
+        QSharedPointer<QS::Question> choice = question(QS::SingleChoice, i, QStringLiteral("Question %1").arg(i));
+        for (int k = 0; k < 4; ++k)
+            addOption(choice, k, QStringLiteral("Option %1 of %2").arg(k).arg(i), k == 1);
+        list << choice;
+    }
+    PreviewHost host(store(QStringLiteral("Imported"), list)->localId());
+
+    const QList<QWidget *> blocks = host.questionBlocks();
+    QCOMPARE(blocks.size(), questions);
+    for (const int i : {0, questions / 2, questions - 1}) {
+        QWidget *block = blocks.at(i);
+        QCOMPARE(block->findChild<QLabel *>(QStringLiteral("seqLabel"))->text(), QStringLiteral("%1.").arg(i + 1));
+        QCOMPARE(PreviewHost::lines(block->findChild<QLayout *>(QStringLiteral("verticalLayout_2"))),
+                 QStringList{QStringLiteral("Question %1").arg(i)});
+        QCOMPARE(host.optionBlocks(block).size(), 4);
+    }
+    // Laid out one under the other, in the questionnaire's order.
+    QLayout *column = host.preview->findChild<QLayout *>(QStringLiteral("verticalLayout_4"));
+    QCOMPARE(column->count(), questions + 1);
+    for (int i = 0; i < questions; ++i)
+        QCOMPARE(column->itemAt(i)->widget(), blocks.at(i));
 }
 
 QTEST_MAIN(tst_CQSPreviewWidget)
