@@ -178,7 +178,7 @@ std::optional<double> comparisonMapped(Display *display, const QString &program,
     comparison.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    comparison.start(program, {});
+    comparison.start(program, QStringList());
     if (!comparison.waitForStarted(10000))
         return std::nullopt;
     const qint64 pid = comparison.processId();
