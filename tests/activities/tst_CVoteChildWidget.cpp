@@ -78,8 +78,8 @@ void tst_CVoteChildWidget::result_data()
 
     QTest::newRow("before the first reply") << 0 << 0 << "(0%)" << "0people" << 100 << 0;
     QTest::newRow("nobody of three") << 3 << 0 << "(0%)" << "0people" << 3 << 0;
-    QTest::newRow("one of three") << 3 << 1 << "(33.3%)" << "1people" << 3 << 1;
-    QTest::newRow("one of two") << 2 << 1 << "(50.0%)" << "1people" << 2 << 1;
+    QTest::newRow("one of three") << 3 << 1 << "(33.3%)" << "1person" << 3 << 1;
+    QTest::newRow("one of two") << 2 << 1 << "(50.0%)" << "1person" << 2 << 1;
     QTest::newRow("three of three") << 3 << 3 << "(100%)" << "3people" << 3 << 3;
 }
 

@@ -283,7 +283,7 @@ void tst_VelaRunoOnlineListWidget::names()
     QLabel* shown = label(&row, "label_name");
 
     QCOMPARE(shown->textFormat(), Qt::PlainText);
-    const QFontMetrics metrics(row.font());
+    const QFontMetrics metrics(shown->font());
     QCOMPARE(shown->text(), metrics.elidedText(name, Qt::ElideRight, 120));
     if (metrics.horizontalAdvance(name) > 120) {
         QVERIFY(shown->text().endsWith(QChar(0x2026)));

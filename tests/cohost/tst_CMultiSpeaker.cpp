@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -303,7 +304,9 @@ void tst_CMultiSpeaker::newOfferFromCoHost()
     RemotePeer again(kOwnId);
     QVERIFY(connectViewer(again, QStringLiteral("v1"), QStringLiteral("audiovideo"), true));
     // The earlier connection goes, without a peer leave, before the new source.
-    QCOMPARE(sourceCalls().mid(0, 2), (QStringList{"removeSource ", "addSource 10"}));
+    // The first connection's pictures may still place the source meanwhile.
+    const QStringList addsAndRemoves = sourceCalls().filter(QRegularExpression(QStringLiteral("^(add|remove)Source")));
+    QCOMPARE(addsAndRemoves.mid(0, 2), (QStringList{"removeSource ", "addSource 10"}));
     QCOMPARE(libraryCalls({"hangup", "answer"}).first(), QStringLiteral("hangup v1"));
     QCOMPARE(libraryCalls({"answer"}).size(), 1);
 

@@ -224,7 +224,7 @@ void tst_CBroadcastEngine::immediateBitrateEmitsNothing()
         if (method.methodType() == QMetaMethod::Signal && method.name() != "signalVideoMixerCallback")
             spies.push_back(std::make_unique<QSignalSpy>(adapter, method));
     }
-    QCOMPARE(int(spies.size()), 15);
+    QCOMPARE(int(spies.size()), 16);
     std::thread([adapter] { static_cast<IBroadcastEngineObserver*>(adapter)->OnImmediateBitrate(1200); }).join();
     QCoreApplication::processEvents();
     for (const auto& spy : spies)
