@@ -26,8 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -57,22 +56,10 @@ public:
     void OnStreamTimeout() override {}
 };
 
+// CPU time of this process, all threads (the engine runs inside it).
 double cpuSeconds()
 {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        else if (i == 15)
-            stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 bool waitUntil(const std::function<bool()>& done, int ms)
