@@ -107,6 +107,13 @@ function parseValue(payload) {
   return m && typeof m === 'object' && !Array.isArray(m) ? m : null;
 }
 
+// The candidate lines of a description's first media section, without "a=".
+function candidateLines(sdp) {
+  const sections = sdp.split(/\r?\nm=/);
+  if (sections.length < 2) return [];
+  return sections[1].split(/\r?\n/).filter((l) => l.startsWith('a=candidate:')).map((l) => l.slice(2));
+}
+
 // The first media line's id of a description: every candidate belongs to it,
 // the connection being bundled.
 function firstMid(sdp) {
@@ -188,10 +195,13 @@ class Viewer {
       lastMedia: 0,
       peaks: [], // of the latest sound blocks received
     };
+    // The end of gathering can be reported before the candidates' own events
+    // arrive, so the candidates are read from the finished local description.
     session.gathered = new Promise((resolve) => {
       pc.onicecandidate = (e) => {
-        if (e.candidate && e.candidate.candidate) session.candidates.push(e.candidate.candidate);
-        else resolve();
+        if (e.candidate && e.candidate.candidate) return;
+        session.candidates = candidateLines(pc.localDescription ? pc.localDescription.sdp : '');
+        resolve();
       };
     });
     const audio = new RTCAudioSource();
