@@ -1,19 +1,182 @@
 #include "DrawData.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
+#include <cstring>
+#include <ctime>
 
 int DrawData::colorToInt(const QColor &color)
 {
     return (color.red() << 16) | (color.green() << 8) | color.blue();
 }
 
+namespace {
+
+const char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
+// n in decimal, zeros in front to at least width digits; two digits a step.
+char *writeDigits(char *to, quint64 n, int width)
+{
+    char digits[24];
+    char *const end = digits + sizeof digits;
+    char *at = end;
+    while (n >= 100) {
+        const unsigned pair = unsigned(n % 100) * 2;
+        n /= 100;
+        at -= 2;
+        at[0] = kDigitPairs[pair];
+        at[1] = kDigitPairs[pair + 1];
+    }
+    if (n >= 10) {
+        at -= 2;
+        at[0] = kDigitPairs[n * 2];
+        at[1] = kDigitPairs[n * 2 + 1];
+    } else {
+        *--at = char('0' + n);
+    }
+    while (end - at < width)
+        *--at = '0';
+    const int count = int(end - at);
+    std::memcpy(to, at, size_t(count));
+    return to + count;
+}
+
+char *writeInteger(char *to, qint64 n)
+{
+    if (n < 0) {
+        *to++ = '-';
+        return writeDigits(to, quint64(0) - quint64(n), 1);
+    }
+    return writeDigits(to, quint64(n), 1);
+}
+
+// The fixed notation of value at to (room for 21 characters), or null for
+// what takes Qt's own path: NaN, values of 2^32 / 10^decimals and more
+// either side of zero, more than 9 decimals. The double's exact binary
+// value is scaled in integers, so the digits are the exactly rounded ones
+// and an exact half rounds up, as Qt does.
+char *writeFixed(char *to, double value, int decimals)
+{
+    static const quint64 kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9)
+        return nullptr;
+    // Qt writes a sign for every negative value but zero.
+    if (value < 0) {
+        *to++ = '-';
+        value = -value;
+    }
+    if (!(value * double(kPowers[decimals]) < 4294967296.0))
+        return nullptr;
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = int(bits >> 52) & 0x7ff;
+    quint64 mantissa = bits & ((quint64(1) << 52) - 1);
+    int shift = 1074;
+    if (exponent != 0) {
+        mantissa |= quint64(1) << 52;
+        shift = 1075 - exponent;
+    }
+    // value = mantissa / 2^shift; below 2^32 the shift is positive.
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowers[decimals];
+    quint64 n = 0;
+    if (shift < 100) {
+        n = quint64(scaled >> shift);
+        const unsigned __int128 rest = scaled - (static_cast<unsigned __int128>(n) << shift);
+        if (rest >= static_cast<unsigned __int128>(1) << (shift - 1))
+            ++n;
+    }
+    const quint64 whole = n / kPowers[decimals];
+    quint64 fraction = n % kPowers[decimals];
+    if (whole < 10)
+        *to++ = char('0' + whole);
+    else
+        to = writeDigits(to, whole, 1);
+    if (decimals == 0)
+        return to;
+    *to++ = '.';
+    char *const end = to + decimals;
+    char *at = end;
+    for (int left = decimals; left >= 2; left -= 2) {
+        const unsigned pair = unsigned(fraction % 100) * 2;
+        fraction /= 100;
+        at -= 2;
+        at[0] = kDigitPairs[pair];
+        at[1] = kDigitPairs[pair + 1];
+    }
+    if (at > to)
+        *--at = char('0' + fraction);
+    return end;
+}
+
+// The members of a shape's text are written in the order and form of
+// Qt's compact JSON: keys sorted, strings of plain ASCII as they are and
+// integers as digits; anything else goes through Qt's writer.
+void appendJson(QByteArray &out, const QJsonValue &value)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        const QChar *c = text.constData();
+        const QChar *end = c + text.size();
+        while (c < end && c->unicode() >= 0x20 && c->unicode() < 0x7f && *c != QLatin1Char('"')
+               && *c != QLatin1Char('\\'))
+            ++c;
+        if (c == end) {
+            out += '"';
+            out += text.toLatin1();
+            out += '"';
+            return;
+        }
+    } else if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == std::trunc(d) && std::abs(d) < 9007199254740992.0 && !(d == 0 && std::signbit(d))) {
+            char text[24];
+            out.append(text, int(writeInteger(text, qint64(d)) - text));
+            return;
+        }
+    }
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    out.append(array.constData() + 1, array.size() - 2);
+}
+
+void appendMember(QByteArray &out, const char *key, qint64 value)
+{
+    char text[48];
+    char *at = text;
+    for (const char *k = key; *k; ++k)
+        *at++ = *k;
+    at = writeInteger(at, value);
+    out.append(text, int(at - text));
+}
+
+} // namespace
+
 QString DrawData::makeDrawId()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh:mm:ss-zzzzzz"));
+    // What QDateTime's "yyyy-MM-dd-hh:mm:ss-zzzzzz" writes: the milliseconds
+    // twice.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const int ms = int(now.tv_nsec / 1000000);
+    char text[40];
+    char *at = writeDigits(text, quint64(local.tm_year + 1900), 4);
+    const struct {
+        char separator;
+        int value;
+        int width;
+    } parts[] = {{'-', local.tm_mon + 1, 2}, {'-', local.tm_mday, 2}, {'-', local.tm_hour, 2},
+                 {':', local.tm_min, 2},      {':', local.tm_sec, 2},  {'-', ms, 3}, {'\0', ms, 3}};
+    for (const auto &part : parts) {
+        if (part.separator)
+            *at++ = part.separator;
+        at = writeDigits(at, quint64(part.value), part.width);
+    }
+    return QString::fromLatin1(text, int(at - text));
 }
 
 QString DrawData::coordinate(double value, int decimals)
@@ -23,51 +186,46 @@ QString DrawData::coordinate(double value, int decimals)
     return QString::fromLatin1(text);
 }
 
-namespace {
-
-// The fixed notation of value into to (room for 32 characters), or -1 where
-// only exact decimal rounding is sure to give Qt's digits: below 2^32 the
-// scaled value is off by less than 5e-7, so rounding it lands where exact
-// rounding does unless it is within 1e-6 of a half; those, signs, large
-// values and more decimals take Qt's exact path.
-int writeFixed(char *to, double value, int decimals)
-{
-    static const quint64 kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-    if (decimals < 0 || decimals > 9 || std::signbit(value))
-        return -1;
-    const double scaled = value * double(kPowers[decimals]);
-    if (!(scaled < 4294967296.0))
-        return -1;
-    const double whole = std::floor(scaled);
-    const double rest = scaled - whole;
-    if (std::abs(rest - 0.5) <= 1e-6)
-        return -1;
-    quint64 n = quint64(whole) + (rest > 0.5 ? 1 : 0);
-    char digits[24];
-    int count = 0;
-    for (int i = 0; i < decimals; ++i, n /= 10)
-        digits[count++] = char('0' + n % 10);
-    if (decimals > 0)
-        digits[count++] = '.';
-    do {
-        digits[count++] = char('0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    for (int i = 0; i < count; ++i)
-        to[i] = digits[count - 1 - i];
-    return count;
-}
-
-} // namespace
-
 void DrawData::appendCoordinate(QByteArray &out, double value, int decimals)
 {
     char text[32];
-    const int length = writeFixed(text, value, decimals);
-    if (length < 0)
-        out += QString::number(value, 'f', decimals).toLatin1();
+    if (const char *end = writeFixed(text, value, decimals))
+        out.append(text, int(end - text));
     else
-        out.append(text, length);
+        out += QString::number(value, 'f', decimals).toLatin1();
+}
+
+char *DrawData::writePoint(char *to, double x, double y, int decimals)
+{
+    static const char kX[] = "{\"x\":\"";
+    static const char kY[] = "\",\"y\":\"";
+    std::memcpy(to, kX, sizeof kX - 1);
+    to = writeFixed(to + sizeof kX - 1, x, decimals);
+    if (!to)
+        return nullptr;
+    std::memcpy(to, kY, sizeof kY - 1);
+    to = writeFixed(to + sizeof kY - 1, y, decimals);
+    if (!to)
+        return nullptr;
+    *to++ = '"';
+    *to++ = '}';
+    return to;
+}
+
+void DrawData::appendPoint(QByteArray &out, double x, double y, int decimals)
+{
+    if (out.size() > 1)
+        out += ',';
+    char text[kPointRoom];
+    if (const char *end = writePoint(text, x, y, decimals)) {
+        out.append(text, int(end - text));
+        return;
+    }
+    out += "{\"x\":\"";
+    appendCoordinate(out, x, decimals);
+    out += "\",\"y\":\"";
+    appendCoordinate(out, y, decimals);
+    out += "\"}";
 }
 
 QByteArray DrawData::compact(const QJsonObject &object)
@@ -95,12 +253,23 @@ QByteArray DrawData::compactShape(Type type, const QJsonValue &page, int thickne
                                   const QString &docId, const QString &drawId, int width, int height,
                                   const QByteArray &drawJson)
 {
-    QByteArray text = compact(shape(type, page, thickness, color, docId, drawId, width, height, QJsonArray()));
-    // Keys are written in order; inside a string every quote is escaped, so
-    // this can only be the member itself.
-    static const QByteArray placeholder("\"draw\":[]");
-    const int at = text.indexOf(placeholder);
-    text.replace(at + placeholder.size() - 2, 2, drawJson);
+    QByteArray text;
+    text.reserve(drawJson.size() + docId.size() + drawId.size() + 160);
+    appendMember(text, "{\"alpha\":", 1);
+    appendMember(text, ",\"color\":", colorToInt(color));
+    text += ",\"docid\":";
+    appendJson(text, docId);
+    text += ",\"draw\":";
+    text += drawJson;
+    text += ",\"drawid\":";
+    appendJson(text, drawId);
+    appendMember(text, ",\"height\":", height);
+    text += ",\"page\":";
+    appendJson(text, page);
+    appendMember(text, ",\"thickness\":", thickness);
+    appendMember(text, ",\"type\":", int(type));
+    appendMember(text, ",\"width\":", width);
+    text += '}';
     return text;
 }
 

@@ -34,6 +34,13 @@ public:
     static QString coordinate(double value, int decimals);
     // The same text appended to out.
     static void appendCoordinate(QByteArray &out, double value, int decimals);
+    // {"x":"…","y":"…"} appended to out, a comma first unless out holds only "[".
+    static void appendPoint(QByteArray &out, double x, double y, int decimals);
+    // The same written at to, which has kPointRoom characters of room; null
+    // when a coordinate takes Qt's own writer (huge values, NaN, more than
+    // nine decimals).
+    static char *writePoint(char *to, double x, double y, int decimals);
+    static const int kPointRoom = 64;
     // [{"x":"…","y":"…"},…] as compact JSON: each point's coordinates
     // divided by width and height, written as coordinate() writes them.
     template <typename Points>
@@ -44,8 +51,8 @@ public:
     static QJsonObject shape(Type type, const QJsonValue &page, int thickness, const QColor &color,
                              const QString &docId, const QString &drawId, int width, int height,
                              const QJsonValue &draw);
-    // compact(shape(…)) with drawJson, compact JSON text, as its "draw":
-    // strokes of hundreds of points are written without a JSON object each.
+    // compact(shape(…)) with drawJson, compact JSON text, as its "draw",
+    // written straight: strokes of hundreds of points are sent while drawing.
     static QByteArray compactShape(Type type, const QJsonValue &page, int thickness, const QColor &color,
                                    const QString &docId, const QString &drawId, int width, int height,
                                    const QByteArray &drawJson);
@@ -62,16 +69,22 @@ public:
 template <typename Points>
 QByteArray DrawData::pointList(const Points &points, double width, double height, int decimals)
 {
-    QByteArray out;
-    out.reserve(int(points.size()) * (2 * decimals + 40) + 2);
-    out += '[';
+    QByteArray out(int(points.size()) * (kPointRoom + 1) + 2, Qt::Uninitialized);
+    char *at = out.data();
+    *at++ = '[';
     for (const auto &point : points) {
-        out += out.size() > 1 ? ",{\"x\":\"" : "{\"x\":\"";
-        appendCoordinate(out, point.x() / width, decimals);
-        out += "\",\"y\":\"";
-        appendCoordinate(out, point.y() / height, decimals);
-        out += "\"}";
+        if (at - out.constData() > 1)
+            *at++ = ',';
+        at = writePoint(at, point.x() / width, point.y() / height, decimals);
+        if (!at) {
+            out = "[";
+            for (const auto &p : points)
+                appendPoint(out, p.x() / width, p.y() / height, decimals);
+            out += ']';
+            return out;
+        }
     }
-    out += ']';
+    *at++ = ']';
+    out.resize(int(at - out.constData()));
     return out;
 }

@@ -19,6 +19,7 @@ private slots:
     void coordinatesWriteQtsDigits();
     void shapeTextIsTheObjectsText_data();
     void shapeTextIsTheObjectsText();
+    void drawIdIsTheLocalTimeNow();
 };
 
 void tst_DrawData::coordinatesWriteQtsDigits_data()
@@ -38,6 +39,14 @@ void tst_DrawData::coordinatesWriteQtsDigits_data()
                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}
         << 6;
     QTest::newRow("many decimals") << QVector<double>{0.1, 1.0 / 3, 2.0 / 3} << 12;
+    // Tiny and subnormal values, the edge of the integer path, thirds and
+    // sevenths (never exact) at every decimal count that path takes.
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        QVector<double> values{1e-300, 5e-324, 4294967295.0 / std::pow(10.0, decimals), 0.5 / std::pow(10.0, decimals)};
+        for (int i = 0; i < 400; ++i)
+            values << i / 3.0 << i / 7.0 << i / 1024.0 << i * 1.000001;
+        QTest::newRow(qPrintable(QStringLiteral("all kinds, %1 decimals").arg(decimals))) << values << decimals;
+    }
     // Every point of boards and overlays of the usual sizes.
     for (const int decimals : {4, 6}) {
         QVector<double> fractions;
@@ -62,12 +71,21 @@ void tst_DrawData::shapeTextIsTheObjectsText_data()
     QTest::addColumn<QString>("docId");
     QTest::addColumn<QJsonValue>("page");
     QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("width");
 
-    QTest::newRow("board page") << QStringLiteral("deck") << QJsonValue(QStringLiteral("3")) << 6;
-    QTest::newRow("slide record") << QStringLiteral("deck") << QJsonValue(3) << 4;
+    QTest::newRow("board page") << QStringLiteral("deck") << QJsonValue(QStringLiteral("3")) << 6 << 1280.0;
+    QTest::newRow("slide record") << QStringLiteral("deck") << QJsonValue(3) << 4 << 1280.0;
+    // Coordinates past what the fast writer takes leave the whole list to Qt's.
+    QTest::newRow("huge coordinates") << QStringLiteral("deck") << QJsonValue(3) << 6 << 1e-9;
+    QTest::newRow("more decimals than the fast writer takes") << QStringLiteral("deck") << QJsonValue(3) << 11
+                                                               << 1280.0;
     QTest::newRow("names that look like the geometry")
-        << QStringLiteral("a\"draw\":[]\\\"draw\":[],\"drawid\":") << QJsonValue(QStringLiteral("\"draw\":[]")) << 6;
-    QTest::newRow("chinese and controls") << QString::fromUtf16(u"课件\n\t\u0001") << QJsonValue(-1) << 4;
+        << QStringLiteral("a\"draw\":[]\\\"draw\":[],\"drawid\":") << QJsonValue(QStringLiteral("\"draw\":[]")) << 6
+        << 1280.0;
+    QTest::newRow("chinese and controls") << QString::fromUtf16(u"课件\n\t\u0001") << QJsonValue(-1) << 4 << 1280.0;
+    QTest::newRow("numbers Qt writes its own way") << QStringLiteral("deck") << QJsonValue(1e20) << 6 << 1280.0;
+    QTest::newRow("fractional page, empty names") << QString() << QJsonValue(2.5) << 6 << 1280.0;
+    QTest::newRow("large whole page") << QStringLiteral("d") << QJsonValue(4294967296.0 * 1000) << 6 << 1280.0;
 }
 
 void tst_DrawData::shapeTextIsTheObjectsText()
@@ -75,9 +93,9 @@ void tst_DrawData::shapeTextIsTheObjectsText()
     QFETCH(QString, docId);
     QFETCH(QJsonValue, page);
     QFETCH(int, decimals);
+    QFETCH(double, width);
 
     const QVector<QPoint> points{{0, 0}, {13, 999}, {-4, 1281}, {640, 360}, {1279, 719}};
-    const double width = 1280;
     const double height = 720;
     QJsonArray draw;
     for (const QPoint &p : points)
@@ -89,6 +107,19 @@ void tst_DrawData::shapeTextIsTheObjectsText()
                                                    QStringLiteral("id"), 1280, 720,
                                                    DrawData::pointList(points, width, height, decimals));
     QCOMPARE(text, expected);
+}
+
+void tst_DrawData::drawIdIsTheLocalTimeNow()
+{
+    // Ids are compared as texts: whole milliseconds, written twice.
+    const QDateTime before = QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch());
+    const QString id = DrawData::makeDrawId();
+    const QDateTime after = QDateTime::currentDateTime();
+    QCOMPARE(id.size(), 26);
+    QCOMPARE(id.mid(23), id.mid(20, 3));
+    const QDateTime written = QDateTime::fromString(id.left(23), QStringLiteral("yyyy-MM-dd-hh:mm:ss-zzz"));
+    QVERIFY2(written >= before && written <= after, qPrintable(id));
+    QCOMPARE(written.toString(QStringLiteral("yyyy-MM-dd-hh:mm:ss-zzzzzz")), id);
 }
 
 QTEST_GUILESS_MAIN(tst_DrawData)
