@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -16,11 +17,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 const int kContextIntervalMs = 8000;
 const int kLogDebug = 700;
 const int kSocketIoChannel = 1;
+const int kPaintWaitMs = 1000;
 
 bool isLifeCycleEvent(const QString &func)
 {
@@ -35,14 +38,6 @@ bool isLifeCycleEvent(const QString &func)
 NodejsSocketIO::NodejsSocketIO(QObject *parent)
     : QObject(parent)
 {
-    webView = new QWebEngineView;
-    connect(webView, &QWebEngineView::loadFinished, this, &NodejsSocketIO::loadFinished);
-    qDebug() << "page:" << webView->page();
-
-    webChannel = new QWebChannel(webView->page());
-    webChannel->registerObject(QStringLiteral("MainWindow"), this);
-    webView->page()->setWebChannel(webChannel);
-
     contextTimer = new QTimer(this);
     contextTimer->setObjectName(QStringLiteral("contextTimer"));
     contextTimer->setInterval(kContextIntervalMs);
@@ -56,6 +51,22 @@ NodejsSocketIO::~NodejsSocketIO()
 {
     delete webChannel;
     delete webView;
+}
+
+QWebEnginePage *NodejsSocketIO::page()
+{
+    if (webView)
+        return webView->page();
+    // The process's first page starts the web engine, which takes a good part
+    // of a second: it is made when first needed, not with the channel.
+    webView = new QWebEngineView;
+    connect(webView, &QWebEngineView::loadFinished, this, &NodejsSocketIO::loadFinished);
+    qDebug() << "page:" << webView->page();
+
+    webChannel = new QWebChannel(webView->page());
+    webChannel->registerObject(QStringLiteral("MainWindow"), this);
+    webView->page()->setWebChannel(webChannel);
+    return webView->page();
 }
 
 void NodejsSocketIO::setRoomId(const QString &id)
@@ -81,14 +92,49 @@ void NodejsSocketIO::loadPage()
 {
     const QUrl url = QUrl::fromLocalFile(QDir::currentPath() + QStringLiteral("/socketio.html"));
     qDebug() << url.toString();
-    webView->page()->load(url);
+    page()->load(url);
+}
+
+void NodejsSocketIO::loadPageAfterShownWindows()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && !window->isExposed()) {
+                awaitedWindow = window;
+                window->installEventFilter(this);
+                // A window that is never exposed holds the room back only so long.
+                QTimer::singleShot(kPaintWaitMs, this, &NodejsSocketIO::loadPageOnce);
+                return;
+            }
+        }
+        loadPageOnce();
+    }, Qt::QueuedConnection);
+}
+
+void NodejsSocketIO::loadPageOnce()
+{
+    if (awaitedWindow)
+        awaitedWindow->removeEventFilter(this);
+    awaitedWindow = nullptr;
+    if (pageLoadRequested)
+        return;
+    pageLoadRequested = true;
+    loadPage();
+}
+
+bool NodejsSocketIO::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window paints as it handles its expose; the page loads after that.
+    if (event->type() == QEvent::Expose && watched == awaitedWindow)
+        QMetaObject::invokeMethod(this, &NodejsSocketIO::loadPageOnce, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void NodejsSocketIO::connectSocketIO(const QString &url, const QString &backupUrl)
 {
     const QString script = connectScript(url, backupUrl, sessionId, connectFlag1, connectFlag2);
     qDebug().noquote() << masked(script);
-    webView->page()->runJavaScript(script, QWebEngineScript::MainWorld, [](const QVariant &result) {
+    page()->runJavaScript(script, QWebEngineScript::MainWorld, [](const QVariant &result) {
         qDebug() << "connectSocketIO result: " << result.toString();
     });
 }
@@ -116,7 +162,7 @@ void NodejsSocketIO::emitThroughPage(const char *function, const QString &logPre
         return;
     }
     logSend(logPrefix + event + QStringLiteral("[VALUE]") + json + QLatin1Char('\n'));
-    webView->page()->runJavaScript(emitScript(QLatin1String(function), event, json), QWebEngineScript::MainWorld);
+    page()->runJavaScript(emitScript(QLatin1String(function), event, json), QWebEngineScript::MainWorld);
 }
 
 void NodejsSocketIO::logSend(const QString &text)

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class QTimer;
 class QWebChannel;
+class QWebEnginePage;
+class QWindow;
 class QWebEngineView;
 
 // The room's realtime channel: a hidden page ("socketio.html" beside the
@@ -25,6 +28,10 @@ public:
     void setChatHosts(const QString &chatUrl, const QString &backupChatUrl);
     void setSessionId(const QString &id);
     void loadPage();
+    // loadPage() once the event loop runs and the windows shown by then
+    // are painted: the web engine's start holds this thread for a good
+    // part of a second.
+    void loadPageAfterShownWindows();
     void connectSocketIO(const QString &url, const QString &backupUrl);
     // Both may be called from any thread; the page is driven on this
     // object's thread, in the order the sends were made.
@@ -50,7 +57,12 @@ public slots:
     void loadFinished(bool ok);
     void slotTimeOut();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QWebEnginePage *page();
+    void loadPageOnce();
     void emitThroughPage(const char *function, const QString &logPrefix, const QString &event,
                          const QString &json);
 
@@ -63,4 +75,6 @@ private:
     QString connectFlag1;
     QString connectFlag2;
     QTimer *contextTimer = nullptr;
+    QPointer<QWindow> awaitedWindow;
+    bool pageLoadRequested = false;
 };

@@ -126,7 +126,9 @@ VelaRunoMessage::VelaRunoMessage(QObject *parent)
     socketIO->setChatHosts(QStringLiteral("ws://") + room->chatHost(),
                            QStringLiteral("ws://") + room->backupChatHost());
     socketIO->setSessionId(room->sessionId());
-    socketIO->loadPage();
+    // The program's first window is built, shown and painted before the
+    // web engine starts.
+    socketIO->loadPageAfterShownWindows();
 
     connect(CBroadcastEngine::instance(), &CBroadcastEngine::signalGetPitIdResult,
             this, &VelaRunoMessage::getPitIdResult, Qt::QueuedConnection);

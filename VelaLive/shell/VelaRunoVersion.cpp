@@ -24,7 +24,6 @@
 
 namespace {
 const int kRequestWaitMs = 180000;
-const int kIdlePollMs = 100;
 
 // Versions kept in ascending order, the first entry of equal numbers winning.
 struct VersionOrder {
@@ -45,6 +44,7 @@ VelaRunoVersion::~VelaRunoVersion()
     {
         QMutexLocker lock(&m_mutex);
         m_running = false;
+        m_wake.wakeAll();
     }
     wait();
 }
@@ -80,6 +80,7 @@ void VelaRunoVersion::doBeginUpdate()
     m_fileSet.clear();
     m_state = State::FetchingLists;
     m_position = 0;
+    m_wake.wakeAll();
 }
 
 void VelaRunoVersion::stopUpdate()
@@ -165,9 +166,14 @@ void VelaRunoVersion::run()
         }
         bool goOn = true;
         switch (state) {
-        case State::Idle:
-            QThread::msleep(kIdlePollMs);
+        case State::Idle: {
+            // Until an update begins or the checker goes away: the start-up
+            // waits for this thread's end once the check is done.
+            QMutexLocker lock(&m_mutex);
+            if (m_running && m_state == State::Idle)
+                m_wake.wait(&m_mutex);
             break;
+        }
         case State::FetchingLists:
             goOn = fetchStep(manager);
             break;

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <QWaitCondition>
 
 class QNetworkAccessManager;
 
@@ -78,6 +79,7 @@ private:
     bool m_replyFailed = false;
     State m_state = State::Idle;
     QMutex m_mutex;
+    QWaitCondition m_wake;
     VersionInfo m_localVersion;
     QList<VersionInfo> m_newVersions;
     int m_position = 0;
