@@ -1,6 +1,6 @@
 // Realtime channel figures: chat round trips through hub, page and local
 // service, and the hub's cost per received action.
-//   bench_realtime [round trips] [received actions] [only this action]
+//   bench_realtime [round trips] [received actions] [only this action, "large" or "nested"]
 
 #include "BenchSetup.h"
 #include "CBroadcastEngine.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -24,11 +25,20 @@
 namespace {
 const int kWaitMs = 30000;
 
-QByteArray wrapper(const char *action, const QJsonObject &value)
+// A received action: its name and its value's JSON text, as the page reports it.
+struct Sample {
+    const char *action;
+    QString value;
+};
+
+Sample sample(const char *action, const QJsonObject &value)
 {
-    const QJsonObject o{{"action", action},
-                        {"value", QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact))}};
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return {action, QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact))};
+}
+
+QByteArray wrapper(const Sample &s)
+{
+    return QJsonDocument(QJsonObject{{"action", s.action}, {"value", s.value}}).toJson(QJsonDocument::Indented);
 }
 
 bool waitUntil(QSignalSpy &spy, int count)
@@ -94,37 +104,71 @@ int runBenchmark(int argc, char **argv)
     }
     const double pipelinedMs = timer.nsecsElapsed() / 1e6;
 
-    const QList<QPair<const char *, QByteArray>> samples{
-        {"chat_message", wrapper("chat_message", {{"userid", "u1"}, {"username", "n"}, {"msg", "hello"},
-                                                  {"time", "12:00"}, {"userrole", "1"}})},
-        {"room_context", wrapper("room_context", {{"userCount", 30},
-                                                  {"roomSettings", QJsonObject{{"allow_speak_interaction", "true"},
-                                                                               {"room_base_user_count", "5"},
-                                                                               {"doc_pit", ""}}}})},
-        {"draw", wrapper("draw", {{"action", "draw"}, {"time", 5},
-                                  {"value", QJsonObject{{"fileName", "f"}, {"page", 1},
-                                                        {"data", QJsonObject{{"x", 1}, {"y", 2}}}}}})},
-        {"unknown", wrapper("something_new", {{"a", 1}})},
+    const QList<Sample> samples{
+        sample("chat_message", {{"userid", "u1"}, {"username", "n"}, {"msg", "hello"}, {"time", "12:00"},
+                                {"userrole", "1"}}),
+        sample("room_context", {{"userCount", 30},
+                                {"roomSettings", QJsonObject{{"allow_speak_interaction", "true"},
+                                                             {"room_base_user_count", "5"},
+                                                             {"doc_pit", ""}}}}),
+        sample("draw", {{"action", "draw"}, {"time", 5},
+                        {"value", QJsonObject{{"fileName", "f"}, {"page", 1}, {"data", QJsonObject{{"x", 1}, {"y", 2}}}}}}),
+        sample("something_new", {{"a", 1}}),
     };
+    // The context of a room of 3,000 people, as the room sends it.
+    QJsonArray people;
+    for (int i = 0; i < 3000; ++i)
+        people.append(QJsonObject{{"id", QStringLiteral("s%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                  {"name", QStringLiteral("学生 Student %1").arg(i)}, {"role", "student"}});
+    const Sample largeContext = sample("room_context", {{"roomId", "demo-room"}, {"userCount", 3000},
+                                                        {"onlineUsers", people}, {"whiteList", QJsonArray()},
+                                                        {"blackList", QJsonArray()},
+                                                        {"roomSettings", QJsonObject{{"allow_speak_interaction", "true"},
+                                                                                     {"room_base_user_count", "5"},
+                                                                                     {"doc_pit", ""}}}});
     // A value nested 500 deep, as a hostile room member could send it.
     const QString deep = QStringLiteral("{\"a\":").repeated(500) + QLatin1Char('1') + QStringLiteral("}").repeated(500);
-    const QByteArray deepWrapper = QJsonDocument(QJsonObject{{"action", "draw"}, {"value", deep}})
-                                       .toJson(QJsonDocument::Indented);
+    const QByteArray deepWrapper = wrapper({"draw", deep});
     if (roundTrips > 0) {
         std::printf("chat round trips, sequential: %d in %.1f ms = %.0f per second (%.3f ms each)\n", roundTrips,
                     sequentialMs, roundTrips * 1000.0 / sequentialMs, sequentialMs / roundTrips);
         std::printf("chat round trips, pipelined:  %d in %.1f ms = %.0f per second\n", roundTrips, pipelinedMs,
                     roundTrips * 1000.0 / pipelinedMs);
     }
+    // Each action twice: wrapped, as the hub's own entry takes it, and as
+    // the page reports it to the channel, which logs it and hands it on.
     const QString only = app.arguments().value(3);
-    for (const auto &s : samples) {
-        if (!only.isEmpty() && only != QLatin1String(s.first))
+    NodejsSocketIO *channel = hub->channel();
+    for (const Sample &s : samples) {
+        if (!only.isEmpty() && only != QLatin1String(s.action))
             continue;
+        const QByteArray wrapped = wrapper(s);
         timer.restart();
         for (int i = 0; i < receives; ++i)
-            hub->socketIOReceive(s.second);
+            hub->socketIOReceive(wrapped);
         const double us = timer.nsecsElapsed() / 1e3 / receives;
-        std::printf("hub cost per received %-13s %.2f us\n", s.first, us);
+        const QString action = QString::fromLatin1(s.action);
+        timer.restart();
+        for (int i = 0; i < receives; ++i)
+            channel->javaReadMsg(action, s.value);
+        const double reportedUs = timer.nsecsElapsed() / 1e3 / receives;
+        std::printf("hub cost per received %-13s %.2f us; reported by the page, logged: %.2f us\n", s.action, us,
+                    reportedUs);
+    }
+    if (only.isEmpty() || only == QLatin1String("large")) {
+        const int largeReceives = qMax(1, receives / 100);
+        const QByteArray wrapped = wrapper(largeContext);
+        timer.restart();
+        for (int i = 0; i < largeReceives; ++i)
+            hub->socketIOReceive(wrapped);
+        const double us = timer.nsecsElapsed() / 1e3 / largeReceives;
+        const QString action = QString::fromLatin1(largeContext.action);
+        timer.restart();
+        for (int i = 0; i < largeReceives; ++i)
+            channel->javaReadMsg(action, largeContext.value);
+        std::printf("hub cost per received room_context of 3,000 people (%d characters): %.0f us; reported by the "
+                    "page, logged: %.0f us\n",
+                    int(largeContext.value.size()), us, timer.nsecsElapsed() / 1e3 / largeReceives);
     }
     if (!only.isEmpty() && only != QLatin1String("nested"))
         return 0;

@@ -1,11 +1,12 @@
 #include "DrawData.h"
 
+#include "LocalTimeText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
 int DrawData::colorToInt(const QColor &color)
 {
@@ -156,27 +157,8 @@ void appendMember(QByteArray &out, const char *key, qint64 value)
 
 QString DrawData::makeDrawId()
 {
-    // What QDateTime's "yyyy-MM-dd-hh:mm:ss-zzzzzz" writes: the milliseconds
-    // twice.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const int ms = int(now.tv_nsec / 1000000);
-    char text[40];
-    char *at = writeDigits(text, quint64(local.tm_year + 1900), 4);
-    const struct {
-        char separator;
-        int value;
-        int width;
-    } parts[] = {{'-', local.tm_mon + 1, 2}, {'-', local.tm_mday, 2}, {'-', local.tm_hour, 2},
-                 {':', local.tm_min, 2},      {':', local.tm_sec, 2},  {'-', ms, 3}, {'\0', ms, 3}};
-    for (const auto &part : parts) {
-        if (part.separator)
-            *at++ = part.separator;
-        at = writeDigits(at, quint64(part.value), part.width);
-    }
-    return QString::fromLatin1(text, int(at - text));
+    // What QDateTime's "yyyy-MM-dd-hh:mm:ss-zzzzzz" writes: the milliseconds twice.
+    return LocalTimeText::now("y-M-d-h:m:s-zz");
 }
 
 QString DrawData::coordinate(double value, int decimals)

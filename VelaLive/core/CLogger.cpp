@@ -1,6 +1,7 @@
 #include "CLogger.h"
 
 #include "CSettings.h"
+#include "LocalTimeText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,33 @@ QString levelTag(int level)
     case 700: return QStringLiteral("[DEBUG]");
     default: return QString();
     }
+}
+
+// Whether text may hold a key the secret pattern looks for. Most lines hold
+// none, and one pass over them costs less than running the pattern. Two
+// characters fold to ASCII letters without being ASCII ('ſ' to s, the Kelvin
+// sign to k); a line with either is left to the pattern.
+bool mayHoldSecret(const QString &text)
+{
+    static const char *const stems[] = {"session", "pass", "pwd", "token"};
+    const QChar *const begin = text.constData();
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const ushort u = begin[i].unicode();
+        if (u == 0x017f || u == 0x212a)
+            return true;
+        const ushort lower = u | 0x20;
+        if (lower != 's' && lower != 'p' && lower != 't')
+            continue;
+        for (const char *stem : stems) {
+            int k = 0;
+            while (stem[k] && i + k < size && (begin[i + k].unicode() | 0x20) == ushort(stem[k]))
+                ++k;
+            if (!stem[k])
+                return true;
+        }
+    }
+    return false;
 }
 
 QtMessageHandler g_standardOutput = nullptr;
@@ -74,8 +102,7 @@ QString CLogger::format(int level, const QString &text)
     const QString tag = levelTag(level);
     if (tag.isEmpty())
         return QString();
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss.zzz"))
-           + QLatin1Char(' ') + tag + QLatin1Char(' ') + text + QLatin1Char('\n');
+    return LocalTimeText::now("y/M/d h:m:s.z") + QLatin1Char(' ') + tag + QLatin1Char(' ') + text + QLatin1Char('\n');
 }
 
 void CLogger::write(int level, const QString &text, int channel)
@@ -143,6 +170,8 @@ QString CLogger::maskSecrets(const QString &text)
     static const QRegularExpression secret(
         QStringLiteral("((?:session_?id|password|passwd|pwd|token)[\"']?\\s*[:=]\\s*[\"']?)([^\"'&\\s,;}\\]]+)"),
         QRegularExpression::CaseInsensitiveOption);
+    if (!mayHoldSecret(text))
+        return text;
     QString result = text;
     result.replace(secret, QStringLiteral("\\1***"));
     return result;

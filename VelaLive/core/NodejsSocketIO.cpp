@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -226,8 +227,11 @@ void NodejsSocketIO::javaReadMsg(const QString &func, const QString &data)
     if (isLifeCycleEvent(func))
         logSend(line);
 
-    const QJsonObject wrapper{{QStringLiteral("action"), func}, {QStringLiteral("value"), data}};
-    emit sigSocketIoReceiveMsg(QJsonDocument(wrapper).toJson(QJsonDocument::Indented));
+    emit received(func, data);
+    if (isSignalConnected(QMetaMethod::fromSignal(&NodejsSocketIO::sigSocketIoReceiveMsg))) {
+        const QJsonObject wrapper{{QStringLiteral("action"), func}, {QStringLiteral("value"), data}};
+        emit sigSocketIoReceiveMsg(QJsonDocument(wrapper).toJson(QJsonDocument::Indented));
+    }
 }
 
 void NodejsSocketIO::loadFinished(bool ok)

@@ -50,6 +50,10 @@ public:
     QString masked(const QString &text) const;
 
 signals:
+    // Each event the page reports, as its name and its value's text.
+    void received(const QString &action, const QString &value);
+    // The same wrapped as {"action": …, "value": …}; only written while a
+    // receiver is connected.
     void sigSocketIoReceiveMsg(QByteArray);
 
 public slots:

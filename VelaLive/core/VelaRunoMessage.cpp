@@ -119,7 +119,7 @@ VelaRunoMessage::VelaRunoMessage(QObject *parent)
     }
 
     socketIO = new NodejsSocketIO(this);
-    connect(socketIO, &NodejsSocketIO::sigSocketIoReceiveMsg, this, &VelaRunoMessage::socketIOReceive);
+    connect(socketIO, &NodejsSocketIO::received, this, &VelaRunoMessage::receive);
 
     CRoomInfo *room = CRoomInfo::instance();
     socketIO->setRoomId(room->roomId());
@@ -234,15 +234,20 @@ VelaRunoMessage::Handler VelaRunoMessage::handlerFor(const QString &action)
 
 void VelaRunoMessage::socketIOReceive(const QByteArray &ba)
 {
+    const QJsonObject wrapper = QJsonDocument::fromJson(ba).object();
+    receive(wrapper.value(QStringLiteral("action")).toString(), wrapper.value(QStringLiteral("value")).toString());
+}
+
+void VelaRunoMessage::receive(const QString &action, const QString &valueText)
+{
     // The event as it came; values are never written again for the output.
     if (debugOutputOn())
-        qDebug().noquote() << "socketIOReceive" << socketIO->masked(QString::fromUtf8(ba));
+        qDebug().noquote() << "socketIOReceive" << action << socketIO->masked(valueText);
 
-    const QJsonObject wrapper = QJsonDocument::fromJson(ba).object();
     Received r;
-    r.action = wrapper.value(QStringLiteral("action")).toString();
-    r.valueText = wrapper.value(QStringLiteral("value")).toString();
-    r.valueUtf8 = r.valueText.toUtf8();
+    r.action = action;
+    r.valueText = valueText;
+    r.valueUtf8 = valueText.toUtf8();
     if (nestingDepth(r.valueUtf8, kMaxNesting) > kMaxNesting)
         qDebug() << "value nested too deep:" << r.action;
     else

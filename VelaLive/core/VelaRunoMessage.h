@@ -42,7 +42,10 @@ public:
     bool isChannelConnected() const { return m_channelConnected; }
 
 public slots:
+    // A received event wrapped as {"action": …, "value": "<value's JSON text>"}.
     void socketIOReceive(const QByteArray &ba);
+    // The same as the page reports it.
+    void receive(const QString &action, const QString &valueText);
     void socketIOClosed();
     void getPitIdResult(const QString &, const QString &liveIdData);
 

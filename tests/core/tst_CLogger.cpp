@@ -141,6 +141,10 @@ void tst_CLogger::maskSecrets_data()
                           << R"({"user":{"id":"7","sessionId":"***","name":"n"},"token":"***","pwd": "***"})";
     QTest::newRow("access token, case") << "accessToken=zz;SESSION_ID=yy"
                                         << "accessToken=***;SESSION_ID=***";
+    QTest::newRow("key at the very end") << QString(QLatin1Char('x')).repeated(5000) + QStringLiteral("&pwd=q")
+                                         << QString(QLatin1Char('x')).repeated(5000) + QStringLiteral("&pwd=***");
+    QTest::newRow("chinese around, a key folded from Unicode")
+        << QString::fromUtf16(u"课件 \u017Fessionid=a1 测试") << QString::fromUtf16(u"课件 \u017Fessionid=*** 测试");
     QTest::newRow("nothing secret") << "receive-3:{\"userCount\":4,\"tokens left\":2}"
                                     << "receive-3:{\"userCount\":4,\"tokens left\":2}";
 }
