@@ -137,39 +137,27 @@ int runBenchmark(int argc, char **argv)
     }
     // Each action twice: wrapped, as the hub's own entry takes it, and as
     // the page reports it to the channel, which logs it and hands it on.
-    const QString only = app.arguments().value(3);
     NodejsSocketIO *channel = hub->channel();
-    for (const Sample &s : samples) {
-        if (!only.isEmpty() && only != QLatin1String(s.action))
-            continue;
+    const auto measure = [&](const Sample &s, int times, const char *name) {
         const QByteArray wrapped = wrapper(s);
         timer.restart();
-        for (int i = 0; i < receives; ++i)
+        for (int i = 0; i < times; ++i)
             hub->socketIOReceive(wrapped);
-        const double us = timer.nsecsElapsed() / 1e3 / receives;
+        const double us = timer.nsecsElapsed() / 1e3 / times;
         const QString action = QString::fromLatin1(s.action);
         timer.restart();
-        for (int i = 0; i < receives; ++i)
+        for (int i = 0; i < times; ++i)
             channel->javaReadMsg(action, s.value);
-        const double reportedUs = timer.nsecsElapsed() / 1e3 / receives;
-        std::printf("hub cost per received %-13s %.2f us; reported by the page, logged: %.2f us\n", s.action, us,
-                    reportedUs);
+        std::printf("hub cost per received %-13s %.2f us; reported by the page, logged: %.2f us\n", name, us,
+                    timer.nsecsElapsed() / 1e3 / times);
+    };
+    const QString only = app.arguments().value(3);
+    for (const Sample &s : samples) {
+        if (only.isEmpty() || only == QLatin1String(s.action))
+            measure(s, receives, s.action);
     }
-    if (only.isEmpty() || only == QLatin1String("large")) {
-        const int largeReceives = qMax(1, receives / 100);
-        const QByteArray wrapped = wrapper(largeContext);
-        timer.restart();
-        for (int i = 0; i < largeReceives; ++i)
-            hub->socketIOReceive(wrapped);
-        const double us = timer.nsecsElapsed() / 1e3 / largeReceives;
-        const QString action = QString::fromLatin1(largeContext.action);
-        timer.restart();
-        for (int i = 0; i < largeReceives; ++i)
-            channel->javaReadMsg(action, largeContext.value);
-        std::printf("hub cost per received room_context of 3,000 people (%d characters): %.0f us; reported by the "
-                    "page, logged: %.0f us\n",
-                    int(largeContext.value.size()), us, timer.nsecsElapsed() / 1e3 / largeReceives);
-    }
+    if (only.isEmpty() || only == QLatin1String("large"))
+        measure(largeContext, qMax(1, receives / 100), "room_context of 3,000 people");
     if (!only.isEmpty() && only != QLatin1String("nested"))
         return 0;
     const int deepReceives = qMax(1, receives / 100);
