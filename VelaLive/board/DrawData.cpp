@@ -19,8 +19,8 @@ const char kDigitPairs[] = "0001020304050607080910111213141516171819202122232425
                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                           "8081828384858687888990919293949596979899";
 
-// n in decimal, zeros in front to at least width digits; two digits a step.
-char *writeDigits(char *to, quint64 n, int width)
+// n in decimal, two digits a step.
+char *writeDigits(char *to, quint64 n)
 {
     char digits[24];
     char *const end = digits + sizeof digits;
@@ -39,8 +39,6 @@ char *writeDigits(char *to, quint64 n, int width)
     } else {
         *--at = char('0' + n);
     }
-    while (end - at < width)
-        *--at = '0';
     const int count = int(end - at);
     std::memcpy(to, at, size_t(count));
     return to + count;
@@ -50,9 +48,9 @@ char *writeInteger(char *to, qint64 n)
 {
     if (n < 0) {
         *to++ = '-';
-        return writeDigits(to, quint64(0) - quint64(n), 1);
+        return writeDigits(to, quint64(0) - quint64(n));
     }
-    return writeDigits(to, quint64(n), 1);
+    return writeDigits(to, quint64(n));
 }
 
 // The fixed notation of value at to (room for 21 characters), or null for
@@ -95,7 +93,7 @@ char *writeFixed(char *to, double value, int decimals)
     if (whole < 10)
         *to++ = char('0' + whole);
     else
-        to = writeDigits(to, whole, 1);
+        to = writeDigits(to, whole);
     if (decimals == 0)
         return to;
     *to++ = '.';
