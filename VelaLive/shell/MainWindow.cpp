@@ -33,7 +33,8 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QObject::tr("Live"));
     qDebug() << "before load time: " << QDateTime::currentDateTime();
 
-    // The first call of the process: the hub loads its page and connects.
+    // The first call of the process creates the hub; its page loads once the
+    // windows shown by then are painted.
     VelaRunoMessage* hub = VelaRunoMessage::instance();
     connect(hub, &VelaRunoMessage::sigSocketIO_switchStream, this, &MainWindow::slotSocketIO_switchStream);
     connect(hub, &VelaRunoMessage::sigSocketIO_switchDoc, this, &MainWindow::slotSocketIO_switchDoc);
