@@ -1,7 +1,12 @@
 'use strict';
 // A real RTMP server for the ingest nodes: nginx with its RTMP module on a
 // free loopback port, in a private prefix (configuration, logs and what it
-// records), run in the foreground as one process. No system service is used.
+// records), run in the foreground. No system service is used.
+//
+// nginx ends with the service however the service ends: it is started with
+// a parent-death signal, so a killed service takes it along. The prefix of a
+// killed service stays behind; the next start removes it once its owner is
+// gone.
 
 const fs = require('node:fs');
 const net = require('node:net');
@@ -11,6 +16,73 @@ const { spawn } = require('node:child_process');
 
 const NGINX = process.env.VELA_NGINX || '/usr/sbin/nginx';
 const RTMP_MODULE = '/usr/lib/nginx/modules/ngx_rtmp_module.so';
+const SETPRIV = '/usr/bin/setpriv';
+const PREFIX_STEM = 'vela-rtmp-';
+const OWNER_FILE = 'owner.json';
+// A prefix without an owner record yet may be one another service has just
+// made; only older ones are leftovers.
+const UNCLAIMED_AGE_MS = 60000;
+
+// The start time of a process (clock ticks since boot), so that a reused
+// process id is not taken for the owner; null when it is gone.
+function processStart(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19];
+  } catch {
+    return null;
+  }
+}
+
+function running(owner) {
+  return Number.isInteger(owner.pid) && owner.pid > 0 && processStart(owner.pid) === owner.start;
+}
+
+// The nginx of a prefix, by its pid file, while it still runs from there
+// (its master names the prefix in its process title).
+function nginxRunning(prefix) {
+  try {
+    const pid = Number(fs.readFileSync(path.join(prefix, 'logs', 'nginx.pid'), 'utf8').trim());
+    if (!Number.isInteger(pid) || pid <= 0) return false;
+    return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(prefix);
+  } catch {
+    return false;
+  }
+}
+
+function abandoned(prefix) {
+  let owner = null;
+  try {
+    owner = JSON.parse(fs.readFileSync(path.join(prefix, OWNER_FILE), 'utf8'));
+  } catch {
+    try {
+      if (Date.now() - fs.statSync(prefix).mtimeMs < UNCLAIMED_AGE_MS) return false;
+    } catch {
+      return false;
+    }
+  }
+  if (owner && running(owner)) return false;
+  return !nginxRunning(prefix);
+}
+
+// Removes the prefixes of services that ended without stopping their server.
+function removeAbandonedPrefixes() {
+  let names = [];
+  try {
+    names = fs.readdirSync(os.tmpdir());
+  } catch {
+    return;
+  }
+  for (const name of names) {
+    if (!name.startsWith(PREFIX_STEM)) continue;
+    const prefix = path.join(os.tmpdir(), name);
+    try {
+      if (fs.lstatSync(prefix).isDirectory() && abandoned(prefix)) fs.rmSync(prefix, { recursive: true, force: true });
+    } catch {
+      // Another user's or already gone.
+    }
+  }
+}
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -41,11 +113,14 @@ function waitForPort(port, timeoutMs) {
 
 class RtmpServer {
   static available() {
-    return fs.existsSync(NGINX) && fs.existsSync(RTMP_MODULE);
+    return fs.existsSync(NGINX) && fs.existsSync(RTMP_MODULE) && fs.existsSync(SETPRIV);
   }
 
   async start() {
-    this.prefix = fs.mkdtempSync(path.join(os.tmpdir(), 'vela-rtmp-'));
+    removeAbandonedPrefixes();
+    this.prefix = fs.mkdtempSync(path.join(os.tmpdir(), PREFIX_STEM));
+    fs.writeFileSync(path.join(this.prefix, OWNER_FILE),
+      JSON.stringify({ pid: process.pid, start: processStart(process.pid) }));
     this.records = path.join(this.prefix, 'records');
     fs.mkdirSync(path.join(this.prefix, 'logs'));
     fs.mkdirSync(this.records);
@@ -53,8 +128,12 @@ class RtmpServer {
     const conf = [
       `load_module ${RTMP_MODULE};`,
       'daemon off;',
-      'master_process off;',
+      // The master ends its worker when the parent-death signal reaches it.
+      'master_process on;',
       'worker_processes 1;',
+      // Run by root, the worker would otherwise switch to a user that cannot
+      // write the recordings.
+      ...(process.getuid() === 0 ? ['user root;'] : []),
       'error_log logs/error.log warn;',
       'pid logs/nginx.pid;',
       'events { worker_connections 64; }',
@@ -72,8 +151,10 @@ class RtmpServer {
       '',
     ].join('\n');
     fs.writeFileSync(path.join(this.prefix, 'nginx.conf'), conf);
-    this.child = spawn(NGINX, ['-p', this.prefix, '-c', path.join(this.prefix, 'nginx.conf')],
-      { stdio: ['ignore', 'ignore', 'pipe'] });
+    // Its own process group, so that a last resort reaches the worker too.
+    this.child = spawn(SETPRIV, ['--pdeathsig', 'TERM', '--',
+      NGINX, '-p', this.prefix, '-c', path.join(this.prefix, 'nginx.conf')],
+    { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     this.child.stderr.on('data', () => {});
     this.exited = new Promise((resolve) => this.child.once('exit', resolve));
     if (!(await waitForPort(this.port, 5000))) {
@@ -91,8 +172,15 @@ class RtmpServer {
 
   async stop() {
     if (this.child && this.child.exitCode === null) {
+      const group = -this.child.pid;
       this.child.kill('SIGQUIT');
-      const timer = setTimeout(() => this.child.kill('SIGKILL'), 3000);
+      const timer = setTimeout(() => {
+        try {
+          process.kill(group, 'SIGKILL');
+        } catch {
+          // Ended meanwhile.
+        }
+      }, 3000);
       await this.exited;
       clearTimeout(timer);
     }
