@@ -14,6 +14,17 @@
 
 namespace {
 
+// The fields of /proc/<pid>/stat after "pid (name) ", the state first: the
+// name may hold blanks and brackets. Empty when the process is gone.
+QList<QByteArray> statFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
 // The parent of every process now running.
 QHash<qint64, qint64> parents()
 {
@@ -24,12 +35,7 @@ QHash<qint64, qint64> parents()
         const qint64 pid = entry.toLongLong(&number);
         if (!number)
             continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks and brackets.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = statFields(pid);
         if (fields.size() > 1)
             parentOf.insert(pid, fields.at(1).toLongLong());
     }
@@ -54,12 +60,8 @@ qint64 sumField(const QList<qint64> &pids, const QString &file, const QByteArray
 // Running, or stopped, but not a zombie waiting for its parent.
 bool alive(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const int state = line.lastIndexOf(')') + 2;
-    return state < line.size() && line.at(state) != 'Z' && line.at(state) != 'X';
+    const QList<QByteArray> fields = statFields(pid);
+    return !fields.isEmpty() && !fields.first().startsWith('Z') && !fields.first().startsWith('X');
 }
 
 void reapFinished()
@@ -106,6 +108,20 @@ qint64 ProcessTree::residentBytes(const QList<qint64> &pids)
 qint64 ProcessTree::proportionalBytes(const QList<qint64> &pids)
 {
     return sumField(pids, QStringLiteral("smaps_rollup"), "Pss:");
+}
+
+double ProcessTree::cpuSeconds(const QList<qint64> &pids)
+{
+    // User and system time, in clock ticks, all threads.
+    constexpr int kUserTime = 11;
+    constexpr int kSystemTime = 12;
+    qint64 ticks = 0;
+    for (qint64 pid : pids) {
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > kSystemTime)
+            ticks += fields.at(kUserTime).toLongLong() + fields.at(kSystemTime).toLongLong();
+    }
+    return double(ticks) / double(::sysconf(_SC_CLK_TCK));
 }
 
 int ProcessTree::endProcesses(const QList<qint64> &pids, int graceMs)

@@ -16,6 +16,8 @@ public:
     // Resident and proportional set sizes of the processes, in bytes.
     static qint64 residentBytes(const QList<qint64> &pids);
     static qint64 proportionalBytes(const QList<qint64> &pids);
+    // Processor time the processes have used so far, in seconds.
+    static double cpuSeconds(const QList<qint64> &pids);
     // Waits up to graceMs for the processes to end, then terminates and
     // finally kills the rest, reaping whatever ends as a child of this
     // process. Returns how many had to be terminated or killed.

@@ -1,8 +1,11 @@
 // Publishing figures on libobs, under an X display (xvfb-run): the time
 // from "go live" to the first media at the RTMP server, then CPU (cores)
-// and resident memory of this process while the demo scene (colour,
-// picture, text) goes out at 1280x720 and 30 fps.
-//   bench_publish [seconds]
+// and resident memory of the whole process tree while the demo scene
+// (colour, picture, text) goes out at 1280x720 and 30 fps. OBS Studio
+// ("obs", Debian's obs-studio) publishes the same scene with the same
+// encoder settings to the same server first, with a profile and scene
+// collection written here, for the ratios; without it those stay empty.
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_publish [seconds]
 
 #include "BenchSetup.h"
 #include "LocalService.h"
@@ -12,27 +15,53 @@
 #include <VelaEngine2Control.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <QFile>
+#include <QTime>
 
 #include <atomic>
-#include <functional>
 #include <cstdio>
-#include <ctime>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
 
 // A media packet at least: the flv header and the stream's metadata come first.
 constexpr qint64 kFirstMediaBytes = 2048;
+constexpr int kFirstMediaLimitMs = 10000;
+// OBS Studio starts its whole front end before it goes live.
+constexpr int kComparisonStartLimitMs = 60000;
+const char kRoom[] = "demo-room";
+const char kComparisonKey[] = "comparison";
+
+// The encoder settings the engine uses unless told otherwise; the
+// comparison gets the same.
+constexpr int kVideoBitrate = 450;
+constexpr int kAudioBitrate = 64;
+constexpr int kKeyframeSeconds = 2;
+const char kPreset[] = "veryfast";
+
+// Where the sources stand on the 1280x720 canvas: x, y, width, height.
+struct Placement {
+    const char* name;
+    double x, y, width, height;
+};
+const Placement kColour{"colour", 0.0, 0.0, 1.0, 1.0};
+const Placement kPicture{"picture", 0.05, 0.1, 0.4, 0.4};
+const Placement kCaption{"caption", 0.5, 0.6, 0.45, 0.3};
+const char kCaptionText[] = "Live lesson";
 
 class Observer : public IBroadcastEngineObserver {
 public:
@@ -56,11 +85,17 @@ public:
     void OnStreamTimeout() override {}
 };
 
-// CPU time of this process, all threads (the engine runs inside it).
-double cpuSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
+struct Figures {
+    // From going live to the output's start report (connected to the
+    // server), and to the first media the server has.
+    double startedMs = -1;
+    double firstMs = -1;
+    // The first media in the low-delay mode.
+    double lowDelayFirstMs = -1;
+    double cores = 0;
+    qint64 peakResident = 0;
+    qint64 bytes = 0;
+};
 
 bool waitUntil(const std::function<bool()>& done, int ms)
 {
@@ -74,26 +109,238 @@ bool waitUntil(const std::function<bool()>& done, int ms)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The server's recordings of a stream key, one per publishing, oldest first.
+QList<QFileInfo> recordings(const LocalService& service, const QString& key)
 {
-    QCoreApplication app(argc, argv);
-    const int seconds = qMax(1, BenchSetup::intArgument(1, 20));
-    QTemporaryDir dir;
-    LocalService service;
-    if (!service.start()) {
-        std::fprintf(stderr, "the local service did not start\n");
-        return 1;
+    QList<QFileInfo> found;
+    for (const QJsonValue& path : service.get(QStringLiteral("/_test/ingest/recordings")).array()) {
+        const QFileInfo file(path.toString());
+        if (file.fileName().startsWith(key + QLatin1Char('-')))
+            found.append(file);
     }
-    service.exportAddresses();
+    return found;
+}
 
+// Media of a new publishing has reached the server: a recording after the
+// ones known before.
+bool newMedia(const LocalService& service, const QString& key, int known)
+{
+    const QList<QFileInfo> files = recordings(service, key);
+    return files.size() > known && files.last().size() >= kFirstMediaBytes;
+}
+
+qint64 lastRecordingBytes(const LocalService& service, const QString& key)
+{
+    const QList<QFileInfo> files = recordings(service, key);
+    return files.isEmpty() ? 0 : files.last().size();
+}
+
+// CPU and peak resident memory of a process tree while it publishes.
+void sampleLoad(const std::function<QList<qint64>()>& tree, int seconds, Figures* figures)
+{
+    const double cpuStart = ProcessTree::cpuSeconds(tree());
+    QElapsedTimer live;
+    live.start();
+    while (live.elapsed() < seconds * 1000) {
+        QThread::msleep(250);
+        figures->peakResident = qMax(figures->peakResident, ProcessTree::residentBytes(tree()));
+    }
+    figures->cores = (ProcessTree::cpuSeconds(tree()) - cpuStart) / (double(live.nsecsElapsed()) / 1e9);
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+}
+
+void writePictures(const QDir& dir)
+{
+    QImage green(1280, 720, QImage::Format_RGB32);
+    green.fill(QColor(0, 140, 60));
+    green.save(dir.filePath(QStringLiteral("colour.png")));
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    picture.save(dir.filePath(QStringLiteral("picture.png")));
+}
+
+// The engine's scene file of the demo scene.
+void writeEngineScene(const QDir& dir)
+{
+    auto source = [](const Placement& at, int kind) {
+        return QJsonObject{{"name", at.name},  {"kind", kind},  {"visible", true},
+                           {"active", true},   {"state", true},
+                           {"transform", QJsonArray{at.x, at.y, at.width, at.height, 0, 0}}};
+    };
+    QJsonObject colour = source(kColour, Vela::SourcePicture);
+    colour["imageFile"] = dir.filePath(QStringLiteral("colour.png"));
+    QJsonObject pic = source(kPicture, Vela::SourcePicture);
+    pic["imageFile"] = dir.filePath(QStringLiteral("picture.png"));
+    QJsonObject text = source(kCaption, Vela::SourceText);
+    text["text"] = kCaptionText;
+    writeFile(dir.filePath(QStringLiteral("scene1.json")),
+              QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{colour, pic, text}}}).toJson());
+}
+
+// OBS Studio's settings under home: a profile with the same video, audio
+// and encoder settings publishing to server, and the same scene.
+void writeComparisonSettings(const QString& home, const QDir& pictures, const QString& server)
+{
+    const QString config = home + QStringLiteral("/.config/obs-studio");
+    writeFile(config + QStringLiteral("/global.ini"),
+              "[General]\nFirstRun=true\n[Basic]\nProfile=VelaBench\nProfileDir=VelaBench\n"
+              "SceneCollection=VelaBench\nSceneCollectionFile=VelaBench\n");
+    const QString profile = config + QStringLiteral("/basic/profiles/VelaBench");
+    writeFile(profile + QStringLiteral("/basic.ini"),
+              QStringLiteral("[General]\nName=VelaBench\n[Output]\nMode=Advanced\n"
+                             "[AdvOut]\nEncoder=obs_x264\nTrackIndex=1\nTrack1Bitrate=%1\n"
+                             "[Video]\nBaseCX=1280\nBaseCY=720\nOutputCX=1280\nOutputCY=720\nFPSType=0\n"
+                             "FPSCommon=30\n[Audio]\nSampleRate=48000\nChannelSetup=Stereo\n")
+                  .arg(kAudioBitrate)
+                  .toUtf8());
+    writeFile(profile + QStringLiteral("/streamEncoder.json"),
+              QJsonDocument(QJsonObject{{"rate_control", "CBR"},
+                                        {"bitrate", kVideoBitrate},
+                                        {"keyint_sec", kKeyframeSeconds},
+                                        {"preset", kPreset},
+                                        {"profile", "main"}})
+                  .toJson());
+    writeFile(profile + QStringLiteral("/service.json"),
+              QJsonDocument(QJsonObject{{"type", "rtmp_custom"},
+                                        {"settings", QJsonObject{{"server", server}, {"key", kComparisonKey}}}})
+                  .toJson());
+
+    // Each source fills its box keeping its proportions, from the box's top left.
+    auto item = [](const Placement& at, int id) {
+        return QJsonObject{{"name", at.name},
+                           {"id", id},
+                           {"visible", true},
+                           {"align", 5},
+                           {"pos", QJsonObject{{"x", at.x * 1280}, {"y", at.y * 720}}},
+                           {"scale", QJsonObject{{"x", 1.0}, {"y", 1.0}}},
+                           {"bounds_type", 2},
+                           {"bounds_align", 5},
+                           {"bounds", QJsonObject{{"x", at.width * 1280}, {"y", at.height * 720}}}};
+    };
+    auto image = [&pictures](const Placement& at) {
+        return QJsonObject{{"id", "image_source"},
+                           {"versioned_id", "image_source"},
+                           {"name", at.name},
+                           {"settings", QJsonObject{{"file", pictures.filePath(at.name + QStringLiteral(".png"))}}}};
+    };
+    const QJsonObject scene{
+        {"id", "scene"},
+        {"versioned_id", "scene"},
+        {"name", "Scene"},
+        {"settings", QJsonObject{{"id_counter", 3},
+                                 {"items", QJsonArray{item(kColour, 1), item(kPicture, 2), item(kCaption, 3)}}}}};
+    const QJsonObject text{
+        {"id", "text_ft2_source"},
+        {"versioned_id", "text_ft2_source_v2"},
+        {"name", kCaption.name},
+        {"settings", QJsonObject{{"text", kCaptionText},
+                                 {"font", QJsonObject{{"face", "Sans"}, {"style", "Regular"}, {"size", 96}}}}}};
+    writeFile(config + QStringLiteral("/basic/scenes/VelaBench.json"),
+              QJsonDocument(QJsonObject{{"name", "VelaBench"},
+                                        {"current_scene", "Scene"},
+                                        {"current_program_scene", "Scene"},
+                                        {"scene_order", QJsonArray{QJsonObject{{"name", "Scene"}}}},
+                                        {"sources", QJsonArray{scene, image(kColour), image(kPicture), text}}})
+                  .toJson());
+}
+
+// When OBS Studio went live, by the time of day its log gives.
+std::optional<QTime> comparisonWentLive(const QString& home)
+{
+    const QDir logs(home + QStringLiteral("/.config/obs-studio/logs"));
+    static const QRegularExpression line(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d): Starting stream"),
+                                         QRegularExpression::MultilineOption);
+    for (const QString& name : logs.entryList(QDir::Files, QDir::Time)) {
+        QFile log(logs.filePath(name));
+        log.open(QIODevice::ReadOnly);
+        const QRegularExpressionMatch found = line.match(QString::fromUtf8(log.readAll()));
+        if (found.hasMatch())
+            return QTime::fromString(found.captured(1), QStringLiteral("HH:mm:ss.zzz"));
+    }
+    return std::nullopt;
+}
+
+std::optional<Figures> measureComparison(const QString& program, const LocalService& service, const QDir& pictures,
+                                         const QString& server, int seconds)
+{
+    QTemporaryDir home;
+    writeComparisonSettings(home.path(), pictures, server);
+    QProcess comparison;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    comparison.setProcessEnvironment(environment);
+    comparison.setProcessChannelMode(QProcess::MergedChannels);
+    comparison.setStandardOutputFile(QProcess::nullDevice());
+    comparison.start(program, {QStringLiteral("--startstreaming"), QStringLiteral("--profile"),
+                               QStringLiteral("VelaBench"), QStringLiteral("--collection"),
+                               QStringLiteral("VelaBench"), QStringLiteral("--multi"),
+                               QStringLiteral("--disable-missing-files-check")});
+    if (!comparison.waitForStarted(10000))
+        return std::nullopt;
+    const qint64 pid = comparison.processId();
+    auto tree = [pid] { return QList<qint64>{pid} + ProcessTree::descendants(pid); };
+    Figures figures;
+    const bool first = waitUntil([&] { return newMedia(service, kComparisonKey, 0); }, kComparisonStartLimitMs);
+    const QTime firstAt = QTime::currentTime();
+    if (first) {
+        sampleLoad(tree, seconds, &figures);
+        figures.bytes = lastRecordingBytes(service, kComparisonKey);
+        if (const std::optional<QTime> live = comparisonWentLive(home.path()))
+            figures.firstMs = (live->msecsTo(firstAt) + 86400000) % 86400000;
+    }
+    ProcessTree::endProcesses(tree(), 0);
+    comparison.waitForFinished(5000);
+    if (!first)
+        return std::nullopt;
+    return figures;
+}
+
+// Goes live and waits for the first media at the server.
+bool goLive(IBroadcastEngine* engine, Observer& observer, const LocalService& service, Figures* figures)
+{
+    const int known = recordings(service, kRoom).size();
+    observer.started = -1;
+    QElapsedTimer clock;
+    clock.start();
+    engine->startPublish();
+    const bool first = waitUntil(
+        [&] {
+            if (figures->startedMs < 0 && observer.started >= 0)
+                figures->startedMs = double(clock.nsecsElapsed()) / 1e6;
+            return newMedia(service, kRoom, known);
+        },
+        kFirstMediaLimitMs);
+    figures->firstMs = double(clock.nsecsElapsed()) / 1e6;
+    if (!first || observer.started != 0) {
+        std::fprintf(stderr, "nothing reached the RTMP server (start result %d)\n", observer.started.load());
+        return false;
+    }
+    return true;
+}
+
+void stopPublishing(IBroadcastEngine* engine, Observer& observer)
+{
+    const int stopped = observer.stopped;
+    engine->stopPublish();
+    waitUntil([&] { return observer.stopped > stopped; }, 10000);
+}
+
+std::optional<Figures> measureEngine(const LocalService& service, const QDir& dir, int seconds)
+{
     Observer observer;
     IBroadcastEngine* engine = IBroadcastEngine::create(&observer);
     if (VelaEngine2Control::backendName(engine, 20000) != "obs") {
         std::fprintf(stderr, "libobs did not start (an X display is needed)\n");
         IBroadcastEngine::release(engine);
-        return 1;
+        return std::nullopt;
     }
     engine->initialize();
     engine->setBaseResolution(1280, 720);
@@ -101,73 +348,95 @@ int main(int argc, char** argv)
     engine->setFrameRate(30);
     engine->setAudioSampleRate(48000);
     engine->applyVideoSettings();
-
-    QImage green(1280, 720, QImage::Format_RGB32);
-    green.fill(QColor(0, 140, 60));
-    green.save(dir.filePath("colour.png"));
-    QImage picture(800, 600, QImage::Format_RGB32);
-    picture.fill(QColor(200, 40, 40));
-    picture.save(dir.filePath("picture.png"));
-    auto source = [](const QString& name, int kind, QJsonArray transform) {
-        return QJsonObject{{"name", name},   {"kind", kind},   {"visible", true},
-                           {"active", true}, {"state", true},  {"transform", transform}};
-    };
-    QJsonObject colour = source("colour", Vela::SourcePicture, {0.0, 0.0, 1.0, 1.0, 0, 0});
-    colour["imageFile"] = dir.filePath("colour.png");
-    QJsonObject pic = source("picture", Vela::SourcePicture, {0.05, 0.1, 0.4, 0.4, 0, 0});
-    pic["imageFile"] = dir.filePath("picture.png");
-    QJsonObject text = source("caption", Vela::SourceText, {0.5, 0.6, 0.45, 0.3, 0, 0});
-    text["text"] = "Live lesson";
-    QFile scene(dir.filePath("scene1.json"));
-    scene.open(QIODevice::WriteOnly);
-    scene.write(QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{colour, pic, text}}}).toJson());
-    scene.close();
     engine->loadScene(dir.path().toUtf8().constData(), 1);
 
-    engine->login("demo-room", "teacher01", "Demo%20Teacher", "demo");
+    engine->login(kRoom, "teacher01", "Demo%20Teacher", "demo");
     if (!waitUntil([&] { return observer.login >= 0; }, 20000) || observer.login != 0) {
         std::fprintf(stderr, "sign-in failed\n");
         IBroadcastEngine::release(engine);
-        return 1;
+        return std::nullopt;
     }
     // The scene is in libobs before going live.
     QThread::msleep(500);
 
-    auto recordedBytes = [&] {
-        const QJsonArray files = service.get("/_test/ingest/recordings").array();
-        return files.isEmpty() ? qint64(0) : QFileInfo(files.last().toString()).size();
-    };
-    QElapsedTimer goLive;
-    goLive.start();
-    engine->startPublish();
-    const bool first = waitUntil([&] { return recordedBytes() >= kFirstMediaBytes; }, 10000);
-    const double firstMs = double(goLive.nsecsElapsed()) / 1e6;
-    if (!first || observer.started != 0) {
-        std::fprintf(stderr, "nothing reached the RTMP server (start result %d)\n", observer.started.load());
+    Figures figures;
+    if (!goLive(engine, observer, service, &figures)) {
         IBroadcastEngine::release(engine);
+        return std::nullopt;
+    }
+    // The engine runs inside this process and starts none of its own.
+    sampleLoad([] { return QList<qint64>{qint64(::getpid())}; }, seconds, &figures);
+    stopPublishing(engine, observer);
+    figures.bytes = lastRecordingBytes(service, kRoom);
+
+    // The same start in the low-delay mode, without the encoder's look-ahead.
+    VideoEncodeParam::create()->setEncodeMode(1);
+    Figures lowDelay;
+    if (goLive(engine, observer, service, &lowDelay)) {
+        figures.lowDelayFirstMs = lowDelay.firstMs;
+        stopPublishing(engine, observer);
+    }
+    IBroadcastEngine::release(engine);
+    return figures;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
+                                          : QStringLiteral("?");
+}
+
+void print(const char* who, const Figures& figures, int seconds)
+{
+    std::printf("%-11s first media %5.0f ms  %.2f cores  peak resident %6.1f MiB  %.0f kb/s at the server\n", who,
+                figures.firstMs, figures.cores, double(figures.peakResident) / 1048576.0,
+                double(figures.bytes) * 8 / 1000.0 / seconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = qMax(1, BenchSetup::intArgument(1, 20));
+    QTemporaryDir dir;
+    writePictures(QDir(dir.path()));
+    writeEngineScene(QDir(dir.path()));
+    LocalService service;
+    if (!service.start()) {
+        std::fprintf(stderr, "the local service did not start\n");
         return 1;
     }
+    service.exportAddresses();
+    std::printf("load average before: %s (%d cores)\n", qPrintable(loadAverage()), QThread::idealThreadCount());
 
-    const double cpuStart = cpuSeconds();
-    QElapsedTimer live;
-    live.start();
-    qint64 peakResident = 0;
-    while (live.elapsed() < seconds * 1000) {
-        QThread::msleep(250);
-        peakResident = qMax(peakResident, ProcessTree::residentBytes({qint64(::getpid())}));
+    // The comparison goes first, while the engine has not yet started libobs here.
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("obs"));
+    std::optional<Figures> comparison;
+    if (!program.isEmpty()) {
+        const QString server = QStringLiteral("rtmp://127.0.0.1:%1/live").arg(service.ingestPorts().value(0));
+        comparison = measureComparison(program, service, QDir(dir.path()), server, seconds);
+        if (!comparison)
+            std::fprintf(stderr, "OBS Studio published nothing\n");
     }
-    const double cores = (cpuSeconds() - cpuStart) / (double(live.nsecsElapsed()) / 1e9);
-    Vela::StatusBarValue status{};
-    engine->getStatusBarValue(&status);
-    engine->stopPublish();
-    waitUntil([&] { return observer.stopped > 0; }, 10000);
-    const qint64 bytes = recordedBytes();
-    IBroadcastEngine::release(engine);
+    const std::optional<Figures> engine = measureEngine(service, QDir(dir.path()), seconds);
+    if (!engine)
+        return 1;
 
-    std::printf("first media at the server: %.0f ms after go live\n", firstMs);
-    std::printf("publishing %d s at 1280x720 30 fps: %.2f cores, peak resident %.1f MiB\n", seconds, cores,
-                double(peakResident) / 1048576.0);
-    std::printf("recorded at the server: %.2f MB (%.0f kb/s), dropped %s\n", double(bytes) / 1e6,
-                double(bytes) * 8 / 1000.0 / seconds, status.droppedText);
+    std::printf("publishing %d s at 1280x720 30 fps (x264 %s %d kb/s, AAC %d kb/s):\n", seconds, kPreset,
+                kVideoBitrate, kAudioBitrate);
+    print("VelaLive", *engine, seconds);
+    std::printf("%-11s output started %.0f ms after go live; low-delay mode: first media %.0f ms\n", "",
+                engine->startedMs, engine->lowDelayFirstMs);
+    if (comparison) {
+        print("OBS Studio", *comparison, seconds);
+        std::printf("ratios to OBS Studio: first media %.2f, CPU %.2f, memory %.2f\n",
+                    engine->firstMs / comparison->firstMs, engine->cores / comparison->cores,
+                    double(engine->peakResident) / double(comparison->peakResident));
+    } else {
+        std::printf("ratios to OBS Studio: not measured (no \"obs\" program)\n");
+    }
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
     return 0;
 }
