@@ -24,11 +24,13 @@ const OWNER_FILE = 'owner.json';
 const UNCLAIMED_AGE_MS = 60000;
 
 // The start time of a process (clock ticks since boot), so that a reused
-// process id is not taken for the owner; null when it is gone.
+// process id is not taken for the owner; null when it has ended, also when
+// its parent has not yet collected it.
 function processStart(pid) {
   try {
     const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19];
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return fields[0] === 'Z' || fields[0] === 'X' ? null : fields[19];
   } catch {
     return null;
   }
