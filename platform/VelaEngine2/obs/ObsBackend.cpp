@@ -195,6 +195,7 @@ ObsBackend::~ObsBackend()
         m_stopAsked = true;
         stopRecording();
         stopPublish();
+        obs_service_release(m_service);
         obs_remove_raw_video_callback(&ObsBackend::rawVideo, this);
         closePreview(m_main);
         for (auto& preview : m_previews)
