@@ -2,11 +2,14 @@
 // over WebRTC on this machine, the test carrying their descriptions and
 // candidates between them as the room's channel would.
 
+#include "StunResponder.h"
+
 #include <ITandro.h>
 #include <TandroControl.h>
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -244,6 +247,30 @@ bool waitUntil(const std::function<bool()> &done)
     return QTest::qWaitFor(done, kWaitMs);
 }
 
+// The address of a candidate line ("candidate:f c transport priority address
+// port typ ..."), with or without "a=".
+std::string addressOf(const std::string &line)
+{
+    const QStringList parts = QString::fromStdString(line).split(QLatin1Char(' '));
+    return parts.size() > 4 ? parts[4].toStdString() : std::string();
+}
+
+using CandidateFilter = std::function<bool(const std::string &address)>;
+
+// The description without the candidate lines the filter refuses.
+std::string keptCandidates(const std::string &sdp, const CandidateFilter &keep)
+{
+    std::string out;
+    for (const QString &line : QString::fromStdString(sdp).split(QStringLiteral("\r\n"))) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1String("a=candidate:")) && !keep(addressOf(line.toStdString())))
+            continue;
+        out += line.toStdString() + "\r\n";
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_Tandro : public QObject
@@ -253,7 +280,10 @@ class tst_Tandro : public QObject
 private:
     // a calls b (as peer "b"), b answers (as peer "a"); each side's stream
     // gets its sinks. False when the connection did not come up.
-    static bool connectSides(Side &a, Side &b, int callMedia = 1, int answerMedia = 1)
+    // Only the candidates whose address the filter keeps are carried, in the
+    // descriptions as well as on their own.
+    static bool connectSides(Side &a, Side &b, int callMedia = 1, int answerMedia = 1,
+                             const CandidateFilter &keep = [](const std::string &) { return true; })
     {
         Description offer;
         a.tandro->call({"b", callMedia}, offer.callback());
@@ -261,16 +291,20 @@ private:
             return false;
         Description answer;
         auto sent = std::make_shared<_SdpAndCandidates>();
-        sent->sdp = offer.value.sdp;
+        sent->sdp = keptCandidates(offer.value.sdp, keep);
         sent->type = offer.value.type;
         b.tandro->answer({"a", answerMedia}, sent, answer.callback());
         if (!answer.wait() || answer.error != 0)
             return false;
-        a.tandro->setRemoteAnswer("b", answer.value.sdp.c_str(), answer.value.type.c_str());
-        for (const std::string &c : answer.value.candidates)
-            a.tandro->addRemoteCandidate("b", c.c_str());
-        for (const std::string &c : offer.value.candidates)
-            b.tandro->addRemoteCandidate("a", c.c_str());
+        a.tandro->setRemoteAnswer("b", keptCandidates(answer.value.sdp, keep).c_str(), answer.value.type.c_str());
+        for (const std::string &c : answer.value.candidates) {
+            if (keep(addressOf(c)))
+                a.tandro->addRemoteCandidate("b", c.c_str());
+        }
+        for (const std::string &c : offer.value.candidates) {
+            if (keep(addressOf(c)))
+                b.tandro->addRemoteCandidate("a", c.c_str());
+        }
         for (Side *side : {&a, &b}) {
             if (!waitUntil([side] { return !side->observer.read(&Observer::added).empty(); }))
                 return false;
@@ -309,6 +343,10 @@ private slots:
     void picturesAndSoundBothWays();
     void disabledStreams();
     void mediaTypeZeroSendsNoPicture();
+    void connectsOverEachAddress_data();
+    void connectsOverEachAddress();
+    void stunServerSetting_data();
+    void stunServerSetting();
     void hangupSeenOnBothSides();
     void malformedTexts_data();
     void malformedTexts();
@@ -421,6 +459,73 @@ void tst_Tandro::mediaTypeZeroSendsNoPicture()
     // b answered with pictures; a called for sound only.
     QVERIFY(waitUntil([&] { return a.video->count() >= 3 && b.audio->count() >= 3; }));
     QCOMPARE(b.video->count(), 0);
+}
+
+void tst_Tandro::connectsOverEachAddress_data()
+{
+    QTest::addColumn<bool>("loopback");
+    QTest::newRow("loopback only") << true;
+    QTest::newRow("the machine's own addresses only") << false;
+}
+
+void tst_Tandro::connectsOverEachAddress()
+{
+    QFETCH(bool, loopback);
+    const CandidateFilter keep = [loopback](const std::string &address) {
+        return (address == "127.0.0.1") == loopback;
+    };
+    Side a(true);
+    Side b(false);
+    Description probe;
+    a.tandro->call({"probe", 1}, probe.callback());
+    QVERIFY(probe.wait());
+    a.tandro->hangup("probe");
+    const bool offered = std::any_of(probe.value.candidates.begin(), probe.value.candidates.end(),
+                                     [&](const std::string &c) { return keep(addressOf(c)); });
+    if (!loopback && !offered)
+        QSKIP("this machine has no address besides loopback");
+    QVERIFY2(offered, "no candidate on 127.0.0.1");
+    QVERIFY(connectSides(a, b, 1, 1, keep));
+    QVERIFY(waitUntil([&] { return a.video->count() >= 3 && b.video->count() >= 3; }));
+}
+
+void tst_Tandro::stunServerSetting_data()
+{
+    QTest::addColumn<QString>("setting"); // "responder" for the test's own STUN server
+    QTest::addColumn<bool>("reflexive");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("none") << QString() << false << QString();
+    QTest::newRow("the test's server") << "responder" << true << QString();
+    QTest::newRow("not stun") << "http://127.0.0.1:3478" << false
+                              << "STUN server setting refused (not stun://host:port): \"http://127.0.0.1:3478\"";
+    QTest::newRow("no port") << "stun://127.0.0.1" << false << "STUN server setting refused (no host and port)";
+    QTest::newRow("port 0") << "stun://127.0.0.1:0" << false << "STUN server setting refused (no port 1..65535)";
+    QTest::newRow("odd host") << "stun://a b:3478" << false << "STUN server setting refused (not a host name)";
+}
+
+void tst_Tandro::stunServerSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, reflexive);
+    QFETCH(QString, logged);
+    StunResponder server;
+    qputenv("VELALIVE_STUN_SERVER", (setting == QLatin1String("responder") ? server.address() : setting).toUtf8());
+    Side a(false);
+    qunsetenv("VELALIVE_STUN_SERVER");
+    Description offer;
+    a.tandro->call({"b", 1}, offer.callback());
+    QVERIFY(offer.wait());
+    QCOMPARE(offer.error, 0);
+    const std::string mapped =
+        StunResponder::mappedAddress().toString().toStdString() + " " + std::to_string(StunResponder::kMappedPort)
+        + " typ srflx";
+    const bool found = std::any_of(offer.value.candidates.begin(), offer.value.candidates.end(),
+                                   [&](const std::string &c) { return c.find(mapped) != std::string::npos; });
+    QCOMPARE(found, reflexive);
+    QCOMPARE(server.requests() > 0, reflexive);
+    if (!logged.isEmpty())
+        QVERIFY(waitUntil([&] { return a.observer.logged(logged.toStdString()); }));
+    QVERIFY(!a.observer.logged("STUN server setting refused") || !logged.isEmpty());
 }
 
 void tst_Tandro::hangupSeenOnBothSides()

@@ -21,6 +21,8 @@ constexpr int kTestPictureRate = 30;
 // How often the media thread looks at its peers' states.
 constexpr int kCheckMs = 50;
 constexpr int kMaxSide = 4096;
+// The STUN server the program's settings name; none when unset or empty.
+constexpr char kStunVariable[] = "VELALIVE_STUN_SERVER";
 
 std::string text(const char* value)
 {
@@ -56,6 +58,14 @@ bool Core::start()
     m_soundServer = soundServerRuns();
     if (!m_soundServer)
         log("no sound server: silence is sent in place of the microphone and nothing is played");
+    const std::string stun = text(std::getenv(kStunVariable));
+    if (!stun.empty()) {
+        const std::string why = SignalText::checkStunServer(stun);
+        if (why.empty())
+            m_stunServer = stun;
+        else
+            log("STUN server setting refused (" + why + "): \"" + SignalText::forLog(stun) + "\"; none is used");
+    }
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -250,6 +260,7 @@ std::shared_ptr<Core::Entry> Core::startPeer(const Tandro::_PeerConnectionInfo& 
     settings.speaker = m_speaker;
     settings.testTone = m_testTone;
     settings.microphoneOn = m_microphoneOn;
+    settings.stunServer = m_stunServer;
     std::weak_ptr<Core> weak = weak_from_this();
     const uint64_t serial = entry->serial;
     entry->peer = std::make_shared<Peer>(std::move(settings), std::make_shared<RemoteStream>(weak, info.peerId),

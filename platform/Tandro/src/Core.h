@@ -114,6 +114,7 @@ private:
     bool m_microphoneOn = true;
     bool m_testTone = false;
     bool m_soundServer = false;
+    std::string m_stunServer;
 
     std::mutex m_recordMutex;
     std::vector<TandroControl::Call> m_calls;

@@ -8,6 +8,10 @@
 #include <gst/video/video.h>
 #include <gst/webrtc/webrtc.h>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -28,6 +32,35 @@ constexpr int kOfferOpus = 111;
 std::string errorText(const GError* error)
 {
     return error && error->message ? error->message : "unknown error";
+}
+
+// The machine's addresses that are up: IPv4 ones including loopback, and
+// IPv6 ones outside link-local.
+std::vector<std::string> machineAddresses()
+{
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return out;
+    for (const ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP))
+            continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (a->ifa_addr->sa_family == AF_INET) {
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+        } else if (a->ifa_addr->sa_family == AF_INET6) {
+            const in6_addr& address = reinterpret_cast<const sockaddr_in6*>(a->ifa_addr)->sin6_addr;
+            if (IN6_IS_ADDR_LINKLOCAL(&address) || IN6_IS_ADDR_LOOPBACK(&address))
+                continue;
+            inet_ntop(AF_INET6, &address, text, sizeof text);
+        } else {
+            continue;
+        }
+        if (text[0] && std::find(out.begin(), out.end(), text) == out.end())
+            out.emplace_back(text);
+    }
+    freeifaddrs(list);
+    return out;
 }
 
 } // namespace
@@ -64,6 +97,24 @@ GstElement* Peer::make(const char* factory)
     if (element)
         gst_bin_add(GST_BIN(m_pipeline), element);
     return element;
+}
+
+void Peer::addLocalAddresses()
+{
+    // The ICE agent leaves loopback out when it finds the addresses itself,
+    // so a peer on this machine that only has 127.0.0.1 could never connect.
+    // Named addresses replace that search, hence all of them.
+    GObject* ice = nullptr;
+    g_object_get(m_webrtc, "ice-agent", &ice, nullptr);
+    if (!ice)
+        return;
+    if (g_signal_lookup("add-local-ip-address", G_OBJECT_TYPE(ice))) {
+        for (const std::string& address : machineAddresses()) {
+            gboolean added = FALSE;
+            g_signal_emit_by_name(ice, "add-local-ip-address", address.c_str(), &added);
+        }
+    }
+    g_object_unref(ice);
 }
 
 bool Peer::linkToWebrtc(GstElement* last)
@@ -171,6 +222,9 @@ bool Peer::start(const SignalText::Codecs* offered, std::string& error)
         return false;
     }
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 50u, nullptr);
+    if (!m_settings.stunServer.empty())
+        g_object_set(m_webrtc, "stun-server", m_settings.stunServer.c_str(), nullptr);
+    addLocalAddresses();
     g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&Peer::onIceCandidate), this);
     g_signal_connect(m_webrtc, "notify::ice-gathering-state", G_CALLBACK(&Peer::onGatheringState), this);
     g_signal_connect(m_webrtc, "notify::ice-connection-state", G_CALLBACK(&Peer::onIceState), this);

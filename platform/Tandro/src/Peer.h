@@ -31,6 +31,8 @@ struct PeerSettings {
     std::string speaker;
     bool testTone = false;
     bool microphoneOn = true;
+    // "stun://host:port", or empty for none.
+    std::string stunServer;
 };
 
 class Peer {
@@ -80,6 +82,7 @@ public:
 
 private:
     GstElement* make(const char* factory);
+    void addLocalAddresses();
     bool linkToWebrtc(GstElement* last);
     bool buildAudioSend(int payload);
     bool buildVideoSend(bool h264, int payload, const std::string& profile);

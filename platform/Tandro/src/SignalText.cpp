@@ -1,6 +1,7 @@
 #include "SignalText.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -167,6 +168,27 @@ std::string checkCandidate(const std::string& text, std::string& normalized)
         if (c < 0x20)
             return "control characters";
     }
+    return std::string();
+}
+
+std::string checkStunServer(const std::string& address)
+{
+    if (!startsWith(address, "stun://"))
+        return "not stun://host:port";
+    const std::string rest = address.substr(7);
+    const size_t colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return "no host and port";
+    const std::string host = rest.substr(0, colon);
+    if (host.size() > 253)
+        return "host name too long";
+    for (char c : host) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+            return "not a host name";
+    }
+    const std::string port = rest.substr(colon + 1);
+    if (!numeric(port, 65535) || std::strtoul(port.c_str(), nullptr, 10) == 0)
+        return "no port 1..65535";
     return std::string();
 }
 

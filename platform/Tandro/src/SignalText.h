@@ -2,7 +2,7 @@
 // Checks of the texts that come over the room before any of them reaches the
 // WebRTC stack: session descriptions and ICE candidate lines. A text that
 // fails a check is refused with the reason, so one peer's bad text never
-// disturbs another.
+// disturbs another. The STUN server setting is checked here too.
 
 #include <string>
 
@@ -33,6 +33,10 @@ Codecs codecsOf(const std::string& sdp);
 // optional "a=" before it) on a numeric address; otherwise the reason.
 // `normalized` gets the line without "a=".
 std::string checkCandidate(const std::string& text, std::string& normalized);
+
+// Empty when the text is a STUN server address, "stun://host:port" (a host
+// name or IPv4 address, a port 1..65535); otherwise the reason.
+std::string checkStunServer(const std::string& address);
 
 // The candidate line cut for a log line, with control characters dropped.
 std::string forLog(const std::string& text);
