@@ -3,6 +3,7 @@
 #include "AudioRenderImpl.h"
 #include "CLogger.h"
 #include "CRoomInfo.h"
+#include "MediaChatSettings.h"
 #include "VelaRunoMessage.h"
 #include "VideoFrameGeneratorImpl.h"
 #include "VideoRenderImpl.h"
@@ -29,6 +30,7 @@ CMultiChatHandler::CMultiChatHandler(QObject *parent)
 {
     connect(VelaRunoMessage::instance(), &VelaRunoMessage::signalReceiveMessage, this,
             &CMultiChatHandler::slotReceiveMessage);
+    applyMediaChatSettings();
     m_chat = Tandro::ITandro::create(this);
     if (!m_chat) {
         const QString text = QStringLiteral("media chat library did not start; co-hosting is off");
