@@ -9,6 +9,10 @@
 
 #include <QtTest>
 
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -271,6 +275,114 @@ std::string keptCandidates(const std::string &sdp, const CandidateFilter &keep)
     return out;
 }
 
+// A bare webrtcbin on its own pipeline that offers pictures as H.264 only
+// (and Opus sound), and decodes the H.264 it receives.
+class H264Peer
+{
+public:
+    H264Peer()
+    {
+        gst_init(nullptr, nullptr);
+        pipeline = gst_parse_launch(
+            "webrtcbin name=w bundle-policy=max-bundle "
+            "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=15/1 ! videoconvert ! "
+            "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=15 ! video/x-h264,profile=constrained-baseline ! "
+            "rtph264pay config-interval=-1 pt=102 ! application/x-rtp,media=video,encoding-name=H264,payload=102,"
+            "clock-rate=90000,packetization-mode=(string)1 ! w. "
+            "audiotestsrc is-live=true ! audioconvert ! audioresample ! opusenc ! rtpopuspay pt=111 ! "
+            "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! w.",
+            nullptr);
+        if (!pipeline)
+            return;
+        webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "w");
+        g_signal_connect(webrtc, "on-ice-candidate", G_CALLBACK(&H264Peer::onCandidate), this);
+        g_signal_connect(webrtc, "pad-added", G_CALLBACK(&H264Peer::onPad), this);
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        GstPromise *promise = gst_promise_new();
+        g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
+        gst_promise_wait(promise);
+        GstWebRTCSessionDescription *offer = nullptr;
+        gst_structure_get(gst_promise_get_reply(promise), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
+        gst_promise_unref(promise);
+        if (!offer)
+            return;
+        g_signal_emit_by_name(webrtc, "set-local-description", offer, nullptr);
+        gchar *text = gst_sdp_message_as_text(offer->sdp);
+        std::lock_guard<std::mutex> lock(mutex);
+        sdp = text;
+        g_free(text);
+        gst_webrtc_session_description_free(offer);
+    }
+    ~H264Peer()
+    {
+        if (!pipeline)
+            return;
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(webrtc);
+        gst_object_unref(pipeline);
+    }
+    void setAnswer(const std::string &answer, const std::list<std::string> &remoteCandidates)
+    {
+        GstSDPMessage *message = nullptr;
+        gst_sdp_message_new_from_text(answer.c_str(), &message);
+        GstWebRTCSessionDescription *description =
+            gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, message);
+        g_signal_emit_by_name(webrtc, "set-remote-description", description, nullptr);
+        gst_webrtc_session_description_free(description);
+        for (const std::string &c : remoteCandidates)
+            g_signal_emit_by_name(webrtc, "add-ice-candidate", 0u, c.c_str());
+    }
+    int framesReceived()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames;
+    }
+
+    static void onCandidate(GstElement *, guint, gchar *line, gpointer self)
+    {
+        auto *peer = static_cast<H264Peer *>(self);
+        std::lock_guard<std::mutex> lock(peer->mutex);
+        peer->candidates.push_back(line);
+    }
+    static void onPad(GstElement *, GstPad *pad, gpointer self)
+    {
+        auto *peer = static_cast<H264Peer *>(self);
+        if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+            return;
+        GstCaps *caps = gst_pad_get_current_caps(pad);
+        if (!caps)
+            return;
+        const bool video = g_strcmp0(gst_structure_get_string(gst_caps_get_structure(caps, 0), "media"), "video") == 0;
+        gst_caps_unref(caps);
+        GstElement *bin = gst_parse_bin_from_description(
+            video ? "rtph264depay ! avdec_h264 ! fakesink name=pictures signal-handoffs=true" : "fakesink", TRUE,
+            nullptr);
+        gst_bin_add(GST_BIN(peer->pipeline), bin);
+        if (video) {
+            GstElement *sink = gst_bin_get_by_name(GST_BIN(bin), "pictures");
+            g_signal_connect(sink, "handoff", G_CALLBACK(&H264Peer::onPicture), peer);
+            gst_object_unref(sink);
+        }
+        gst_element_sync_state_with_parent(bin);
+        GstPad *sinkPad = gst_element_get_static_pad(bin, "sink");
+        gst_pad_link(pad, sinkPad);
+        gst_object_unref(sinkPad);
+    }
+    static void onPicture(GstElement *, GstBuffer *, GstPad *, gpointer self)
+    {
+        auto *peer = static_cast<H264Peer *>(self);
+        std::lock_guard<std::mutex> lock(peer->mutex);
+        ++peer->frames;
+    }
+
+    GstElement *pipeline = nullptr;
+    GstElement *webrtc = nullptr;
+    std::mutex mutex;
+    std::string sdp;
+    std::vector<std::string> candidates;
+    int frames = 0;
+};
+
 } // namespace
 
 class tst_Tandro : public QObject
@@ -343,6 +455,7 @@ private slots:
     void picturesAndSoundBothWays();
     void disabledStreams();
     void mediaTypeZeroSendsNoPicture();
+    void h264OnlyOffer();
     void connectsOverEachAddress_data();
     void connectsOverEachAddress();
     void stunServerSetting_data();
@@ -459,6 +572,50 @@ void tst_Tandro::mediaTypeZeroSendsNoPicture()
     // b answered with pictures; a called for sound only.
     QVERIFY(waitUntil([&] { return a.video->count() >= 3 && b.audio->count() >= 3; }));
     QCOMPARE(b.video->count(), 0);
+}
+
+void tst_Tandro::h264OnlyOffer()
+{
+    Side b(true);
+    H264Peer peer;
+    QVERIFY(peer.webrtc);
+    auto offer = std::make_shared<_SdpAndCandidates>();
+    {
+        std::lock_guard<std::mutex> lock(peer.mutex);
+        offer->sdp = peer.sdp;
+    }
+    QVERIFY(offer->sdp.find("H264/90000") != std::string::npos);
+    QVERIFY(offer->sdp.find("VP8") == std::string::npos);
+    offer->type = "offer";
+    Description answer;
+    b.tandro->answer({"h", 1}, offer, answer.callback());
+    QVERIFY(answer.wait());
+    QCOMPARE(answer.error, 0);
+    QVERIFY(answer.value.sdp.find("H264/90000") != std::string::npos);
+    peer.setAnswer(answer.value.sdp, answer.value.candidates);
+    std::vector<std::string> lines;
+    QVERIFY(waitUntil([&] {
+        std::lock_guard<std::mutex> lock(peer.mutex);
+        lines = peer.candidates;
+        return !lines.empty();
+    }));
+    QTest::qWait(500);
+    {
+        std::lock_guard<std::mutex> lock(peer.mutex);
+        lines = peer.candidates;
+    }
+    for (const std::string &c : lines)
+        b.tandro->addRemoteCandidate("h", c.c_str());
+    QVERIFY(waitUntil([&] { return !b.observer.read(&Observer::added).empty(); }));
+    b.remote = b.observer.read(&Observer::added).front();
+    b.remote->setVideoRender(b.video);
+    // Both ways in H.264: the peer decodes the library's pictures, the library
+    // hands on the peer's at their size.
+    QVERIFY(waitUntil([&] { return b.video->count() >= 5 && peer.framesReceived() >= 5; }));
+    int w = 0;
+    int h = 0;
+    b.video->picture(w, h);
+    QCOMPARE(QSize(w, h), QSize(320, 240));
 }
 
 void tst_Tandro::connectsOverEachAddress_data()

@@ -173,7 +173,7 @@ bool Peer::buildAudioSend(int payload)
            && linkToWebrtc(rtp);
 }
 
-bool Peer::buildVideoSend(bool h264, int payload, const std::string& profile)
+bool Peer::buildVideoSend(bool h264, int payload)
 {
     m_videoSource = make("appsrc");
     GstElement* queue = make("queue");
@@ -198,8 +198,9 @@ bool Peer::buildVideoSend(bool h264, int payload, const std::string& profile)
         g_object_set(encoded, "caps", caps, nullptr);
         gst_caps_unref(caps);
         g_object_set(payloader, "config-interval", -1, "aggregate-mode", 1 /* zero-latency */, nullptr);
-        gst_caps_set_simple(rtpCaps, "packetization-mode", G_TYPE_STRING, "1", "profile-level-id", G_TYPE_STRING,
-                            profile.c_str(), nullptr);
+        // The level follows the picture size, so the stream's profile-level-id is
+        // the payloader's to state: a fixed one here refuses the encoder's output.
+        gst_caps_set_simple(rtpCaps, "packetization-mode", G_TYPE_STRING, "1", nullptr);
     } else {
         g_object_set(encoder, "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "keyframe-max-dist", 60,
                      "end-usage", 1 /* cbr */, "target-bitrate", 2000000, "error-resilient", 1, "threads", 2,
@@ -262,7 +263,7 @@ bool Peer::start(const SignalText::Codecs* offered, std::string& error)
         return false;
     }
     if (wantVideo && m_settings.mediaType == 1) {
-        if (!buildVideoSend(h264, video, profile)) {
+        if (!buildVideoSend(h264, video)) {
             error = "cannot build the picture chain";
             return false;
         }

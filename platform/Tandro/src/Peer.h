@@ -85,7 +85,7 @@ private:
     void addLocalAddresses();
     bool linkToWebrtc(GstElement* last);
     bool buildAudioSend(int payload);
-    bool buildVideoSend(bool h264, int payload, const std::string& profile);
+    bool buildVideoSend(bool h264, int payload);
     GstElement* makeMicrophone();
     void addReceiveChain(GstPad* pad);
     void emit(Event event, const std::string& text = std::string());
