@@ -202,8 +202,11 @@ bool Peer::buildVideoSend(bool h264, int payload)
         // the payloader's to state: a fixed one here refuses the encoder's output.
         gst_caps_set_simple(rtpCaps, "packetization-mode", G_TYPE_STRING, "1", nullptr);
     } else {
+        // One thread: the encoder's threads wait for each other's rows by
+        // spinning, which on a busy machine burns the time the waited-for
+        // thread needs; one thread keeps up with 1280x720 at 30 per second.
         g_object_set(encoder, "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "keyframe-max-dist", 60,
-                     "end-usage", 1 /* cbr */, "target-bitrate", 2000000, "error-resilient", 1, "threads", 2,
+                     "end-usage", 1 /* cbr */, "target-bitrate", 2000000, "error-resilient", 1, "threads", 1,
                      nullptr);
     }
     g_object_set(payloader, "pt", guint(payload), nullptr);
