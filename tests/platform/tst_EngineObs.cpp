@@ -2,6 +2,7 @@
 // The engine on libobs: composes, encodes and publishes to the local
 // service's real RTMP server, records locally, draws the preview into a real
 // X window and takes co-host frames; ffprobe and ffmpeg read back the result.
+// Runs under a bare X server (xvfb-run, no window manager).
 
 #include <IBroadcastEngine.h>
 #include <VelaEngine2Control.h>
@@ -20,6 +21,12 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <VideoSourceProperty.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -150,6 +157,62 @@ bool near(QRgb pixel, QColor expected, int tolerance)
            && std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
+// The program's log as the engine sees it: Qt's messages, kept with their
+// type; the program writes debug and information lines to its log file only.
+struct LoggedLine {
+    QtMsgType type;
+    QString text;
+};
+std::mutex s_logMutex;
+std::vector<LoggedLine> s_log;
+QtMessageHandler s_testOutput = nullptr;
+// While standard output is captured, the test's own messages go to standard error.
+std::atomic<bool> s_capturing{false};
+
+void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("libobs: "))) {
+        std::lock_guard<std::mutex> lock(s_logMutex);
+        s_log.push_back({type, text});
+    } else if (s_capturing) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    } else {
+        s_testOutput(type, context, text);
+    }
+}
+
+std::vector<LoggedLine> loggedLines()
+{
+    std::lock_guard<std::mutex> lock(s_logMutex);
+    return s_log;
+}
+
+// Standard output goes to a file while it lives.
+class StdoutCapture {
+public:
+    explicit StdoutCapture(const QString& path)
+    {
+        std::fflush(stdout);
+        s_capturing = true;
+        m_saved = ::dup(1);
+        const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::close(fd);
+    }
+    ~StdoutCapture()
+    {
+        std::fflush(stdout);
+        ::dup2(m_saved, 1);
+        ::close(m_saved);
+        s_capturing = false;
+    }
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 struct EngineDeleter {
     void operator()(IBroadcastEngine* engine) const { IBroadcastEngine::release(engine); }
 };
@@ -163,13 +226,20 @@ class tst_EngineObs : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void startupPrintsNothing();
+    void libobsLinesReachTheLog_data();
+    void libobsLinesReachTheLog();
     void recordingFormat();
     void recordingPixels_data();
     void recordingPixels();
     void localRecordingPlays();
     void previewShowsPicture();
+    void devicesFromCaptureSources();
     void droppedPublisherReconnects();
     void lostServerTimesOut();
+    void mediaControls();
+    void templateSceneSources();
+    void windowCaptureNotAvailable();
 
 private:
     bool waitFor(const std::string& callback, int count = 1)
@@ -187,6 +257,7 @@ private:
     std::unique_ptr<QWidget> m_preview;
     QString m_recording;
     QImage m_frame;
+    QByteArray m_startupStdout;
 };
 
 bool tst_EngineObs::publish()
@@ -215,7 +286,16 @@ void tst_EngineObs::initTestCase()
     QVERIFY(m_service.start());
     m_service.exportAddresses();
     QVERIFY2(m_service.get("/_test/ingest").array().first()["rtmp"].toBool(), "nginx with the RTMP module");
-    m_engine.reset(IBroadcastEngine::create(&m_observer));
+    s_testOutput = qInstallMessageHandler(keepMessage);
+    {
+        // libobs starts beside the program: its modules, OpenGL, video and sound.
+        StdoutCapture capture(m_dir.filePath("stdout.txt"));
+        m_engine.reset(IBroadcastEngine::create(&m_observer));
+        VelaEngine2Control::backendName(m_engine.get(), kWaitMs);
+    }
+    QFile printed(m_dir.filePath("stdout.txt"));
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    m_startupStdout = printed.readAll();
     QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), kWaitMs)), QString("obs"));
     IBroadcastEngine* e = m_engine.get();
     QCOMPARE(e->initialize(), 0);
@@ -292,6 +372,30 @@ void tst_EngineObs::cleanupTestCase()
 {
     m_engine.reset();
     m_service.stop();
+    qInstallMessageHandler(s_testOutput);
+}
+
+void tst_EngineObs::startupPrintsNothing()
+{
+    QVERIFY2(m_startupStdout.isEmpty(), m_startupStdout.left(400).constData());
+}
+
+void tst_EngineObs::libobsLinesReachTheLog_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("type");
+    QTest::newRow("debug") << "libobs: Loading module: image-source.so" << int(QtDebugMsg);
+    QTest::newRow("information") << "libobs: Initializing OpenGL..." << int(QtInfoMsg);
+}
+
+void tst_EngineObs::libobsLinesReachTheLog()
+{
+    QFETCH(QString, line);
+    QFETCH(int, type);
+    const std::vector<LoggedLine> lines = loggedLines();
+    auto found = std::find_if(lines.begin(), lines.end(), [&](const LoggedLine& l) { return l.text == line; });
+    QVERIFY2(found != lines.end(), qPrintable(QString::number(lines.size()) + " lines"));
+    QCOMPARE(int(found->type), type);
 }
 
 void tst_EngineObs::recordingFormat()
@@ -377,6 +481,119 @@ void tst_EngineObs::lostServerTimesOut()
     QCOMPARE(m_observer.count("OnReconnectStreamSuccess"), 0);
     // The stop that follows carries the lost connection's code.
     stop(-5);
+}
+
+void tst_EngineObs::devicesFromCaptureSources()
+{
+    // This machine has no camera device and no sound server: the lists are
+    // empty, not made up, and sources on no device still go on the air.
+    QVERIFY(QDir("/dev").entryList({"video*"}, QDir::System).isEmpty());
+    IBroadcastEngine* e = m_engine.get();
+    QStringList listed;
+    auto keep = [&](const char* name, const char* id) {
+        listed << QString::fromUtf8(name) + "=" + QString::fromUtf8(id);
+        return true;
+    };
+    e->enumAudioInputDevices(keep);
+    e->enumAudioOutputDevices(keep);
+    e->enumCaptureWindows(keep);
+    QCOMPARE(e->addSource("camera", Vela::SourceCamera), 0);
+    VideoSourceProperty::create("camera", false)->enumDevices(keep);
+    QCOMPARE(listed, QStringList());
+    QVERIFY(!e->getCurrentAudioInputDevice([](const char*, const char*) {}));
+
+    QCOMPARE(e->addSource("microphone", Vela::SourceAudioInput), 0);
+    QVERIFY(publish());
+    QTest::qWait(1000);
+    stop(0);
+    e->removeSource("camera");
+    e->removeSource("microphone");
+}
+
+void tst_EngineObs::mediaControls()
+{
+    const QString clip = m_dir.filePath("clip.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=6", "-f",
+                            "lavfi", "-i", "sine=frequency=440:duration=6", "-c:v", "mpeg4", "-c:a", "aac", clip});
+    QVERIFY(ffmpeg.waitForFinished(60000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+
+    IBroadcastEngine* e = m_engine.get();
+    QCOMPARE(e->addSource("clip", Vela::SourceMedia), 0);
+    e->setSourceTransform("clip", {0.4, 0.02, 0.15, 0.15, 0, 0});
+    e->setMediaFile("clip", clip.toUtf8().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(e->getMediaDuration("clip") - 6000) <= 100, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") >= 1, kWaitMs);
+
+    e->seekMedia("clip", 3.5);
+    QTRY_COMPARE_WITH_TIMEOUT(e->getMediaPosition("clip"), 3, 2000);
+    e->setMediaPlayState("clip", true);
+    QTest::qWait(300);
+    const int held = e->getMediaPosition("clip");
+    QTest::qWait(1500);
+    QCOMPARE(e->getMediaPosition("clip"), held);
+    QVERIFY(e->getMediaPlayState("clip"));
+
+    e->setMediaPlayState("clip", false);
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") > held, 3000);
+    e->seekMedia("clip", 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(e->getMediaPosition("clip"), 1, 2000);
+    e->removeSource("clip");
+    QCOMPARE(e->getMediaDuration("clip"), 0);
+}
+
+void tst_EngineObs::templateSceneSources()
+{
+    // The template scene comes from its file, as the other back end wrote it.
+    QTemporaryDir folder;
+    QJsonObject side{{"name", "side picture"}, {"kind", int(Vela::SourcePicture)},
+                     {"visible", true},         {"active", true},
+                     {"state", true},           {"transform", QJsonArray{0.0, 0.0, 1.0, 1.0, 0, 0}}};
+    side["imageFile"] = writePicture(m_dir.filePath("blue.png"), 320, 240, QColor(0, 0, 230));
+    QFile file(folder.filePath("templatescene.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{side}}}).toJson());
+    file.close();
+    IBroadcastEngine* e = m_engine.get();
+    e->loadTemplateScene(folder.path().toUtf8().constData());
+    QVERIFY(e->hasSource("side picture"));
+
+    QWidget window;
+    window.setAttribute(Qt::WA_NativeWindow);
+    window.resize(320, 240);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    e->addSourcePreview("side picture", window.winId(), 320, 240);
+    // The source preview shows it; the broadcast picture does not.
+    QTRY_VERIFY_WITH_TIMEOUT(near(window.screen()->grabWindow(window.winId()).toImage().pixel(160, 120),
+                                  QColor(0, 0, 230), 48),
+                             kWaitMs);
+    const QImage main = m_preview->screen()->grabWindow(m_preview->winId()).toImage();
+    QVERIFY2(near(main.pixel(600, 30), QColor(0, 160, 0), 48), qPrintable(QColor(main.pixel(600, 30)).name()));
+    e->removeSourcePreview("side picture");
+    e->removeTemplateSource("side picture");
+}
+
+void tst_EngineObs::windowCaptureNotAvailable()
+{
+    // Without a window manager libobs leaves the X window capture out.
+    const std::vector<LoggedLine> lines = loggedLines();
+    const bool disabled = std::any_of(lines.begin(), lines.end(), [](const LoggedLine& l) {
+        return l.text.contains("XComposite capture disabled");
+    });
+    if (!disabled)
+        QSKIP("libobs offers the X window capture here");
+    IBroadcastEngine* e = m_engine.get();
+    QCOMPARE(e->addSource("window", Vela::SourceWindow), -1);
+    QCOMPARE(e->addTemplateSource("window", Vela::SourceWindow), -1);
+    QVERIFY(!e->hasSource("window"));
+    const auto log = VelaEngine2Control::logLines(e);
+    QVERIFY(std::any_of(log.begin(), log.end(),
+                        [](const std::string& line) { return line.find("not available") != std::string::npos; }));
+    // Everything else goes on as before.
+    QCOMPARE(e->addSource("monitor", Vela::SourceMonitor), 0);
+    e->removeSource("monitor");
 }
 
 QTEST_MAIN(tst_EngineObs)

@@ -4,10 +4,14 @@
 #include <graphics/graphics.h>
 #include <media-io/video-io.h>
 #include <obs-nix-platform.h>
+#include <util/base.h>
 #include <util/platform.h>
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <thread>
 
@@ -29,6 +33,28 @@ enum { StartOk = 0, StartNetwork = 2, StartFailed = 3, StartEncoder = 4 };
 bool leftOut(const std::string& name)
 {
     return name == "frontend-tools" || name == "obs-websocket" || name == "rtmp-services";
+}
+
+// libobs's own lines join the program's: debug and information lines go where
+// the program's debug output goes (its log file), warnings and errors reach
+// standard error too. Left to itself libobs prints them on standard output.
+void logLine(int level, const char* format, va_list args, void*)
+{
+    char line[4096];
+    std::vsnprintf(line, sizeof line, format, args);
+    switch (level) {
+    case LOG_ERROR:
+        qCritical("libobs: %s", line);
+        break;
+    case LOG_WARNING:
+        qWarning("libobs: %s", line);
+        break;
+    case LOG_INFO:
+        qInfo("libobs: %s", line);
+        break;
+    default:
+        qDebug("libobs: %s", line);
+    }
 }
 
 // The ingest node as a libobs service: its server URL and stream key.
@@ -109,6 +135,8 @@ obs_data_t* sourceSettings(const SceneSource& src)
         obs_data_set_bool(s, "is_local_file", true);
         obs_data_set_string(s, "local_file", src.mediaFile.c_str());
         obs_data_set_bool(s, "looping", src.repeat);
+        // The media window's controls work whether or not the source is shown.
+        obs_data_set_bool(s, "restart_on_activate", false);
         break;
     case Vela::SourceNetStream:
         obs_data_set_bool(s, "is_local_file", false);
@@ -184,6 +212,7 @@ bool ObsBackend::start(const MediaVideoSettings& settings, const std::string& pr
     obs_post_load_modules();
 
     m_scene = obs_scene_create_private("main");
+    m_template = obs_scene_create_private("template");
     obs_set_output_source(0, obs_scene_get_source(m_scene));
     obs_add_raw_video_callback(nullptr, &ObsBackend::rawVideo, this);
     return true;
@@ -204,10 +233,13 @@ ObsBackend::~ObsBackend()
         for (auto& entry : m_items)
             dropItem(entry.second);
         m_items.clear();
+        for (auto& lister : m_listers)
+            obs_source_release(lister.second);
         obs_encoder_release(m_videoEncoder);
         obs_encoder_release(m_audioEncoder);
         obs_set_output_source(0, nullptr);
         obs_scene_release(m_scene);
+        obs_scene_release(m_template);
     }
     obs_shutdown();
     if (m_display)
@@ -216,10 +248,12 @@ ObsBackend::~ObsBackend()
 
 // Scene
 
-void ObsBackend::syncScene(const std::vector<SceneSource>& scene)
+void ObsBackend::syncScenes(const std::vector<SceneSource>& main, const std::vector<SceneSource>& templ)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // A source that left its scene goes; one that moved is made again there.
     for (auto it = m_items.begin(); it != m_items.end();) {
+        const std::vector<SceneSource>& scene = it->second.inTemplate ? templ : main;
         auto keep = std::find_if(scene.begin(), scene.end(), [&](const SceneSource& s) {
             return s.name == it->first && s.kind == it->second.kind;
         });
@@ -230,18 +264,28 @@ void ObsBackend::syncScene(const std::vector<SceneSource>& scene)
             ++it;
         }
     }
+    syncScene(m_scene, main, false);
+    syncScene(m_template, templ, true);
+}
+
+void ObsBackend::syncScene(obs_scene_t* scene, const std::vector<SceneSource>& sources, bool inTemplate)
+{
     int position = 0;
-    for (const SceneSource& src : scene) {
+    for (const SceneSource& src : sources) {
         Item& item = m_items[src.name];
         if (!item.source) {
             const char* id = sourceId(src.kind);
             if (!id || !obs_source_get_display_name(id)) {
-                m_events->mediaLog("obs: no source of kind " + std::string(id ? id : "?") + " for \"" + src.name
-                                   + "\"");
+                auto refused = m_refused.find(src.name);
+                if (refused == m_refused.end() || refused->second != src.kind)
+                    m_events->mediaLog("obs: no source of kind " + std::string(id ? id : "?") + " for \"" + src.name
+                                       + "\"");
+                m_refused[src.name] = src.kind;
                 m_items.erase(src.name);
                 continue;
             }
             item.kind = src.kind;
+            item.inTemplate = inTemplate;
             obs_data_t* settings = sourceSettings(src);
             item.applied = settingsText(settings);
             item.source = obs_source_create(id, src.name.c_str(), settings, nullptr);
@@ -251,7 +295,7 @@ void ObsBackend::syncScene(const std::vector<SceneSource>& scene)
                 m_items.erase(src.name);
                 continue;
             }
-            item.item = obs_scene_add(m_scene, item.source);
+            item.item = obs_scene_add(scene, item.source);
             if (obs_source_get_output_flags(item.source) & OBS_SOURCE_AUDIO) {
                 item.meter = obs_volmeter_create(OBS_FADER_LOG);
                 item.meterContext = std::make_unique<MeterContext>(MeterContext{this, src.name, 0});
@@ -277,13 +321,8 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     obs_source_set_volume(item.source, src.volume);
     if (src.kind == Vela::SourceAudioInput || src.kind == Vela::SourceSound)
         obs_source_set_muted(item.source, !src.active);
-    if (src.kind == Vela::SourceMedia || src.kind == Vela::SourceNetStream) {
-        const obs_media_state state = obs_source_media_get_state(item.source);
-        if (src.paused && state == OBS_MEDIA_STATE_PLAYING)
-            obs_source_media_play_pause(item.source, true);
-        else if (!src.paused && state == OBS_MEDIA_STATE_PAUSED)
-            obs_source_media_play_pause(item.source, false);
-    }
+    if (src.kind == Vela::SourceMedia || src.kind == Vela::SourceNetStream)
+        applyPlayback(item, src);
     const vec2 pos{{{float(src.transform.x * m_video.baseWidth), float(src.transform.y * m_video.baseHeight)}}};
     const vec2 bounds{
         {{float(src.transform.width * m_video.baseWidth), float(src.transform.height * m_video.baseHeight)}}};
@@ -294,6 +333,107 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     obs_sceneitem_set_bounds(item.item, &bounds);
     obs_sceneitem_defer_update_end(item.item);
     applyFilters(item, src);
+}
+
+void ObsBackend::applyPlayback(Item& item, const SceneSource& src)
+{
+    const obs_media_state state = obs_source_media_get_state(item.source);
+    if (src.paused) {
+        // Also while the file still opens, so that it never starts playing.
+        if (state != OBS_MEDIA_STATE_PAUSED && state != OBS_MEDIA_STATE_ENDED && state != OBS_MEDIA_STATE_STOPPED)
+            obs_source_media_play_pause(item.source, true);
+    } else if (state == OBS_MEDIA_STATE_PAUSED) {
+        obs_source_media_play_pause(item.source, false);
+    } else if (item.paused && (state == OBS_MEDIA_STATE_ENDED || state == OBS_MEDIA_STATE_STOPPED)) {
+        // Play after the end starts the file again.
+        obs_source_media_restart(item.source);
+    }
+    item.paused = src.paused;
+}
+
+bool ObsBackend::mediaTimes(const std::string& source, int64_t* durationMs, int64_t* positionMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto item = m_items.find(source);
+    if (item == m_items.end() || !item->second.source)
+        return false;
+    *durationMs = obs_source_media_get_duration(item->second.source);
+    *positionMs = obs_source_media_get_time(item->second.source);
+    return true;
+}
+
+void ObsBackend::seekMedia(const std::string& source, int64_t positionMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto item = m_items.find(source);
+    if (item == m_items.end() || !item->second.source)
+        return;
+    obs_source_t* media = item->second.source;
+    const obs_media_state state = obs_source_media_get_state(media);
+    // A file that ended has closed: it opens again at the position asked.
+    if (state == OBS_MEDIA_STATE_ENDED || state == OBS_MEDIA_STATE_STOPPED) {
+        obs_source_media_restart(media);
+        if (item->second.paused)
+            obs_source_media_play_pause(media, true);
+    }
+    obs_source_media_set_time(media, std::max<int64_t>(0, positionMs));
+}
+
+bool ObsBackend::offers(Vela::VelaSourceType kind)
+{
+    const char* id = sourceId(kind);
+    return id && obs_source_get_display_name(id);
+}
+
+std::vector<MediaDevice> ObsBackend::devices(MediaDeviceKind kind)
+{
+    const char* id = nullptr;
+    const char* property = "device_id";
+    switch (kind) {
+    case MediaDeviceKind::Camera:
+        id = "v4l2_input";
+        break;
+    case MediaDeviceKind::Microphone:
+        id = "pulse_input_capture";
+        break;
+    case MediaDeviceKind::Speaker:
+        id = "pulse_output_capture";
+        break;
+    case MediaDeviceKind::Window:
+        id = "xcomposite_input";
+        property = "capture_window";
+        break;
+    }
+    std::vector<MediaDevice> out;
+    if (!obs_source_get_display_name(id))
+        return out;
+    obs_properties_t* properties = nullptr;
+    if (kind == MediaDeviceKind::Microphone || kind == MediaDeviceKind::Speaker) {
+        properties = obs_get_source_properties(id);
+    } else {
+        // These list their devices only through a source of their own; one
+        // without a device is kept for it, so that it is made once.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        obs_source_t*& lister = m_listers[id];
+        if (!lister) {
+            obs_data_t* settings = obs_data_create();
+            obs_data_set_string(settings, property, "");
+            lister = obs_source_create_private(id, "device list", settings);
+            obs_data_release(settings);
+        }
+        if (lister)
+            properties = obs_source_properties(lister);
+    }
+    obs_property_t* list = properties ? obs_properties_get(properties, property) : nullptr;
+    const size_t count = list ? obs_property_list_item_count(list) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char* name = obs_property_list_item_name(list, i);
+        const char* value = obs_property_list_item_string(list, i);
+        if (!obs_property_list_item_disabled(list, i) && name && value && *value)
+            out.push_back({name, value});
+    }
+    obs_properties_destroy(properties);
+    return out;
 }
 
 void ObsBackend::applyFilters(Item& item, const SceneSource& src)
@@ -820,6 +960,7 @@ extern "C" __attribute__((visibility("default"))) MediaBackend* velaCreateObsBac
     MediaBackendEvents* events, const MediaVideoSettings& settings, const char* programDir, const char* configDir,
     std::string* error)
 {
+    base_set_log_handler(&logLine, nullptr);
     // libobs must know the windowing system and its display before it starts.
     obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
     Display* display = XOpenDisplay(nullptr);

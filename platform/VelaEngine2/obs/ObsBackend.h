@@ -1,6 +1,6 @@
 #pragma once
-// The media back end on libobs: the main scene as a libobs scene, x264 and
-// AAC encoders, an RTMP output to the ingest node, a muxer output for local
+// The media back end on libobs: the main and the template scene as libobs
+// scenes, x264 and AAC encoders, an RTMP output to the ingest node, a muxer output for local
 // recordings, displays for the preview and source previews.
 
 #include "MediaBackend.h"
@@ -27,7 +27,11 @@ public:
     // Loads the modules and sets video and audio up; false with the reason.
     bool start(const MediaVideoSettings& settings, const std::string& programDir, std::string* error);
 
-    void syncScene(const std::vector<SceneSource>& scene) override;
+    void syncScenes(const std::vector<SceneSource>& main, const std::vector<SceneSource>& templ) override;
+    bool offers(Vela::VelaSourceType kind) override;
+    std::vector<MediaDevice> devices(MediaDeviceKind kind) override;
+    bool mediaTimes(const std::string& source, int64_t* durationMs, int64_t* positionMs) override;
+    void seekMedia(const std::string& source, int64_t positionMs) override;
     void setRenderWindow(uint64_t window, int width, int height) override;
     void addSourcePreview(const std::string& name, uint64_t window, int width, int height) override;
     void removeSourcePreview(const std::string& name) override;
@@ -48,6 +52,8 @@ private:
     };
     struct Item {
         Vela::VelaSourceType kind = Vela::SourceNone;
+        bool inTemplate = false;
+        bool paused = false; // a media source's pause last applied
         obs_source_t* source = nullptr;
         obs_sceneitem_t* item = nullptr;
         obs_volmeter_t* meter = nullptr;
@@ -59,7 +65,9 @@ private:
         obs_display_t* display = nullptr;
         obs_source_t* source = nullptr; // null: the main picture
     };
+    void syncScene(obs_scene_t* scene, const std::vector<SceneSource>& sources, bool inTemplate);
     void applyItem(Item& item, const SceneSource& src);
+    void applyPlayback(Item& item, const SceneSource& src);
     // Hands a frame or sound record to a co-host source's plug-in procedure.
     bool callCoHost(const std::string& source, const char* procedure, const char* name, void* record);
     void applyFilters(Item& item, const SceneSource& src);
@@ -82,6 +90,11 @@ private:
     bool m_started = false;
     std::mutex m_mutex;
     obs_scene_t* m_scene = nullptr;
+    obs_scene_t* m_template = nullptr;
+    // Sources kept only to read their device lists, by source id.
+    std::map<std::string, obs_source_t*> m_listers;
+    // Sources already reported as impossible here, so the log says it once.
+    std::map<std::string, Vela::VelaSourceType> m_refused;
     std::map<std::string, Item> m_items;
     Preview m_main;
     uint64_t m_mainWindow = 0;

@@ -55,11 +55,7 @@ Engine::Engine(IBroadcastEngineObserver* observer)
     : m_observer(observer)
     , m_started(std::chrono::steady_clock::now())
 {
-    m_audioInputs = {{"Default", "default"}, {"Built-in Microphone", "alsa_input.builtin-mic"}};
-    m_audioOutputs = {{"Default", "default"}, {"Built-in Speakers", "alsa_output.builtin-speakers"}};
-    m_cameras = {{"Integrated Camera", "/dev/video0", {"640x480", "1280x720", "1920x1080", "2560x1440"}}};
     m_monitors = {"Monitor 1: 1920x1080 @ 0,0"};
-    m_windows = {{"Terminal", "window:1001"}, {"Text Editor", "window:1002"}};
     m_encoder = {0, 2, 450, 1, 33, "veryfast", false, 0, 0, 0};
     m_lastStatusTime = m_started;
     m_lastCpuSeconds = processCpuSeconds();
@@ -69,6 +65,7 @@ Engine::Engine(IBroadcastEngineObserver* observer)
     const std::string choice = chosen ? chosen : "";
     if (choice == "standin") {
         m_backendKind = Backend::StandIn;
+        standInDevices();
     } else {
         if (!choice.empty() && choice != "obs")
             log("unknown media back end \"" + choice + "\"; trying libobs");
@@ -107,6 +104,15 @@ Engine::~Engine()
     }
     m_backend.reset();
     m_reports.stop();
+}
+
+void Engine::standInDevices()
+{
+    m_audioInputs = {{"Default", "default"}, {"Built-in Microphone", "alsa_input.builtin-mic"}};
+    m_audioOutputs = {{"Default", "default"}, {"Built-in Speakers", "alsa_output.builtin-speakers"}};
+    m_cameras = {{"Integrated Camera", "/dev/video0", {"640x480", "1280x720", "1920x1080", "2560x1440"}}};
+    m_windows = {{"Terminal", "window:1001"}, {"Text Editor", "window:1002"}};
+    m_standInDevices = true;
 }
 
 Engine* Engine::current()

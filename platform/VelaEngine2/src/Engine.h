@@ -234,6 +234,8 @@ public:
     std::vector<VelaEngine2Control::Camera> m_cameras;
     std::vector<std::string> m_monitors;
     std::vector<VelaEngine2Control::Window> m_windows;
+    // Under m_mutex: the lists above are the stand-in's, not the system's.
+    bool m_standInDevices = false;
     std::map<std::string, int64_t> m_mediaDurations;
     void holdMediaClock(bool hold);
     void setMediaPositionMs(const std::string& name, int64_t milliseconds);
@@ -264,8 +266,18 @@ private:
     MediaBackend* obs();
     void startObs();
     void fallBack(const std::string& reason);
-    // Hands the main scene to the libobs back end when it changed (or always).
+    // The stand-in's own device lists; m_mutex held or not yet shared.
+    void standInDevices();
+    // Hands both scenes to the libobs back end when they changed (or always).
     void syncBackendScene(bool always);
+    // A device list from what libobs's capture sources offer now.
+    void refreshDevices(MediaDeviceKind kind);
+    // A media source's length and position from libobs; false on the stand-in.
+    bool backendMediaTimes(const std::string& name, int64_t* durationMs, int64_t* positionMs);
+    // False, with a log line, for a kind of source the back end cannot make.
+    bool offered(const std::string& name, Vela::VelaSourceType kind);
+    // How long a source creation waits for libobs to finish starting.
+    static constexpr int kBackendWaitMs = 10000;
     MediaVideoSettings videoSettings() const;
     MediaEncoderSettings encoderSettings() const;
     void startLocalRecording();

@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -65,6 +66,10 @@ void Engine::onBackendFallback(std::function<void(const std::string&)> fellBack)
 void Engine::fallBack(const std::string& reason)
 {
     log("libobs is not available (" + reason + "); the drawn stand-in runs in its place");
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        standInDevices();
+    }
     std::vector<std::function<void(const std::string&)>> listeners;
     {
         std::lock_guard<std::mutex> lock(m_backendMutex);
@@ -154,6 +159,9 @@ void Engine::startObs()
         m_fallbackListeners.clear();
     }
     m_backendChosen.notify_all();
+    for (MediaDeviceKind kind :
+         {MediaDeviceKind::Camera, MediaDeviceKind::Microphone, MediaDeviceKind::Speaker, MediaDeviceKind::Window})
+        refreshDevices(kind);
     syncBackendScene(true);
     if (window != 0)
         backend->setRenderWindow(uint64_t(uint32_t(window)), width, height);
@@ -165,19 +173,83 @@ void Engine::syncBackendScene(bool always)
     MediaBackend* backend = obs();
     if (!backend)
         return;
-    std::vector<SceneSource> scene;
+    std::vector<SceneSource> main;
+    std::vector<SceneSource> templ;
     std::string key;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        scene = m_main;
-        for (const SceneSource& src : scene)
-            key += QJsonDocument(src.toJson()).toJson(QJsonDocument::Compact).toStdString();
+        main = m_main;
+        templ = m_template;
+        for (const auto* scene : {&m_main, &m_template}) {
+            key += '\n';
+            for (const SceneSource& src : *scene) {
+                key += QJsonDocument(src.toJson()).toJson(QJsonDocument::Compact).toStdString();
+                // Not kept in scene files, yet a change the back end must see.
+                key += src.paused ? "paused" : "playing";
+            }
+        }
     }
     std::lock_guard<std::mutex> lock(m_syncMutex);
     if (!always && key == m_syncedScene)
         return;
     m_syncedScene = key;
-    backend->syncScene(scene);
+    backend->syncScenes(main, templ);
+}
+
+void Engine::refreshDevices(MediaDeviceKind kind)
+{
+    MediaBackend* backend = obs();
+    if (!backend)
+        return;
+    const std::vector<MediaDevice> devices = backend->devices(kind);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    switch (kind) {
+    case MediaDeviceKind::Camera:
+        m_cameras.clear();
+        for (const MediaDevice& device : devices)
+            m_cameras.push_back({device.name, device.id, {}});
+        break;
+    case MediaDeviceKind::Microphone:
+    case MediaDeviceKind::Speaker: {
+        auto& list = kind == MediaDeviceKind::Microphone ? m_audioInputs : m_audioOutputs;
+        list.clear();
+        for (const MediaDevice& device : devices)
+            list.push_back({device.name, device.id});
+        break;
+    }
+    case MediaDeviceKind::Window:
+        m_windows.clear();
+        for (const MediaDevice& device : devices)
+            m_windows.push_back({device.name, device.id});
+        break;
+    }
+}
+
+bool Engine::backendMediaTimes(const std::string& name, int64_t* durationMs, int64_t* positionMs)
+{
+    MediaBackend* backend = obs();
+    if (!backend)
+        return false;
+    // The file plays in libobs: its figures, none while it is not known
+    // there, nor once the source is gone (libobs drops it a frame later).
+    if (!readSource(name, [](const SceneSource&) {}) || !backend->mediaTimes(name, durationMs, positionMs))
+        *durationMs = *positionMs = 0;
+    *durationMs = std::max<int64_t>(0, *durationMs);
+    *positionMs = std::clamp<int64_t>(*positionMs, 0, *durationMs);
+    return true;
+}
+
+bool Engine::offered(const std::string& name, Vela::VelaSourceType kind)
+{
+    // Only the window capture depends on what the system offers (libobs
+    // registers it where the window manager allows it).
+    if (kind != Vela::SourceWindow || backendName(kBackendWaitMs) != "obs")
+        return true;
+    MediaBackend* backend = obs();
+    if (!backend || backend->offers(kind))
+        return true;
+    log("addSource: window capture is not available here; \"" + name + "\" was not made");
+    return false;
 }
 
 void Engine::startLocalRecording()

@@ -126,6 +126,8 @@ void Engine::removeFrom(std::vector<SceneSource>& scene, const std::string& name
 int Engine::addSource(const char* name, Vela::VelaSourceType kind)
 {
     rec("addSource", name, int(kind));
+    if (!offered(str(name), kind))
+        return -1;
     std::lock_guard<std::mutex> lock(m_mutex);
     return addTo(m_main, false, str(name), kind);
 }
@@ -133,6 +135,8 @@ int Engine::addSource(const char* name, Vela::VelaSourceType kind)
 int Engine::addTemplateSource(const char* name, Vela::VelaSourceType kind)
 {
     rec("addTemplateSource", name, int(kind));
+    if (!offered(str(name), kind))
+        return -1;
     std::lock_guard<std::mutex> lock(m_mutex);
     return addTo(m_template, true, str(name), kind);
 }
@@ -532,6 +536,7 @@ void Engine::setCaptureMonitor(const char* name, const char* monitor)
 
 void Engine::enumCaptureWindows(WindowCallback callback)
 {
+    refreshDevices(MediaDeviceKind::Window);
     std::vector<VelaEngine2Control::Window> windows;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -834,6 +839,10 @@ void Engine::setMediaPlayMode(const char* name, bool repeat)
 
 int64_t Engine::getMediaDuration(const char* name)
 {
+    int64_t duration = 0;
+    int64_t position = 0;
+    if (backendMediaTimes(str(name), &duration, &position))
+        return duration;
     std::lock_guard<std::mutex> lock(m_mutex);
     SceneSource* src = find(str(name));
     return src ? mediaDurationOf(src->mediaFile) : 0;
@@ -841,6 +850,10 @@ int64_t Engine::getMediaDuration(const char* name)
 
 int Engine::getMediaPosition(const char* name)
 {
+    int64_t duration = 0;
+    int64_t position = 0;
+    if (backendMediaTimes(str(name), &duration, &position))
+        return int(position / 1000);
     std::lock_guard<std::mutex> lock(m_mutex);
     SceneSource* src = find(str(name));
     return src ? int(mediaPositionMs(*src) / 1000) : 0;
@@ -849,11 +862,20 @@ int Engine::getMediaPosition(const char* name)
 void Engine::seekMedia(const char* name, double seconds)
 {
     rec("seekMedia", name, seconds);
+    if (!std::isfinite(seconds))
+        return;
+    int64_t duration = 0;
+    int64_t position = 0;
+    if (backendMediaTimes(str(name), &duration, &position)) {
+        if (MediaBackend* backend = obs())
+            backend->seekMedia(str(name), std::clamp<int64_t>(int64_t(seconds * 1000.0), 0, duration));
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     SceneSource* src = find(str(name));
-    if (!src || !std::isfinite(seconds))
+    if (!src)
         return;
-    const int64_t duration = mediaDurationOf(src->mediaFile);
+    duration = mediaDurationOf(src->mediaFile);
     src->positionMs = std::clamp<int64_t>(int64_t(seconds * 1000.0), 0, duration);
     src->clockStart = std::chrono::steady_clock::now();
 }
@@ -958,6 +980,7 @@ void Engine::enumAudioInputDevices(DeviceCallback callback)
 
 void Engine::enumAudioOutputDevices(DeviceCallback callback)
 {
+    refreshDevices(MediaDeviceKind::Speaker);
     std::vector<VelaEngine2Control::Device> devices;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -991,6 +1014,7 @@ bool Engine::currentDevice(bool input, VelaEngine2Control::Device& out) const
 
 bool Engine::getCurrentAudioInputDevice(CurrentDeviceCallback callback)
 {
+    refreshDevices(MediaDeviceKind::Microphone);
     VelaEngine2Control::Device device;
     bool present = false;
     {
@@ -1004,6 +1028,7 @@ bool Engine::getCurrentAudioInputDevice(CurrentDeviceCallback callback)
 
 bool Engine::getCurrentAudioOutputDevice(CurrentDeviceCallback callback)
 {
+    refreshDevices(MediaDeviceKind::Speaker);
     VelaEngine2Control::Device device;
     bool present = false;
     {
@@ -1017,12 +1042,14 @@ bool Engine::getCurrentAudioOutputDevice(CurrentDeviceCallback callback)
 
 std::vector<VelaEngine2Control::Device> Engine::audioInputs()
 {
+    refreshDevices(MediaDeviceKind::Microphone);
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_audioInputs;
 }
 
 std::vector<VelaEngine2Control::Camera> Engine::cameras()
 {
+    refreshDevices(MediaDeviceKind::Camera);
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_cameras;
 }
@@ -1170,8 +1197,13 @@ std::vector<SceneSource> Engine::defaultAudioSources() const
         {"standard_audio_input_device", Vela::SourceAudioInput}, {"standard_audio_output_device", Vela::SourceSound}};
     for (const auto& [name, kind] : standard) {
         VelaEngine2Control::Device device;
-        if (!currentDevice(kind == Vela::SourceAudioInput, device))
-            continue;
+        if (!currentDevice(kind == Vela::SourceAudioInput, device)) {
+            if (m_standInDevices)
+                continue;
+            // On libobs the sound server's default device is always there to
+            // capture; without a server the source stays silent.
+            device = {"Default", "default"};
+        }
         SceneSource src;
         src.name = name;
         src.kind = kind;

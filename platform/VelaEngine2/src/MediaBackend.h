@@ -1,8 +1,8 @@
 #pragma once
 // The seam below the scene model: what does pictures, sound, encoding,
 // publishing and local recording. The engine keeps the scene model and hands
-// the back end the main scene whenever it changed; the back end reports
-// through MediaBackendEvents on its own threads.
+// the back end the main and the template scene whenever they changed; the
+// back end reports through MediaBackendEvents on its own threads.
 
 #include "SceneSource.h"
 #include "VelaTypes.h"
@@ -35,6 +35,14 @@ struct MediaEncoderSettings {
     int audioBitrate = 64;
 };
 
+// Devices the capture sources can take, as the system lists them.
+enum class MediaDeviceKind { Camera, Microphone, Speaker, Window };
+
+struct MediaDevice {
+    std::string name;
+    std::string id;
+};
+
 struct MediaStatus {
     double fps = 0;
     int droppedFrames = 0;
@@ -60,9 +68,19 @@ class MediaBackend {
 public:
     virtual ~MediaBackend() = default;
 
-    // The main scene in drawing order (index 0 at the bottom): sources are
-    // created, changed, shown, hidden, moved and removed to match it.
-    virtual void syncScene(const std::vector<SceneSource>& scene) = 0;
+    // Both scenes in drawing order (index 0 at the bottom): sources are
+    // created, changed, shown, hidden, moved and removed to match them. The
+    // main scene is the broadcast picture; the template scene's sources are
+    // seen through their source previews.
+    virtual void syncScenes(const std::vector<SceneSource>& main, const std::vector<SceneSource>& templ) = 0;
+    // False for a kind of source that cannot be made here.
+    virtual bool offers(Vela::VelaSourceType kind) = 0;
+    // What the capture sources offer now; empty when there is nothing.
+    virtual std::vector<MediaDevice> devices(MediaDeviceKind kind) = 0;
+    // Length and position of a media source's file, in milliseconds; false
+    // while the source is not known here.
+    virtual bool mediaTimes(const std::string& source, int64_t* durationMs, int64_t* positionMs) = 0;
+    virtual void seekMedia(const std::string& source, int64_t positionMs) = 0;
     virtual void setRenderWindow(uint64_t window, int width, int height) = 0;
     virtual void addSourcePreview(const std::string& name, uint64_t window, int width, int height) = 0;
     virtual void removeSourcePreview(const std::string& name) = 0;
