@@ -539,6 +539,16 @@ void tst_EngineObs::mediaControls()
     QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") > held, 3000);
     e->seekMedia("clip", 1.0);
     QTRY_COMPARE_WITH_TIMEOUT(e->getMediaPosition("clip"), 1, 2000);
+
+    // At its end the file stands at its length, reads as paused, and play
+    // starts it again.
+    e->seekMedia("clip", 5.5);
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPlayState("clip"), 5000);
+    QCOMPARE(e->getMediaDuration("clip") / 1000, qint64(6));
+    QCOMPARE(e->getMediaPosition("clip"), 6);
+    e->setMediaPlayState("clip", false);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->getMediaPlayState("clip") && e->getMediaPosition("clip") < 6, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") >= 1, 5000);
     e->removeSource("clip");
     QCOMPARE(e->getMediaDuration("clip"), 0);
 }

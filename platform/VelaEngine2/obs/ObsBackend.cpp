@@ -322,7 +322,7 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     if (src.kind == Vela::SourceAudioInput || src.kind == Vela::SourceSound)
         obs_source_set_muted(item.source, !src.active);
     if (src.kind == Vela::SourceMedia || src.kind == Vela::SourceNetStream)
-        applyPlayback(item, src);
+        applyPlayback(item, src.paused, item.paused);
     const vec2 pos{{{float(src.transform.x * m_video.baseWidth), float(src.transform.y * m_video.baseHeight)}}};
     const vec2 bounds{
         {{float(src.transform.width * m_video.baseWidth), float(src.transform.height * m_video.baseHeight)}}};
@@ -335,30 +335,51 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     applyFilters(item, src);
 }
 
-void ObsBackend::applyPlayback(Item& item, const SceneSource& src)
+bool ObsBackend::ended(obs_source_t* media)
+{
+    const obs_media_state state = obs_source_media_get_state(media);
+    return state == OBS_MEDIA_STATE_ENDED || state == OBS_MEDIA_STATE_STOPPED;
+}
+
+void ObsBackend::applyPlayback(Item& item, bool paused, bool restartEnded)
 {
     const obs_media_state state = obs_source_media_get_state(item.source);
-    if (src.paused) {
+    if (paused) {
         // Also while the file still opens, so that it never starts playing.
-        if (state != OBS_MEDIA_STATE_PAUSED && state != OBS_MEDIA_STATE_ENDED && state != OBS_MEDIA_STATE_STOPPED)
+        if (state != OBS_MEDIA_STATE_PAUSED && !ended(item.source))
             obs_source_media_play_pause(item.source, true);
     } else if (state == OBS_MEDIA_STATE_PAUSED) {
         obs_source_media_play_pause(item.source, false);
-    } else if (item.paused && (state == OBS_MEDIA_STATE_ENDED || state == OBS_MEDIA_STATE_STOPPED)) {
+    } else if (restartEnded && ended(item.source)) {
         // Play after the end starts the file again.
         obs_source_media_restart(item.source);
     }
-    item.paused = src.paused;
+    item.paused = paused;
 }
 
-bool ObsBackend::mediaTimes(const std::string& source, int64_t* durationMs, int64_t* positionMs)
+void ObsBackend::playMedia(const std::string& source, bool paused)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto item = m_items.find(source);
+    if (item != m_items.end() && item->second.source)
+        applyPlayback(item->second, paused, true);
+}
+
+bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto item = m_items.find(source);
     if (item == m_items.end() || !item->second.source)
         return false;
-    *durationMs = obs_source_media_get_duration(item->second.source);
-    *positionMs = obs_source_media_get_time(item->second.source);
+    Item& media = item->second;
+    const int64_t duration = obs_source_media_get_duration(media.source);
+    // A file that ended is closed and has no length any more: it keeps the
+    // one it had, and its position is its end.
+    if (duration > 0)
+        media.durationMs = duration;
+    out->ended = ended(media.source);
+    out->durationMs = duration > 0 ? duration : out->ended ? media.durationMs : 0;
+    out->positionMs = out->ended ? out->durationMs : obs_source_media_get_time(media.source);
     return true;
 }
 
@@ -369,9 +390,8 @@ void ObsBackend::seekMedia(const std::string& source, int64_t positionMs)
     if (item == m_items.end() || !item->second.source)
         return;
     obs_source_t* media = item->second.source;
-    const obs_media_state state = obs_source_media_get_state(media);
     // A file that ended has closed: it opens again at the position asked.
-    if (state == OBS_MEDIA_STATE_ENDED || state == OBS_MEDIA_STATE_STOPPED) {
+    if (ended(media)) {
         obs_source_media_restart(media);
         if (item->second.paused)
             obs_source_media_play_pause(media, true);

@@ -30,8 +30,9 @@ public:
     void syncScenes(const std::vector<SceneSource>& main, const std::vector<SceneSource>& templ) override;
     bool offers(Vela::VelaSourceType kind) override;
     std::vector<MediaDevice> devices(MediaDeviceKind kind) override;
-    bool mediaTimes(const std::string& source, int64_t* durationMs, int64_t* positionMs) override;
+    bool mediaPlayback(const std::string& source, MediaPlayback* out) override;
     void seekMedia(const std::string& source, int64_t positionMs) override;
+    void playMedia(const std::string& source, bool paused) override;
     void setRenderWindow(uint64_t window, int width, int height) override;
     void addSourcePreview(const std::string& name, uint64_t window, int width, int height) override;
     void removeSourcePreview(const std::string& name) override;
@@ -53,7 +54,8 @@ private:
     struct Item {
         Vela::VelaSourceType kind = Vela::SourceNone;
         bool inTemplate = false;
-        bool paused = false; // a media source's pause last applied
+        bool paused = false;     // a media source's pause last applied
+        int64_t durationMs = 0;  // and the length its file was last seen with
         obs_source_t* source = nullptr;
         obs_sceneitem_t* item = nullptr;
         obs_volmeter_t* meter = nullptr;
@@ -67,7 +69,9 @@ private:
     };
     void syncScene(obs_scene_t* scene, const std::vector<SceneSource>& sources, bool inTemplate);
     void applyItem(Item& item, const SceneSource& src);
-    void applyPlayback(Item& item, const SceneSource& src);
+    // Pauses or plays a media source; restartEnded: play starts a file that ended again.
+    void applyPlayback(Item& item, bool paused, bool restartEnded);
+    static bool ended(obs_source_t* media);
     // Hands a frame or sound record to a co-host source's plug-in procedure.
     bool callCoHost(const std::string& source, const char* procedure, const char* name, void* record);
     void applyFilters(Item& item, const SceneSource& src);

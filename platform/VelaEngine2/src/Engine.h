@@ -272,8 +272,8 @@ private:
     void syncBackendScene(bool always);
     // A device list from what libobs's capture sources offer now.
     void refreshDevices(MediaDeviceKind kind);
-    // A media source's length and position from libobs; false on the stand-in.
-    bool backendMediaTimes(const std::string& name, int64_t* durationMs, int64_t* positionMs);
+    // Where a media source's file stands in libobs; false on the stand-in.
+    bool backendMedia(const std::string& name, MediaPlayback* out);
     // False, with a log line, for a kind of source the back end cannot make.
     bool offered(const std::string& name, Vela::VelaSourceType kind);
     // How long a source creation waits for libobs to finish starting.

@@ -225,17 +225,17 @@ void Engine::refreshDevices(MediaDeviceKind kind)
     }
 }
 
-bool Engine::backendMediaTimes(const std::string& name, int64_t* durationMs, int64_t* positionMs)
+bool Engine::backendMedia(const std::string& name, MediaPlayback* out)
 {
     MediaBackend* backend = obs();
     if (!backend)
         return false;
     // The file plays in libobs: its figures, none while it is not known
     // there, nor once the source is gone (libobs drops it a frame later).
-    if (!readSource(name, [](const SceneSource&) {}) || !backend->mediaTimes(name, durationMs, positionMs))
-        *durationMs = *positionMs = 0;
-    *durationMs = std::max<int64_t>(0, *durationMs);
-    *positionMs = std::clamp<int64_t>(*positionMs, 0, *durationMs);
+    if (!readSource(name, [](const SceneSource&) {}) || !backend->mediaPlayback(name, out))
+        *out = MediaPlayback();
+    out->durationMs = std::max<int64_t>(0, out->durationMs);
+    out->positionMs = std::clamp<int64_t>(out->positionMs, 0, out->durationMs);
     return true;
 }
 

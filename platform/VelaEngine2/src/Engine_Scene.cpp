@@ -812,7 +812,10 @@ void Engine::setMediaPlaylist(const char* name, const char* joined)
 
 bool Engine::getMediaPlayState(const char* name)
 {
-    return sourceValue(str(name), &SceneSource::paused);
+    // On libobs a file that reached its end plays no more: it reads as paused.
+    MediaPlayback playback;
+    const bool ended = backendMedia(str(name), &playback) && playback.ended;
+    return sourceValue(str(name), &SceneSource::paused) || ended;
 }
 
 void Engine::setMediaPlayState(const char* name, bool paused)
@@ -825,6 +828,8 @@ void Engine::setMediaPlayState(const char* name, bool paused)
         s.clockStart = std::chrono::steady_clock::now();
         s.paused = paused;
     });
+    if (MediaBackend* backend = obs())
+        backend->playMedia(str(name), paused);
 }
 
 void Engine::setMediaPlayMode(const char* name, bool repeat)
@@ -839,10 +844,9 @@ void Engine::setMediaPlayMode(const char* name, bool repeat)
 
 int64_t Engine::getMediaDuration(const char* name)
 {
-    int64_t duration = 0;
-    int64_t position = 0;
-    if (backendMediaTimes(str(name), &duration, &position))
-        return duration;
+    MediaPlayback playback;
+    if (backendMedia(str(name), &playback))
+        return playback.durationMs;
     std::lock_guard<std::mutex> lock(m_mutex);
     SceneSource* src = find(str(name));
     return src ? mediaDurationOf(src->mediaFile) : 0;
@@ -850,10 +854,9 @@ int64_t Engine::getMediaDuration(const char* name)
 
 int Engine::getMediaPosition(const char* name)
 {
-    int64_t duration = 0;
-    int64_t position = 0;
-    if (backendMediaTimes(str(name), &duration, &position))
-        return int(position / 1000);
+    MediaPlayback playback;
+    if (backendMedia(str(name), &playback))
+        return int(playback.positionMs / 1000);
     std::lock_guard<std::mutex> lock(m_mutex);
     SceneSource* src = find(str(name));
     return src ? int(mediaPositionMs(*src) / 1000) : 0;
@@ -864,18 +867,17 @@ void Engine::seekMedia(const char* name, double seconds)
     rec("seekMedia", name, seconds);
     if (!std::isfinite(seconds))
         return;
-    int64_t duration = 0;
-    int64_t position = 0;
-    if (backendMediaTimes(str(name), &duration, &position)) {
+    MediaPlayback playback;
+    if (backendMedia(str(name), &playback)) {
         if (MediaBackend* backend = obs())
-            backend->seekMedia(str(name), std::clamp<int64_t>(int64_t(seconds * 1000.0), 0, duration));
+            backend->seekMedia(str(name), std::clamp<int64_t>(int64_t(seconds * 1000.0), 0, playback.durationMs));
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     SceneSource* src = find(str(name));
     if (!src)
         return;
-    duration = mediaDurationOf(src->mediaFile);
+    const int64_t duration = mediaDurationOf(src->mediaFile);
     src->positionMs = std::clamp<int64_t>(int64_t(seconds * 1000.0), 0, duration);
     src->clockStart = std::chrono::steady_clock::now();
 }

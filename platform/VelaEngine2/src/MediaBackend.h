@@ -43,6 +43,13 @@ struct MediaDevice {
     std::string id;
 };
 
+// Where a media source's file stands, in milliseconds.
+struct MediaPlayback {
+    int64_t durationMs = 0;
+    int64_t positionMs = 0;
+    bool ended = false;
+};
+
 struct MediaStatus {
     double fps = 0;
     int droppedFrames = 0;
@@ -77,10 +84,11 @@ public:
     virtual bool offers(Vela::VelaSourceType kind) = 0;
     // What the capture sources offer now; empty when there is nothing.
     virtual std::vector<MediaDevice> devices(MediaDeviceKind kind) = 0;
-    // Length and position of a media source's file, in milliseconds; false
-    // while the source is not known here.
-    virtual bool mediaTimes(const std::string& source, int64_t* durationMs, int64_t* positionMs) = 0;
+    // Where a media source's file stands; false while the source is not known here.
+    virtual bool mediaPlayback(const std::string& source, MediaPlayback* out) = 0;
     virtual void seekMedia(const std::string& source, int64_t positionMs) = 0;
+    // Play after the end starts the file again.
+    virtual void playMedia(const std::string& source, bool paused) = 0;
     virtual void setRenderWindow(uint64_t window, int width, int height) = 0;
     virtual void addSourcePreview(const std::string& name, uint64_t window, int width, int height) = 0;
     virtual void removeSourcePreview(const std::string& name) = 0;
