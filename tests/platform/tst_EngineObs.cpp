@@ -502,12 +502,24 @@ void tst_EngineObs::devicesFromCaptureSources()
     QCOMPARE(listed, QStringList());
     QVERIFY(!e->getCurrentAudioInputDevice([](const char*, const char*) {}));
 
-    QCOMPARE(e->addSource("microphone", Vela::SourceAudioInput), 0);
+    // A first run still gets the microphone and the desktop sound, on the
+    // sound server's default devices.
+    QTemporaryDir firstRun;
+    e->loadScene(firstRun.path().toUtf8().constData(), 0);
+    e->saveScene(firstRun.path().toUtf8().constData(), 0);
+    QFile saved(firstRun.filePath("scene0.json"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QStringList sources;
+    for (const QJsonValue& s : QJsonDocument::fromJson(saved.readAll())["sources"].toArray())
+        sources << s["name"].toString() + "=" + s["deviceId"].toString();
+    QCOMPARE(sources, QStringList({"standard_audio_input_device=default", "standard_audio_output_device=default"}));
+
     QVERIFY(publish());
     QTest::qWait(1000);
     stop(0);
     e->removeSource("camera");
-    e->removeSource("microphone");
+    e->removeSource("standard_audio_input_device");
+    e->removeSource("standard_audio_output_device");
 }
 
 void tst_EngineObs::mediaControls()
