@@ -9,6 +9,7 @@
 
 #include "LocalService.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -535,6 +536,13 @@ void tst_EngineObs::mediaControls()
     QCOMPARE(e->addSource("clip", Vela::SourceMedia), 0);
     e->setSourceTransform("clip", {0.4, 0.02, 0.15, 0.15, 0, 0});
     e->setMediaFile("clip", clip.toUtf8().constData());
+    // While it opens the file has a length: none would read as no file.
+    QElapsedTimer opening;
+    opening.start();
+    while (opening.elapsed() < 500) {
+        QVERIFY(e->getMediaDuration("clip") > 0);
+        QTest::qWait(5);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(e->getMediaDuration("clip") - 6000) <= 100, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") >= 1, kWaitMs);
 

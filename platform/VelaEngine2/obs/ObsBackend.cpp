@@ -378,6 +378,7 @@ bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
     if (duration > 0)
         media.durationMs = duration;
     out->ended = ended(media.source);
+    out->failed = obs_source_media_get_state(media.source) == OBS_MEDIA_STATE_ERROR;
     out->durationMs = duration > 0 ? duration : out->ended ? media.durationMs : 0;
     out->positionMs = out->ended ? out->durationMs : obs_source_media_get_time(media.source);
     return true;

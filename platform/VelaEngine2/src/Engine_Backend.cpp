@@ -232,8 +232,17 @@ bool Engine::backendMedia(const std::string& name, MediaPlayback* out)
         return false;
     // The file plays in libobs: its figures, none while it is not known
     // there, nor once the source is gone (libobs drops it a frame later).
-    if (!readSource(name, [](const SceneSource&) {}) || !backend->mediaPlayback(name, out))
+    bool localFile = false;
+    const bool known = readSource(name, [&](const SceneSource& s) {
+        localFile = s.kind == Vela::SourceMedia && !s.mediaFile.empty() && s.mediaFile != "disable"
+                    && s.mediaFile.find("://") == std::string::npos;
+    });
+    if (!known || !backend->mediaPlayback(name, out))
         *out = MediaPlayback();
+    // A local file still opening has no length yet, but it is there: a
+    // length of 0 would read as no file at all, which the media window pauses.
+    if (localFile && out->durationMs <= 0 && !out->failed)
+        out->durationMs = 1;
     out->durationMs = std::max<int64_t>(0, out->durationMs);
     out->positionMs = std::clamp<int64_t>(out->positionMs, 0, out->durationMs);
     return true;

@@ -48,6 +48,7 @@ struct MediaPlayback {
     int64_t durationMs = 0;
     int64_t positionMs = 0;
     bool ended = false;
+    bool failed = false; // the file could not be played
 };
 
 struct MediaStatus {
