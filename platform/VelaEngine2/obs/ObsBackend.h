@@ -1,7 +1,7 @@
 #pragma once
 // The media back end on libobs: the main and the template scene as libobs
-// scenes, x264 and AAC encoders, an RTMP output to the ingest node, a muxer output for local
-// recordings, displays for the preview and source previews.
+// scenes, x264 and AAC encoders, an RTMP output to the ingest node, a muxer
+// output for local recordings, displays for the preview and source previews.
 
 #include "MediaBackend.h"
 
@@ -54,8 +54,8 @@ private:
     struct Item {
         Vela::VelaSourceType kind = Vela::SourceNone;
         bool inTemplate = false;
-        bool paused = false;     // a media source's pause last applied
-        int64_t durationMs = 0;  // and the length its file was last seen with
+        bool paused = false;    // a media source's pause last applied
+        int64_t durationMs = 0; // and the length its file was last seen with
         obs_source_t* source = nullptr;
         obs_sceneitem_t* item = nullptr;
         obs_volmeter_t* meter = nullptr;
