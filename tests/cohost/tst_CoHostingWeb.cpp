@@ -251,8 +251,8 @@ void tst_CoHostingWeb::coHostPicture()
         QStringLiteral("student-%1-%2").arg(canvas.width()).arg(video.width());
 
     engine()->setBaseResolution(canvas.width(), canvas.height());
-    // The picture is drawn at the canvas' own size.
-    engine()->setRenderWindow(1, canvas.width(), canvas.height());
+    // The picture is drawn at the canvas' own size, into no window.
+    engine()->setRenderWindow(0, canvas.width(), canvas.height());
     // Each row is the room's first co-host of its size.
     CRoomInfo::instance()->setCoHostVideoSize(640, 480);
     Ctl::clearCalls(engine());
