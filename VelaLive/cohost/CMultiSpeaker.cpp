@@ -154,6 +154,8 @@ void CMultiSpeaker::slotReceiveOffer(const QString &remoteId, const QString &rem
         const bool documentMode = room->isDocumentMode();
         if (engine) {
             engine->addSource(CBroadcastEngine::kCoHostSource, Vela::SourceCoHost);
+            // The picture is labelled with the co-host's name; the source keeps its own.
+            engine->setSourceDisplayName(CBroadcastEngine::kCoHostSource, m_acceptedName.toUtf8().constData());
             if (!documentMode)
                 engine->showSource(CBroadcastEngine::kCoHostSource, true);
         }
@@ -277,6 +279,7 @@ void CMultiSpeaker::slotVerifyMediaStreamConnect(const QVariantList &params)
 void CMultiSpeaker::slotSpeakAccepted(const QVariantList &params)
 {
     m_acceptedId = params.value(0).toString();
+    m_acceptedName = params.value(1).toString();
 }
 
 void CMultiSpeaker::on_multiSpeakerList_itemDoubleClicked(QListWidgetItem *)

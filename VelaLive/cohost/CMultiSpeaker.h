@@ -50,7 +50,7 @@ public slots:
     void slotAudioDeviceMute(const QVariantList &params);
     void slotHangupMevoz(const QVariantList &params);
     void slotVerifyMediaStreamConnect(const QVariantList &params);
-    // The request panel's accepted viewer; empty once that talk ended.
+    // The request panel's accepted viewer [id, name]; empty once that talk ended.
     void slotSpeakAccepted(const QVariantList &params);
 
     void on_multiSpeakerList_itemDoubleClicked(QListWidgetItem *item);
@@ -63,4 +63,5 @@ private:
     Ui::CMultiSpeaker *ui = nullptr;
     CMultiChatHandler *m_handler = nullptr;
     QString m_acceptedId;
+    QString m_acceptedName;
 };

@@ -284,7 +284,7 @@ void VelaRunoFlashWidget::slotHandlePushStream(const QString &id, const QString 
     if (accepted) {
         coHostConnected = true;
         qDebug() << "start Stream";
-        GEosNotify("speak_accepted", QVariantList{id});
+        GEosNotify("speak_accepted", QVariantList{id, name});
         int width = 0;
         int height = 0;
         if (IBroadcastEngine *engine = CBroadcastEngine::engine())

@@ -123,7 +123,11 @@ private:
                                kWaitMs);
     }
 
-    static void accept(const QString &id) { GEosNotify("speak_accepted", QVariantList{id}); }
+    // The request panel's acceptance: the viewer's id and name.
+    static void accept(const QString &id)
+    {
+        GEosNotify("speak_accepted", QVariantList{id, id.isEmpty() ? QString() : QStringLiteral("Name ") + id});
+    }
 
 private slots:
     void initTestCase();
@@ -226,10 +230,12 @@ void tst_CMultiSpeaker::acceptedOffer_data()
     QTest::addColumn<int>("module");
     QTest::addColumn<QStringList>("calls");
     const QString placed = QStringLiteral("setSourceTransform 0.675|0.675|0.3|0.3|2|0");
-    QTest::newRow("video layout: main scene") << 1 << QStringList{"addSource 10", "showSource true", placed,
+    // The picture shows the accepted viewer's name.
+    const QString named = QStringLiteral("setSourceDisplayName Name v1");
+    QTest::newRow("video layout: main scene") << 1 << QStringList{"addSource 10", named, "showSource true", placed,
                                                                   "showSource true"};
     QTest::newRow("document layout: template scene")
-        << 4 << QStringList{"addSource 10", placed, "showTemplateSource true"};
+        << 4 << QStringList{"addSource 10", named, placed, "showTemplateSource true"};
 }
 
 void tst_CMultiSpeaker::acceptedOffer()

@@ -21,6 +21,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -78,12 +79,30 @@ private:
         for (QTimer *timer : m_panel->findChildren<QTimer *>())
             timer->stop();
     }
+    // Where the picture the engine draws differs from its empty background.
+    static QRect drawnArea()
+    {
+        const Ctl::RenderedPicture picture = Ctl::renderedPicture(engine());
+        if (picture.pixels.empty())
+            return QRect();
+        const uint32_t background = picture.pixels.front();
+        QRect area;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                if (picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] != background)
+                    area |= QRect(x, y, 1, 1);
+            }
+        }
+        return area;
+    }
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void viewerCoHosts();
     void unsolicitedOfferGetsNoSource();
+    void coHostPicture_data();
+    void coHostPicture();
 };
 
 void tst_CoHostingWeb::initTestCase()
@@ -198,6 +217,85 @@ void tst_CoHostingWeb::unsolicitedOfferGetsNoSource()
     QVERIFY(sentByPresenter(QStringLiteral("speak_message")).isEmpty());
     QVERIFY(!viewer(kOther).value("connected").toBool());
     QVERIFY(CRoomInfo::instance()->coHostPeerId().isEmpty());
+}
+
+void tst_CoHostingWeb::coHostPicture_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("video");
+    QTest::addColumn<QString>("name");
+    // The co-host's picture, in pixels of the canvas: the speaker list's
+    // corner box for a landscape video, the renderer's lower box for a
+    // portrait one, each keeping the video's proportions.
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("4:3 canvas, portrait video")
+        << QSize(1200, 900) << QSize(360, 640) << QStringLiteral("学生乙") << QRect(980, 540, 190, 338);
+    QTest::newRow("4:3 canvas, landscape video")
+        << QSize(1200, 900) << QSize(640, 360) << QStringLiteral("Ann Longname-Smith") << QRect(810, 642, 360, 202);
+    QTest::newRow("16:9 canvas, portrait video")
+        << QSize(1280, 720) << QSize(360, 640) << QStringLiteral("Bo") << QRect(1097, 432, 151, 270);
+    QTest::newRow("16:9 canvas, landscape video")
+        << QSize(1280, 720) << QSize(640, 360) << QStringLiteral("学生丙") << QRect(864, 486, 384, 216);
+}
+
+// A viewer co-hosts: the picture lies inside the canvas, in its box, with the
+// video's proportions, and is labelled with the viewer's name.
+void tst_CoHostingWeb::coHostPicture()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, video);
+    QFETCH(QString, name);
+    QFETCH(QRect, expected);
+    const QString viewerId =
+        QStringLiteral("student-%1-%2").arg(canvas.width()).arg(video.width());
+
+    engine()->setBaseResolution(canvas.width(), canvas.height());
+    // The picture is drawn at the canvas' own size, into no window.
+    engine()->setRenderWindow(0, canvas.width(), canvas.height());
+    // Each row is the room's first co-host of its size.
+    CRoomInfo::instance()->setCoHostVideoSize(640, 480);
+    Ctl::clearCalls(engine());
+    if (!m_panel->findChild<QWidget *>(QStringLiteral("widget_2"))->isVisibleTo(m_panel.get())) {
+        QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("enable_speak_interaction")).isEmpty(); }));
+    }
+
+    QVERIFY(m_service.addPerson(kRoom, viewerId, name).value(QStringLiteral("ok")).toBool());
+    const QJsonObject setup = m_service.viewerCommand(kRoom, viewerId, QStringLiteral("setup"),
+                                                      {{"width", video.width()}, {"height", video.height()}});
+    QVERIFY2(setup.value(QStringLiteral("ok")).toBool(), QJsonDocument(setup).toJson());
+    m_service.sendAs(kRoom, viewerId, QStringLiteral("request_speak"),
+                     QJsonObject{{"viewerId", viewerId}, {"viewerName", name}, {"type", "audiovideo"}});
+    QVERIFY(waitUntil([&] { return requestRow(viewerId) != nullptr; }));
+    click(requestRow(viewerId));
+    stopPanelTimers();
+    // The next row starts without this co-host, whatever this one found.
+    const auto hangUp = qScopeGuard([&] {
+        if (VelaRunoVideoOnlinelistWidget *row = requestRow(viewerId))
+            click(row);
+        waitUntil([] { return !engine()->hasSource("mevoz"); });
+    });
+    QVERIFY(waitUntil([&] {
+        const Ctl::PushedSource pushed = Ctl::pushedSource(engine(), "mevoz");
+        return pushed.videoFrames > 2 && pushed.lastWidth == video.width();
+    }));
+
+    // Shown under the viewer's name; the source keeps its own.
+    const auto named = Ctl::callsNamed(engine(), "setSourceDisplayName");
+    QVERIFY(!named.empty());
+    QCOMPARE(named.back().args, (std::vector<std::string>{"mevoz", name.toStdString()}));
+    QVERIFY(engine()->hasSource("mevoz"));
+
+    const auto near = [](const QRect &a, const QRect &b) {
+        return qAbs(a.left() - b.left()) <= 2 && qAbs(a.top() - b.top()) <= 2 && qAbs(a.right() - b.right()) <= 2
+            && qAbs(a.bottom() - b.bottom()) <= 2;
+    };
+    waitUntil([&] { return near(drawnArea(), expected); });
+    const QRect drawn = drawnArea();
+    QVERIFY2(near(drawn, expected), qPrintable(QStringLiteral("drawn %1,%2 %3x%4")
+                                                   .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+    QVERIFY(QRect(QPoint(), canvas).contains(drawn));
 }
 
 QTEST_MAIN(tst_CoHostingWeb)

@@ -368,7 +368,7 @@ void tst_VelaRunoFlashWidget::acceptAndTalkTime()
                                          {"publisherId", ""},
                                          {"type", "audiovideo"},
                                          {"videosize", "1920x1080"}}));
-    QCOMPARE(posts("speak_accepted"), QList<QVariantList>{QVariantList{"v1"}});
+    QCOMPARE(posts("speak_accepted"), QList<QVariantList>{(QVariantList{"v1", "Name v1"})});
     QCOMPARE(button(row(QStringLiteral("v1")))->text(), QObject::tr("hang up"));
     QVERIFY(!button(row(QStringLiteral("v2")))->isEnabled());
     // A request that comes later is disabled too.

@@ -561,6 +561,17 @@ void tst_VelaEngine2::nodeTest()
             QVERIFY(a[2].toDouble() > 0.0);
         }
     }
+    // Only the best node of the run is recommended, though every open one answered.
+    QStringList recommended;
+    for (const Report& report : reports) {
+        if (report.args[6] == QLatin1String("0"))
+            recommended << report.args[0];
+        else
+            QCOMPARE(report.args[6], QStringLiteral("1"));
+    }
+    QCOMPARE(recommended.size(), 1);
+    if (master)
+        QCOMPARE(recommended.first(), QString::fromUtf8(engine->getBestNode(nullptr)));
     if (withClosedNode) {
         int nodeId = 0;
         QCOMPARE(QString::fromUtf8(engine->getBestNode(&nodeId)), open);

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTcpServer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -156,6 +157,45 @@ private:
         VelaEngine2Control::clearCalls(engine());
     }
 
+    static QJsonObject node(const QString &host, int id, const QString &desc)
+    {
+        return QJsonObject{{QStringLiteral("host"), host}, {QStringLiteral("nodeId"), id},
+                           {QStringLiteral("desc"), desc}, {QStringLiteral("app"), QStringLiteral("live")},
+                           {QStringLiteral("stream"), QStringLiteral("demo-room")},
+                           {QStringLiteral("publishUrl"), QStringLiteral("rtmp://") + host + QStringLiteral("/live")},
+                           {QStringLiteral("token"), QStringLiteral("t")}};
+    }
+
+    // The room's master line: the ingest port, the closed port and the seven told nodes.
+    QJsonArray usualNodes() const
+    {
+        QJsonArray master{node(m_ingest, 1, QStringLiteral("ingest")), node(m_closed, 2, QStringLiteral("closed"))};
+        for (int n = 3; n <= 9; ++n)
+            master.append(node(fake(n), n, QStringLiteral("node %1").arg(n)));
+        return master;
+    }
+
+    // Gives the room these master nodes and the one spare node, and signs in
+    // through the engine so that both know them.
+    bool signInWithNodes(const QJsonArray &master)
+    {
+        const QJsonObject fields{{QStringLiteral("publishUrls"), master},
+                                 {QStringLiteral("sparePublishUrls"), QJsonArray{node(kSpare, 31, QStringLiteral("spare"))}}};
+        if (!m_service.post(QStringLiteral("/_test/rooms/demo-room/set"), QJsonDocument(fields).toJson())
+                 .object().value(QStringLiteral("ok")).toBool())
+            return false;
+        const EngineLogin login = signInThroughEngine("demo-room", "teacher01", "Demo Teacher", "demo");
+        if (login.code != 0)
+            return false;
+        // The room record keeps the nodes of earlier sign-ins; the engine tests these.
+        CRoomInfo::instance()->parseLoginResult(login.result);
+        for (const QJsonValue& entry : master) {
+            if (!CRoomInfo::instance()->publishNodes().contains(entry[QStringLiteral("host")].toString()))
+                return false;
+        }
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -168,31 +208,12 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             m_closed = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
         }
-        const auto node = [](const QString& host, int id, const QString& desc) {
-            return QJsonObject{{QStringLiteral("host"), host}, {QStringLiteral("nodeId"), id},
-                               {QStringLiteral("desc"), desc}, {QStringLiteral("app"), QStringLiteral("live")},
-                               {QStringLiteral("stream"), QStringLiteral("demo-room")},
-                               {QStringLiteral("publishUrl"), QStringLiteral("rtmp://") + host + QStringLiteral("/live")},
-                               {QStringLiteral("token"), QStringLiteral("t")}};
-        };
-        QJsonArray master{node(m_ingest, 1, QStringLiteral("ingest")), node(m_closed, 2, QStringLiteral("closed"))};
-        m_masterKeys = QStringList{m_ingest, m_closed};
-        for (int n = 3; n <= 9; ++n) {
-            master.append(node(fake(n), n, QStringLiteral("node %1").arg(n)));
-            m_masterKeys << fake(n);
-        }
+        for (const QJsonValue& entry : usualNodes())
+            m_masterKeys << entry[QStringLiteral("host")].toString();
         m_masterKeys.sort();
-        const QJsonObject fields{{QStringLiteral("publishUrls"), master},
-                                 {QStringLiteral("sparePublishUrls"), QJsonArray{node(kSpare, 31, QStringLiteral("spare"))}}};
-        QVERIFY(m_service.post(QStringLiteral("/_test/rooms/demo-room/set"), QJsonDocument(fields).toJson())
-                    .object().value(QStringLiteral("ok")).toBool());
-
-        const EngineLogin login = signInThroughEngine("demo-room", "teacher01", "Demo Teacher", "demo");
-        QCOMPARE(login.code, 0);
-        CRoomInfo* room = CRoomInfo::instance();
-        room->parseLoginResult(login.result);
-        QCOMPARE(room->publishNodes().size(), 9);
-        QCOMPARE(room->sparePublishHost(), kSpare);
+        QVERIFY(signInWithNodes(usualNodes()));
+        QCOMPARE(CRoomInfo::instance()->publishNodes().size(), 9);
+        QCOMPARE(CRoomInfo::instance()->sparePublishHost(), kSpare);
 
         // The seven told figures; node 3 is slower than the real ingest port.
         const struct { int n; VelaEngine2Control::NodeFigures figures; } told[] = {
@@ -449,6 +470,51 @@ private slots:
         QCOMPARE(lineRow, QColor(Qt::white));
         QCOMPARE(tableRim, QColor(Qt::white));
         QVERIFY2(startHeight <= 28, qPrintable(QString::number(startHeight)));
+    }
+
+    void oneRecommendedNode_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("English") << QStringLiteral("velalive_en.qm");
+        QTest::newRow("Chinese") << QStringLiteral("velalive_ch.qm");
+    }
+
+    // Two nodes that both answer: only the engine's best one is recommended,
+    // the other is not, in either language.
+    void oneRecommendedNode()
+    {
+        QFETCH(QString, catalogue);
+        QTranslator translator;
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + catalogue));
+        QCoreApplication::installTranslator(&translator);
+        const QString second = QStringLiteral("127.0.0.1:%1").arg(m_service.ingestPorts().at(1));
+        QVERIFY(signInWithNodes(QJsonArray{node(m_ingest, 1, QStringLiteral("ingest")),
+                                           node(second, 2, QStringLiteral("second ingest"))}));
+        newButton();
+        speedTestWidget* master = openChooser(true);
+        QVERIFY(runTest(master));
+
+        const QString yes = speedTestWidget::tr("recommend");
+        const QString no = speedTestWidget::tr("not recommend");
+        QVERIFY(yes != no);
+        QStringList verdicts;
+        int recommendedRow = -1;
+        for (const QString& key : {m_ingest, second}) {
+            const int row = rowOf(master, key);
+            QVERIFY(figures(master, row).first().chopped(2).toInt() < 10000);
+            verdicts << figures(master, row).last();
+            if (verdicts.last() == yes)
+                recommendedRow = row;
+        }
+        QCOMPARE(verdicts.count(yes), 1);
+        QCOMPARE(verdicts.count(no), 1);
+        // The recommended node is the one marked and handed on.
+        QVERIFY(rowWidget(master, recommendedRow)->isChecked());
+        QCOMPARE(CRoomInfo::instance()->selectedNodeName(), rowWidget(master, recommendedRow)->key());
+
+        QCoreApplication::removeTranslator(&translator);
+        m_button.reset();
+        QVERIFY(signInWithNodes(usualNodes()));
     }
 
     // Open-host rooms offer the master line only.

@@ -62,6 +62,9 @@ public:
     virtual void moveSource(const char* name, int op) = 0;
     virtual void swapSources(const char* nameA, const char* nameB) = 0;
     virtual void setSourceTransform(const char* name, const Vela::SourceTransform& transform) = 0;
+    // The text shown for a source where the engine labels it; the source keeps
+    // its name. An empty text shows the name again.
+    virtual void setSourceDisplayName(const char* name, const char* displayName) = 0;
     virtual bool isSourceVisible(const char* name) = 0;
     virtual void setSourceVisible(const char* name, bool visible) = 0;
     virtual void showSource(const char* name, bool show) = 0;

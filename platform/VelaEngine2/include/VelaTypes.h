@@ -70,6 +70,8 @@ struct AudioFrame {
 
 // Placement of a source as fractions of the output picture; the two codes
 // choose how the source is fitted into the box and where it is anchored.
+// fitMode 2 keeps the source's proportions inside the box; anchor 2 puts the
+// picture into the box's bottom right corner, any other anchor centres it.
 struct SourceTransform {
     double x;
     double y;

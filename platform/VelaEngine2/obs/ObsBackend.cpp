@@ -331,6 +331,8 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     // Every source keeps its proportions inside its box.
     obs_sceneitem_set_bounds_type(item.item, OBS_BOUNDS_SCALE_INNER);
     obs_sceneitem_set_bounds(item.item, &bounds);
+    obs_sceneitem_set_bounds_alignment(item.item,
+                                       src.transform.anchor == 2 ? OBS_ALIGN_RIGHT | OBS_ALIGN_BOTTOM : OBS_ALIGN_CENTER);
     obs_sceneitem_defer_update_end(item.item);
     applyFilters(item, src);
 }

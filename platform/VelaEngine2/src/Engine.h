@@ -70,6 +70,7 @@ public:
     void moveSource(const char* name, int op) override;
     void swapSources(const char* nameA, const char* nameB) override;
     void setSourceTransform(const char* name, const Vela::SourceTransform& transform) override;
+    void setSourceDisplayName(const char* name, const char* displayName) override;
     bool isSourceVisible(const char* name) override;
     void setSourceVisible(const char* name, bool visible) override;
     void showSource(const char* name, bool show) override;

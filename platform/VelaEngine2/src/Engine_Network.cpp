@@ -226,16 +226,16 @@ void Engine::doNodeTest(bool master, int generation)
     }
     // A cancel or a newer test makes this run stale.
     auto isStale = [&] { return m_stopping || m_testGeneration.load() != generation; };
-    std::string bestHost;
-    int bestId = 0;
-    int bestMs = kNoAnswerMs;
-    for (size_t i = 0; i < nodes.size(); ++i) {
+    std::vector<VelaEngine2Control::NodeFigures> results;
+    std::vector<bool> measured;
+    size_t best = nodes.size();
+    for (const Node& node : nodes) {
         if (isStale())
             return;
-        const Node& node = nodes[i];
         VelaEngine2Control::NodeFigures figures{kNoAnswerMs, 0.0f, 0, 0, 1};
         auto script = scripted.find(node.host);
-        if (script != scripted.end()) {
+        measured.push_back(script == scripted.end());
+        if (!measured.back()) {
             figures = script->second;
         } else {
             VelaNet::HostPort target;
@@ -255,24 +255,30 @@ void Engine::doNodeTest(bool master, int generation)
                 figures.bandwidth = sent ? float(burst.size() * 8 / 1000.0 / (seconds > 1e-4 ? seconds : 1e-4)) : 0.0f;
                 figures.lost = 0;
                 figures.mark = figures.connectTimeMs >= 1000 ? 0 : 100 - figures.connectTimeMs / 10;
-                figures.notRecommend = 0;
             }
         }
-        if (isStale())
-            return;
         const bool answered = !(figures.connectTimeMs == kNoAnswerMs && figures.bandwidth == 0.0f);
-        if (answered && (bestHost.empty() || figures.connectTimeMs < bestMs)) {
-            bestHost = node.host;
-            bestId = node.nodeId;
-            bestMs = figures.connectTimeMs;
-        }
+        if (answered && (best == nodes.size() || figures.connectTimeMs < results[best].connectTimeMs))
+            best = results.size();
+        results.push_back(figures);
+    }
+    if (isStale())
+        return;
+    // Only the best node of the whole run is recommended, so no node is
+    // reported before every node has been measured.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (measured[i])
+            results[i].notRecommend = i == best ? 0 : 1;
+    }
+    if (master && best < nodes.size()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bestHost = nodes[best].host;
+        m_bestNodeId = nodes[best].nodeId;
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const std::string host = nodes[i].host;
+        const VelaEngine2Control::NodeFigures figures = results[i];
         const int remaining = int(nodes.size() - i - 1);
-        if (remaining == 0 && master && !bestHost.empty()) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bestHost = bestHost;
-            m_bestNodeId = bestId;
-        }
-        std::string host = node.host;
         m_reports.post("OnRtmpAllNodeTestFinish", [this, host, figures, remaining, master] {
             m_observer->OnRtmpAllNodeTestFinish(host.c_str(), figures.connectTimeMs, figures.bandwidth, figures.lost,
                                                 figures.mark, remaining, figures.notRecommend, master);

@@ -23,7 +23,7 @@ constexpr QRgb kTextColor = qRgb(235, 235, 235);
 constexpr auto kPresentPeriod = std::chrono::milliseconds(200);
 
 struct Drawn {
-    std::string name;
+    std::string label;
     Vela::VelaSourceType kind = Vela::SourceNone;
     Vela::SourceTransform transform{};
     std::string imageFile;
@@ -81,6 +81,21 @@ void drawLabel(QPainter& painter, const QRect& box, const QString& name, int can
     painter.drawText(label, Qt::AlignCenter, shown);
 }
 
+// Where a picture of that size goes in its box: stretched over it, or with
+// its proportions kept and anchored as the placement's codes say.
+QRect pictureRect(const QRect& box, const Vela::SourceTransform& t, const QSize& content)
+{
+    if (t.fitMode != 2 || content.isEmpty())
+        return box;
+    const QSize fitted = content.scaled(box.size(), Qt::KeepAspectRatio);
+    QRect out(QPoint(), fitted);
+    if (t.anchor == 2)
+        out.moveBottomRight(box.bottomRight());
+    else
+        out.moveCenter(box.center());
+    return out;
+}
+
 void drawText(QPainter& painter, const QRect& box, const QString& text)
 {
     QFont font;
@@ -115,8 +130,9 @@ bool Engine::composePicture(int width, int height)
             if (!src.visible || src.isAudio())
                 continue;
             const Vela::SourceTransform& t = src.transform;
-            key << '\n' << src.name << '\t' << int(src.kind) << '\t' << t.x << ',' << t.y << ',' << t.width << ','
-                << t.height << '\t' << src.imageFile << '\t' << src.text;
+            key << '\n' << src.name << '\t' << src.displayName << '\t' << int(src.kind) << '\t' << t.x << ',' << t.y
+                << ',' << t.width << ',' << t.height << ',' << t.fitMode << ',' << t.anchor << '\t' << src.imageFile
+                << '\t' << src.text;
             auto pushed = m_pushedVideo.find(src.name);
             if (pushed != m_pushedVideo.end())
                 key << '\t' << pushed->second.generation;
@@ -128,7 +144,7 @@ bool Engine::composePicture(int width, int height)
             if (!src.visible || src.isAudio())
                 continue;
             Drawn d;
-            d.name = src.name;
+            d.label = src.displayName.empty() ? src.name : src.displayName;
             d.kind = src.kind;
             d.transform = src.transform;
             d.imageFile = src.imageFile;
@@ -164,15 +180,16 @@ bool Engine::composePicture(int width, int height)
             content = fromI420(d.video, d.videoWidth, d.videoHeight);
         else if (d.kind == Vela::SourcePicture)
             content = sourceImage(d.imageFile);
+        const QRect shown = pictureRect(box, t, content.size());
         if (content.isNull())
-            painter.fillRect(box, QColor(kBoxFill));
+            painter.fillRect(shown, QColor(kBoxFill));
         else
-            painter.drawImage(box, content);
+            painter.drawImage(shown, content);
         painter.setPen(QPen(QColor(kBoxEdge), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(box.adjusted(1, 1, -1, -1));
+        painter.drawRect(shown.adjusted(1, 1, -1, -1));
         if (withText)
-            drawLabel(painter, box, QString::fromStdString(d.name), height);
+            drawLabel(painter, shown, QString::fromStdString(d.label), height);
     }
     painter.end();
     m_picture = picture;

@@ -294,6 +294,12 @@ void Engine::setSourceTransform(const char* name, const Vela::SourceTransform& t
     withSource(str(name), [&](SceneSource& s) { s.transform = transform; });
 }
 
+void Engine::setSourceDisplayName(const char* name, const char* displayName)
+{
+    rec("setSourceDisplayName", name, displayName);
+    withSource(str(name), [&](SceneSource& s) { s.displayName = str(displayName); });
+}
+
 bool Engine::isSourceVisible(const char* name)
 {
     return sourceValue(str(name), &SceneSource::visible);

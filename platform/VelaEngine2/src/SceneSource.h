@@ -26,6 +26,7 @@ struct SceneSource {
     bool state = true;
     bool editing = false;
     Vela::SourceTransform transform{0.0, 0.0, 1.0, 1.0, 0, 0};
+    std::string displayName; // the label in place of the name; not saved with the scene
 
     std::string imageFile;
     std::string text; // what a text source shows
