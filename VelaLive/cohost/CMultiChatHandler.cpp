@@ -3,7 +3,7 @@
 #include "AudioRenderImpl.h"
 #include "CLogger.h"
 #include "CRoomInfo.h"
-#include "MediaChatSettings.h"
+#include "CSettings.h"
 #include "VelaRunoMessage.h"
 #include "VideoFrameGeneratorImpl.h"
 #include "VideoRenderImpl.h"
@@ -30,7 +30,10 @@ CMultiChatHandler::CMultiChatHandler(QObject *parent)
 {
     connect(VelaRunoMessage::instance(), &VelaRunoMessage::signalReceiveMessage, this,
             &CMultiChatHandler::slotReceiveMessage);
-    applyMediaChatSettings();
+    // The library reads its STUN server ("stun://host:port", none when unset)
+    // from the environment when an instance is made, and refuses a bad one
+    // with a log line.
+    CSettings::exportToEnvironment("VELALIVE_STUN_SERVER", QStringLiteral("MediaChat/StunServer"));
     m_chat = Tandro::ITandro::create(this);
     if (!m_chat) {
         const QString text = QStringLiteral("media chat library did not start; co-hosting is off");

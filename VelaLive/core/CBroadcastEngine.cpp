@@ -5,7 +5,6 @@
 #include <VelaEngineBackend.h>
 
 #include <QCoreApplication>
-#include <QSettings>
 
 #include <atomic>
 #include <mutex>
@@ -69,12 +68,7 @@ CBroadcastEngine::CBroadcastEngine()
     qRegisterMetaType<const char*>("const char*");
     qRegisterMetaType<const Vela::VideoFrame*>("const Vela::VideoFrame*");
     // The environment's choice of media back end goes before the INI's.
-    if (qEnvironmentVariableIsEmpty("VELALIVE_ENGINE_BACKEND")) {
-        const QSettings ini(CSettings::dataPath() + QStringLiteral("/system.ini"), QSettings::IniFormat);
-        const QString backend = ini.value(QStringLiteral("Engine/Backend")).toString();
-        if (!backend.isEmpty())
-            qputenv("VELALIVE_ENGINE_BACKEND", backend.toUtf8());
-    }
+    CSettings::exportToEnvironment("VELALIVE_ENGINE_BACKEND", QStringLiteral("Engine/Backend"));
     m_engine = IBroadcastEngine::create(this);
     VelaEngineBackend::onFallback(m_engine, [this](const std::string& reason) {
         const QString text = QString::fromStdString(reason);

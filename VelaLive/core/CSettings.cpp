@@ -88,6 +88,16 @@ CSettings *CSettings::instance()
     return store;
 }
 
+void CSettings::exportToEnvironment(const char *variable, const QString &key)
+{
+    if (!qEnvironmentVariableIsEmpty(variable))
+        return;
+    const QSettings ini(dataPath() + QStringLiteral("/system.ini"), QSettings::IniFormat);
+    const QString value = ini.value(key).toString().trimmed();
+    if (!value.isEmpty())
+        qputenv(variable, value.toUtf8());
+}
+
 QVariant CSettings::value(const QString &key, const QVariant &defaultValue, bool compressed) const
 {
     if (!compressed)

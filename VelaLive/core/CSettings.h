@@ -22,6 +22,11 @@ public:
     // the first call.
     static CSettings *instance();
 
+    // Settings read by platform libraries from the environment: copies the
+    // key of "system.ini" into the variable, unless the environment already
+    // names a value (it goes first) or the key is unset or blank.
+    static void exportToEnvironment(const char *variable, const QString &key);
+
     // A compressed value is kept as zlib-compressed serialised bytes.
     QVariant value(const QString &key, const QVariant &defaultValue = QVariant(),
                    bool compressed = false) const;
