@@ -1,6 +1,7 @@
 #include "BenchSetup.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 namespace BenchSetup {
@@ -16,6 +17,13 @@ int intArgument(int n, int fallback)
 {
     const QStringList args = QCoreApplication::arguments();
     return args.size() > n ? args.at(n).toInt() : fallback;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
+                                          : QStringLiteral("?");
 }
 
 } // namespace BenchSetup

@@ -380,13 +380,6 @@ std::optional<Figures> measureEngine(const LocalService& service, const QDir& di
     return figures;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-                                          : QStringLiteral("?");
-}
-
 void print(const char* who, const Figures& figures, int seconds)
 {
     std::printf("%-11s first media %5.0f ms  %.2f cores  peak resident %6.1f MiB  %.0f kb/s at the server\n", who,
@@ -409,7 +402,7 @@ int main(int argc, char** argv)
         return 1;
     }
     service.exportAddresses();
-    std::printf("load average before: %s (%d cores)\n", qPrintable(loadAverage()), QThread::idealThreadCount());
+    std::printf("load average before: %s (%d cores)\n", qPrintable(BenchSetup::loadAverage()), QThread::idealThreadCount());
 
     // The comparison goes first, while the engine has not yet started libobs here.
     const QString program = QStandardPaths::findExecutable(QStringLiteral("obs"));
@@ -437,6 +430,6 @@ int main(int argc, char** argv)
     } else {
         std::printf("ratios to OBS Studio: not measured (no \"obs\" program)\n");
     }
-    std::printf("load average after: %s\n", qPrintable(loadAverage()));
+    std::printf("load average after: %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;
 }

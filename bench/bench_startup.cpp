@@ -8,6 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./bench_startup [runs]
 
 #include "LocalService.h"
+#include "BenchSetup.h"
 #include "ProcessTree.h"
 #include "TestDataDir.h"
 
@@ -199,13 +200,6 @@ double median(QList<double> values)
     return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
 }
 
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-                                          : QStringLiteral("?");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,7 +231,7 @@ int main(int argc, char **argv)
     const QString comparison = QStandardPaths::findExecutable(QStringLiteral("obs"));
     QTemporaryDir comparisonHome;
 
-    std::printf("load average before: %s (%d cores)\n", qPrintable(loadAverage()), QThread::idealThreadCount());
+    std::printf("load average before: %s (%d cores)\n", qPrintable(BenchSetup::loadAverage()), QThread::idealThreadCount());
     std::printf("run  main window mapped  login sent  resident (sum)  proportional  processes  OBS Studio mapped\n");
     QList<double> mapped, login, resident, proportional, compared;
     for (int i = 0; i < runs; ++i) {
@@ -270,7 +264,7 @@ int main(int argc, char **argv)
                     median(compared), median(mapped) / median(compared));
     else
         std::printf("main window mapped as a ratio to OBS Studio's: not measured (no \"obs\" program)\n");
-    std::printf("load average after: %s\n", qPrintable(loadAverage()));
+    std::printf("load average after: %s\n", qPrintable(BenchSetup::loadAverage()));
     service.stop();
     XCloseDisplay(display);
     ProcessTree::endDescendants(5000);
