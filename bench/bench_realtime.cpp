@@ -20,7 +20,10 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <vector>
 
 namespace {
 const int kWaitMs = 30000;
@@ -82,20 +85,32 @@ int runBenchmark(int argc, char **argv)
     hub->channel()->findChild<QTimer *>(QStringLiteral("contextTimer"))->stop();
 
     QSignalSpy chat(hub, &VelaRunoMessage::sigSocketIO_chatMsg);
+    double warmUpMs = 0;
     const QByteArray text = QStringLiteral("bench \"text\" \\ 中文").toUtf8();
+    // The first round trips pay for the page's and the service's code being
+    // compiled; they are timed apart from the steady ones.
+    const int warmUps = qMin(roundTrips, 100);
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < roundTrips; ++i) {
+    std::vector<double> tripMs;
+    tripMs.reserve(std::size_t(roundTrips));
+    for (int i = 0; i < warmUps + roundTrips; ++i) {
+        timer.start();
         VelaRunoIoMessageSendBin("chat_message", text);
         if (!waitUntil(chat, i + 1)) {
             std::fprintf(stderr, "chat round trip %d never came back\n", i);
             return 1;
         }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (i >= warmUps)
+            tripMs.push_back(ms);
+        else
+            warmUpMs += ms;
     }
-    const double sequentialMs = timer.nsecsElapsed() / 1e6;
+    const double sequentialMs = std::accumulate(tripMs.begin(), tripMs.end(), 0.0);
+    std::sort(tripMs.begin(), tripMs.end());
 
     chat.clear();
-    timer.restart();
+    timer.start();
     for (int i = 0; i < roundTrips; ++i)
         VelaRunoIoMessageSendBin("chat_message", text);
     if (!waitUntil(chat, roundTrips)) {
@@ -130,8 +145,11 @@ int runBenchmark(int argc, char **argv)
     const QString deep = QStringLiteral("{\"a\":").repeated(500) + QLatin1Char('1') + QStringLiteral("}").repeated(500);
     const QByteArray deepWrapper = wrapper({"draw", deep});
     if (roundTrips > 0) {
-        std::printf("chat round trips, sequential: %d in %.1f ms = %.0f per second (%.3f ms each)\n", roundTrips,
-                    sequentialMs, roundTrips * 1000.0 / sequentialMs, sequentialMs / roundTrips);
+        const auto at = [&](double q) { return tripMs[std::min(tripMs.size() - 1, std::size_t(q * tripMs.size()))]; };
+        std::printf("chat round trips, first %d: %.3f ms each\n", warmUps, warmUpMs / qMax(1, warmUps));
+        std::printf("chat round trips, sequential: %d in %.1f ms = %.0f per second (%.3f ms each; median %.3f, "
+                    "90%% within %.3f, 99%% within %.3f)\n", roundTrips, sequentialMs, roundTrips * 1000.0 / sequentialMs,
+                    sequentialMs / roundTrips, at(0.5), at(0.9), at(0.99));
         std::printf("chat round trips, pipelined:  %d in %.1f ms = %.0f per second\n", roundTrips, pipelinedMs,
                     roundTrips * 1000.0 / pipelinedMs);
     }

@@ -142,28 +142,32 @@ void NodejsSocketIO::connectSocketIO(const QString &url, const QString &backupUr
 
 bool NodejsSocketIO::socketIOEmit(const QString &event, const QString &json)
 {
-    emitThroughPage("socketIOEmit", QStringLiteral("send:[FUNC]"), event, json);
+    emitThroughPage(true, QStringLiteral("send:[FUNC]"), event, json);
     return true;
 }
 
 bool NodejsSocketIO::socketIOEmitWithOutBuffer(const QString &event, const QString &json)
 {
-    emitThroughPage("socketIOEmitWithOutBuffer", QStringLiteral("send:socketIOEmitWithOutBuffer[FUNC]"), event, json);
+    emitThroughPage(false, QStringLiteral("send:socketIOEmitWithOutBuffer[FUNC]"), event, json);
     return true;
 }
 
-void NodejsSocketIO::emitThroughPage(const char *function, const QString &logPrefix, const QString &event,
+void NodejsSocketIO::emitThroughPage(bool buffered, const QString &logPrefix, const QString &event,
                                      const QString &json)
 {
     if (QThread::currentThread() != thread()) {
         // The page may only be driven from its own thread; queued calls keep their order.
-        QMetaObject::invokeMethod(this, [this, function, logPrefix, event, json] {
-            emitThroughPage(function, logPrefix, event, json);
+        QMetaObject::invokeMethod(this, [this, buffered, logPrefix, event, json] {
+            emitThroughPage(buffered, logPrefix, event, json);
         }, Qt::QueuedConnection);
         return;
     }
+    // The web channel hands both texts over as they are: no script is built
+    // from them, and the page has nothing to compile per message. The line
+    // is logged once the page has it, so that the page starts at once.
+    page();
+    emit pageSendRequested(event, json, buffered);
     logSend(logPrefix + event + QStringLiteral("[VALUE]") + json + QLatin1Char('\n'));
-    page()->runJavaScript(emitScript(QLatin1String(function), event, json), QWebEngineScript::MainWorld);
 }
 
 void NodejsSocketIO::logSend(const QString &text)
@@ -204,12 +208,6 @@ QString NodejsSocketIO::connectScript(const QString &url, const QString &backupU
     const QStringList args{scriptLiteral(url), scriptLiteral(backupUrl), scriptLiteral(sessionId),
                            scriptLiteral(flag1), scriptLiteral(flag2)};
     return QStringLiteral("socketIOConnect(") + args.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-QString NodejsSocketIO::emitScript(const QString &function, const QString &event, const QString &json)
-{
-    return function + QLatin1Char('(') + scriptLiteral(event) + QLatin1Char(',') + scriptLiteral(json)
-        + QStringLiteral(");");
 }
 
 QString NodejsSocketIO::masked(const QString &text) const

@@ -44,7 +44,6 @@ public:
     static QString scriptLiteral(const QString &text);
     static QString connectScript(const QString &url, const QString &backupUrl, const QString &sessionId,
                                  const QString &flag1, const QString &flag2);
-    static QString emitScript(const QString &function, const QString &event, const QString &json);
 
     // text with the session id hidden, for logs and the debug output.
     QString masked(const QString &text) const;
@@ -55,6 +54,11 @@ signals:
     // The same wrapped as {"action": …, "value": …}; only written while a
     // receiver is connected.
     void sigSocketIoReceiveMsg(QByteArray);
+    // To the page: one event to send, through its socketIOEmit when
+    // buffered, else through socketIOEmitWithOutBuffer. Emitted before the
+    // page listens (while it loads), it is lost, as a send to a page without
+    // its functions always was.
+    void pageSendRequested(const QString &event, const QString &json, bool buffered);
 
 public slots:
     void javaReadMsg(const QString &func, const QString &data);
@@ -67,8 +71,7 @@ protected:
 private:
     QWebEnginePage *page();
     void loadPageOnce();
-    void emitThroughPage(const char *function, const QString &logPrefix, const QString &event,
-                         const QString &json);
+    void emitThroughPage(bool buffered, const QString &logPrefix, const QString &event, const QString &json);
 
     QWebEngineView *webView = nullptr;
     QWebChannel *webChannel = nullptr;

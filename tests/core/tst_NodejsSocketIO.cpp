@@ -198,9 +198,6 @@ void tst_NodejsSocketIO::scriptsKeepTheirShape()
     QCOMPARE(NodejsSocketIO::connectScript(QStringLiteral("ws://h/r"), QStringLiteral("ws://b/r"),
                                            QStringLiteral("s1"), QStringLiteral("0"), QStringLiteral("0")),
              QStringLiteral("socketIOConnect(\"ws://h/r\",\"ws://b/r\",\"s1\",\"0\",\"0\")"));
-    QCOMPARE(NodejsSocketIO::emitScript(QStringLiteral("socketIOEmit"), QStringLiteral("login"),
-                                        QStringLiteral("{\"a\":\"\\\\\"}")),
-             QStringLiteral("socketIOEmit(\"login\",\"{\\\"a\\\":\\\"\\\\\\\\\\\"}\");"));
 }
 
 void tst_NodejsSocketIO::textsTravelExactly_data()
