@@ -1,5 +1,7 @@
 // Realtime channel figures: chat round trips through hub, page and local
-// service, and the hub's cost per received action.
+// service (each send after a waiting loop saw the answer, each send made by
+// the answer's receiver, and all sends at once), and the hub's cost per
+// received action.
 //   bench_realtime [round trips] [received actions] [only this action, "large" or "nested"]
 
 #include "BenchSetup.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,6 +112,36 @@ int runBenchmark(int argc, char **argv)
     const double sequentialMs = std::accumulate(tripMs.begin(), tripMs.end(), 0.0);
     std::sort(tripMs.begin(), tripMs.end());
 
+    // The same, each send made by the receiver of the message before it, as
+    // a feature answering a chat line would: no waiting loop between them.
+    std::vector<double> chainedMs;
+    chainedMs.reserve(std::size_t(roundTrips));
+    {
+        QEventLoop loop;
+        QElapsedTimer trip;
+        const QMetaObject::Connection next = QObject::connect(hub, &VelaRunoMessage::sigSocketIO_chatMsg, &loop, [&] {
+            chainedMs.push_back(trip.nsecsElapsed() / 1e6);
+            if (int(chainedMs.size()) >= roundTrips) {
+                loop.quit();
+                return;
+            }
+            trip.start();
+            VelaRunoIoMessageSendBin("chat_message", text);
+        });
+        QTimer::singleShot(kWaitMs + roundTrips * 10, &loop, &QEventLoop::quit);
+        trip.start();
+        VelaRunoIoMessageSendBin("chat_message", text);
+        if (roundTrips > 0)
+            loop.exec();
+        QObject::disconnect(next);
+    }
+    if (int(chainedMs.size()) < roundTrips) {
+        std::fprintf(stderr, "chained chat round trip %d never came back\n", int(chainedMs.size()));
+        return 1;
+    }
+    const double chainedTotalMs = std::accumulate(chainedMs.begin(), chainedMs.end(), 0.0);
+    std::sort(chainedMs.begin(), chainedMs.end());
+
     chat.clear();
     timer.start();
     for (int i = 0; i < roundTrips; ++i)
@@ -150,6 +183,12 @@ int runBenchmark(int argc, char **argv)
         std::printf("chat round trips, sequential: %d in %.1f ms = %.0f per second (%.3f ms each; median %.3f, "
                     "90%% within %.3f, 99%% within %.3f)\n", roundTrips, sequentialMs, roundTrips * 1000.0 / sequentialMs,
                     sequentialMs / roundTrips, at(0.5), at(0.9), at(0.99));
+        const auto chainedAt = [&](double q) {
+            return chainedMs[std::min(chainedMs.size() - 1, std::size_t(q * chainedMs.size()))];
+        };
+        std::printf("chat round trips, chained:    %d in %.1f ms (%.3f ms each; median %.3f, 90%% within %.3f, "
+                    "99%% within %.3f)\n", roundTrips, chainedTotalMs, chainedTotalMs / roundTrips, chainedAt(0.5),
+                    chainedAt(0.9), chainedAt(0.99));
         std::printf("chat round trips, pipelined:  %d in %.1f ms = %.0f per second\n", roundTrips, pipelinedMs,
                     roundTrips * 1000.0 / pipelinedMs);
     }
