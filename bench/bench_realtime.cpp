@@ -47,6 +47,12 @@ QByteArray wrapper(const Sample &s)
     return QJsonDocument(QJsonObject{{"action", s.action}, {"value", s.value}}).toJson(QJsonDocument::Indented);
 }
 
+// The time within which the fraction q of the sorted times lie.
+double within(const std::vector<double> &sorted, double q)
+{
+    return sorted[std::min(sorted.size() - 1, std::size_t(q * sorted.size()))];
+}
+
 bool waitUntil(QSignalSpy &spy, int count)
 {
     QElapsedTimer t;
@@ -129,10 +135,11 @@ int runBenchmark(int argc, char **argv)
             VelaRunoIoMessageSendBin("chat_message", text);
         });
         QTimer::singleShot(kWaitMs + roundTrips * 10, &loop, &QEventLoop::quit);
-        trip.start();
-        VelaRunoIoMessageSendBin("chat_message", text);
-        if (roundTrips > 0)
+        if (roundTrips > 0) {
+            trip.start();
+            VelaRunoIoMessageSendBin("chat_message", text);
             loop.exec();
+        }
         QObject::disconnect(next);
     }
     if (int(chainedMs.size()) < roundTrips) {
@@ -178,17 +185,13 @@ int runBenchmark(int argc, char **argv)
     const QString deep = QStringLiteral("{\"a\":").repeated(500) + QLatin1Char('1') + QStringLiteral("}").repeated(500);
     const QByteArray deepWrapper = wrapper({"draw", deep});
     if (roundTrips > 0) {
-        const auto at = [&](double q) { return tripMs[std::min(tripMs.size() - 1, std::size_t(q * tripMs.size()))]; };
         std::printf("chat round trips, first %d: %.3f ms each\n", warmUps, warmUpMs / qMax(1, warmUps));
         std::printf("chat round trips, sequential: %d in %.1f ms = %.0f per second (%.3f ms each; median %.3f, "
                     "90%% within %.3f, 99%% within %.3f)\n", roundTrips, sequentialMs, roundTrips * 1000.0 / sequentialMs,
-                    sequentialMs / roundTrips, at(0.5), at(0.9), at(0.99));
-        const auto chainedAt = [&](double q) {
-            return chainedMs[std::min(chainedMs.size() - 1, std::size_t(q * chainedMs.size()))];
-        };
+                    sequentialMs / roundTrips, within(tripMs, 0.5), within(tripMs, 0.9), within(tripMs, 0.99));
         std::printf("chat round trips, chained:    %d in %.1f ms (%.3f ms each; median %.3f, 90%% within %.3f, "
-                    "99%% within %.3f)\n", roundTrips, chainedTotalMs, chainedTotalMs / roundTrips, chainedAt(0.5),
-                    chainedAt(0.9), chainedAt(0.99));
+                    "99%% within %.3f)\n", roundTrips, chainedTotalMs, chainedTotalMs / roundTrips, within(chainedMs, 0.5),
+                    within(chainedMs, 0.9), within(chainedMs, 0.99));
         std::printf("chat round trips, pipelined:  %d in %.1f ms = %.0f per second\n", roundTrips, pipelinedMs,
                     roundTrips * 1000.0 / pipelinedMs);
     }
