@@ -163,9 +163,9 @@ void NodejsSocketIO::emitThroughPage(bool buffered, const QString &logPrefix, co
         return;
     }
     // The web channel hands both texts over as they are: no script is built
-    // from them, and the page has nothing to compile per message. The line
-    // is logged once the page has it, so that the page starts at once.
-    page();
+    // from them, and the page has nothing to compile per message. Without a
+    // page yet nobody hears it. The line is logged once the page has it, so
+    // that the page starts at once.
     emit pageSendRequested(event, json, buffered);
     logSend(logPrefix + event + QStringLiteral("[VALUE]") + json + QLatin1Char('\n'));
 }

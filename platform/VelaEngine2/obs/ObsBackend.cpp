@@ -359,21 +359,26 @@ void ObsBackend::applyPlayback(Item& item, bool paused, bool restartEnded)
     item.paused = paused;
 }
 
+ObsBackend::Item* ObsBackend::madeItem(const std::string& source)
+{
+    auto item = m_items.find(source);
+    return item != m_items.end() && item->second.source ? &item->second : nullptr;
+}
+
 void ObsBackend::playMedia(const std::string& source, bool paused)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto item = m_items.find(source);
-    if (item != m_items.end() && item->second.source)
-        applyPlayback(item->second, paused, true);
+    if (Item* item = madeItem(source))
+        applyPlayback(*item, paused, true);
 }
 
 bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto item = m_items.find(source);
-    if (item == m_items.end() || !item->second.source)
+    Item* item = madeItem(source);
+    if (!item)
         return false;
-    Item& media = item->second;
+    Item& media = *item;
     const int64_t duration = obs_source_media_get_duration(media.source);
     // A file that ended is closed and has no length any more: it keeps the
     // one it had, and its position is its end.
@@ -389,14 +394,14 @@ bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
 void ObsBackend::seekMedia(const std::string& source, int64_t positionMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto item = m_items.find(source);
-    if (item == m_items.end() || !item->second.source)
+    Item* item = madeItem(source);
+    if (!item)
         return;
-    obs_source_t* media = item->second.source;
+    obs_source_t* media = item->source;
     // A file that ended has closed: it opens again at the position asked.
     if (ended(media)) {
         obs_source_media_restart(media);
-        if (item->second.paused)
+        if (item->paused)
             obs_source_media_play_pause(media, true);
     }
     obs_source_media_set_time(media, std::max<int64_t>(0, positionMs));

@@ -69,6 +69,8 @@ private:
     };
     void syncScene(obs_scene_t* scene, const std::vector<SceneSource>& sources, bool inTemplate);
     void applyItem(Item& item, const SceneSource& src);
+    // The source of that name once libobs made it; null otherwise. m_mutex held.
+    Item* madeItem(const std::string& source);
     // Pauses or plays a media source; restartEnded: play starts a file that ended again.
     void applyPlayback(Item& item, bool paused, bool restartEnded);
     static bool ended(obs_source_t* media);
