@@ -11,7 +11,9 @@
 namespace VelaEngineBackend {
 
 // Calls fellBack once with the reason when the engine fell back to the
-// stand-in: on an engine thread, or at once when it already has.
+// stand-in: on an engine thread, or at once when it already has. It is
+// called before the engine names the stand-in as its back end, so it must
+// not wait for that choice.
 VELAENGINE2_API void onFallback(IBroadcastEngine* engine, std::function<void(const std::string& reason)> fellBack);
 
 } // namespace VelaEngineBackend

@@ -70,16 +70,22 @@ void Engine::fallBack(const std::string& reason)
         std::lock_guard<std::mutex> lock(m_mutex);
         standInDevices();
     }
-    std::vector<std::function<void(const std::string&)>> listeners;
-    {
-        std::lock_guard<std::mutex> lock(m_backendMutex);
-        m_backendKind = Backend::StandIn;
-        m_fallbackReason = reason;
+    // The listeners hear the reason before anyone waiting for the choice sees
+    // the stand-in, so that whoever waited finds the reason already told.
+    // Listeners registered meanwhile are still waiting for it and are told too.
+    std::unique_lock<std::mutex> lock(m_backendMutex);
+    m_fallbackReason = reason;
+    while (!m_fallbackListeners.empty()) {
+        std::vector<std::function<void(const std::string&)>> listeners;
         listeners.swap(m_fallbackListeners);
+        lock.unlock();
+        for (auto& listener : listeners)
+            listener(reason);
+        lock.lock();
     }
+    m_backendKind = Backend::StandIn;
+    lock.unlock();
     m_backendChosen.notify_all();
-    for (auto& listener : listeners)
-        listener(reason);
 }
 
 MediaVideoSettings Engine::videoSettings() const
