@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 # poppler-utils: the local service turns uploaded PDFs into page pictures.
 # GStreamer: the media-chat library's WebRTC (webrtcbin, ICE through libnice,
 # VP8 and Opus from -good and -base, H.264 from -ugly and libav, sound devices
-# through PulseAudio).
+# through PulseAudio). chromium, firefox-esr: real browsers as co-hosting
+# viewers in the tests, driven headless by puppeteer-core (tools/service).
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
@@ -20,7 +21,8 @@ packages=(cmake g++ pkg-config ninja-build ccache
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   gstreamer1.0-libav gstreamer1.0-nice gstreamer1.0-pulseaudio
-  obs-studio nginx libnginx-mod-rtmp ffmpeg)
+  obs-studio nginx libnginx-mod-rtmp ffmpeg
+  chromium firefox-esr)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -42,7 +44,8 @@ for dir in tools/service platform/web; do
   if [ -f "$dir/package-lock.json" ]; then
     stamp="$dir/node_modules/.package-lock.json"
     if [ ! -f "$stamp" ] || [ "$dir/package-lock.json" -nt "$stamp" ]; then
-      (cd "$dir" && npm ci --no-audit --no-fund </dev/null)
+      # puppeteer-core drives the browsers installed above; it downloads none.
+      (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund </dev/null)
     fi
   fi
 done

@@ -77,8 +77,10 @@ const actions = {
     }
     ctx.reply('speak_peer_list', peers);
   },
-  // Media-chat signalling goes to the peer named by "toid", as it came.
+  // Media-chat signalling goes to the peer named by "toid", as it came. A
+  // viewer's client speaks only for itself.
   speak_message(ctx, payload) {
+    if (!speaksForItself(ctx, payload, 'fromid')) return;
     const to = payloadField(payload, 'toid');
     if (typeof to === 'string' && to !== '') ctx.toUser(to, 'speak_message', payload);
   },
@@ -111,7 +113,7 @@ const actions = {
   // hears it. A viewer who hangs up tells the others.
   hangup_interaction(ctx, payload) {
     if (!isPresenter(ctx.user)) {
-      ctx.toOthers('hangup_interaction', payload);
+      if (speaksForItself(ctx, payload, 'viewerId')) ctx.toOthers('hangup_interaction', payload);
       return;
     }
     const to = payloadField(payload, 'viewerId');
@@ -261,6 +263,21 @@ const actions = {
     ctx.reply('lottery_list', { lotteryId: lotteryId === undefined ? '' : lotteryId, userList: presentList(ctx) });
   },
 };
+
+// A viewer asks to speak, takes the request back, or tells the room it
+// publishes once accepted: the others hear it, as it came.
+for (const name of ['request_speak', 'cancel_request_speak', 'flash_speak_published']) {
+  actions[name] = (ctx, payload) => {
+    if (speaksForItself(ctx, payload, 'viewerId')) ctx.toOthers(name, payload);
+  };
+}
+
+// A viewer's client may name only itself as the one who speaks (the room's
+// people are the tests' own and speak as scripted).
+function speaksForItself(ctx, payload, key) {
+  if (!ctx.socket || isPresenter(ctx.user)) return true;
+  return payloadField(payload, key) === ctx.user.userId;
+}
 
 // What a presenter starts, stops or shows in the room goes to everyone else
 // in it, as it came; the same action from a viewer goes nowhere.

@@ -162,6 +162,37 @@ test('the media chat of a room', async (t) => {
     client.close();
   });
 
+  await t.test("a viewer's client asks to speak, publishes and hangs up, and speaks only for itself", async () => {
+    const presenter = await signedInClient(service, 'teacher01');
+    const viewerClient = await signedInClient(service, 'student10', 'Gus');
+    const heard = [];
+    for (const action of ['request_speak', 'cancel_request_speak', 'flash_speak_published', 'hangup_interaction',
+      'speak_message']) {
+      presenter.on(action, (payload) => heard.push([action, JSON.parse(payload)]));
+    }
+    const own = { viewerId: 'student10', viewerName: 'Gus', type: 'audiovideo' };
+    const forged = { viewerId: 'student11', viewerName: 'Hal', type: 'audiovideo' };
+    for (const action of ['request_speak', 'cancel_request_speak', 'flash_speak_published', 'hangup_interaction']) {
+      viewerClient.emit(action, JSON.stringify(forged));
+      viewerClient.emit(action, JSON.stringify(own));
+    }
+    const message = { toid: 'teacher01', fromid: 'student10', fromname: 'Gus', event: '', type: 'audio', data: 'c' };
+    viewerClient.emit('speak_message', JSON.stringify({ ...message, fromid: 'student11' }));
+    viewerClient.emit('speak_message', JSON.stringify(message));
+    await until(() => heard.length >= 5);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.deepStrictEqual(heard, [
+      ['request_speak', own], ['cancel_request_speak', own], ['flash_speak_published', own],
+      ['hangup_interaction', own], ['speak_message', message],
+    ]);
+    // The viewer's page is served beside.
+    const page = await fetch(`${base}/viewer?room=demo-room&user=student10`);
+    assert.strictEqual(page.status, 200);
+    assert.match(await page.text(), /viewer\.js/);
+    presenter.close();
+    viewerClient.close();
+  });
+
   await t.test('viewer routes refuse what they do not know', async () => {
     const cases = [
       ['offer', { to: 'teacher01', colour: 'red' }, 400],

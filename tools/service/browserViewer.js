@@ -1,0 +1,74 @@
+'use strict';
+// A web browser as a viewer of the local service's classroom, driven
+// headless for the tests and benchmarks:
+//   node browserViewer.js chromium|firefox <viewer page address>
+// Starts Debian's browser (/usr/bin/chromium, /usr/bin/firefox-esr, or
+// VELA_CHROMIUM / VELA_FIREFOX) with its fake camera and microphone, opens
+// the page (public/viewer.html) and, once the page is in the room, prints
+//   {"ready": true, "version"}
+// Then each line read is a call of the page's window.viewer,
+// {"id", "call", "args"}, answered by one line {"id", "result"} or
+// {"id", "error"}. The end of the input closes the browser.
+
+const readline = require('node:readline');
+const puppeteer = require('puppeteer-core');
+
+const browsers = {
+  chromium: {
+    browser: 'chrome',
+    executablePath: process.env.VELA_CHROMIUM || '/usr/bin/chromium',
+    args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', '--no-sandbox',
+      '--autoplay-policy=no-user-gesture-required', '--disable-gpu'],
+  },
+  firefox: {
+    browser: 'firefox',
+    executablePath: process.env.VELA_FIREFOX || '/usr/bin/firefox-esr',
+    extraPrefsFirefox: {
+      'media.navigator.streams.fake': true,
+      'media.navigator.permission.disabled': true,
+      'media.autoplay.default': 0,
+    },
+  },
+};
+
+const write = (value) => process.stdout.write(`${JSON.stringify(value)}\n`);
+
+async function main() {
+  const [which, address] = process.argv.slice(2);
+  const kind = browsers[which];
+  if (!kind || !address) throw new Error('usage: browserViewer.js chromium|firefox <page address>');
+  const browser = await puppeteer.launch({ headless: true, ...kind });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    process.exit(0);
+  };
+  try {
+    const page = await browser.newPage();
+    page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
+    page.on('pageerror', (e) => process.stderr.write(`page error: ${e.message}\n`));
+    await page.goto(address);
+    await page.evaluate(() => window.viewer.ready);
+    write({ ready: true, version: await browser.version() });
+    const lines = readline.createInterface({ input: process.stdin });
+    lines.on('line', async (line) => {
+      let request;
+      try { request = JSON.parse(line); } catch { return; }
+      try {
+        const result = await page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
+          Array.isArray(request.args) ? request.args : []);
+        write({ id: request.id, result: result === undefined ? null : result });
+      } catch (err) {
+        write({ id: request.id, error: String(err && err.message || err) });
+      }
+    });
+    lines.on('close', close);
+  } catch (err) {
+    await browser.close().catch(() => {});
+    throw err;
+  }
+}
+
+main().catch((err) => {
+  process.stderr.write(`browser viewer failed: ${err.message}\n`);
+  process.exit(1);
+});
