@@ -455,7 +455,10 @@ private slots:
     void picturesAndSoundBothWays();
     void disabledStreams();
     void mediaTypeZeroSendsNoPicture();
+    void h264OnlyOffer_data();
     void h264OnlyOffer();
+    void hostNamedCandidates_data();
+    void hostNamedCandidates();
     void connectsOverEachAddress_data();
     void connectsOverEachAddress();
     void stunServerSetting_data();
@@ -574,8 +577,22 @@ void tst_Tandro::mediaTypeZeroSendsNoPicture()
     QCOMPARE(b.video->count(), 0);
 }
 
+void tst_Tandro::h264OnlyOffer_data()
+{
+    // H.264 entries the offer lists before the peer's own (payload 102), as
+    // a browser lists several profiles.
+    QTest::addColumn<QString>("before");
+    QTest::newRow("the peer's entry alone") << QString();
+    QTest::newRow("baseline first, as Chromium offers")
+        << "a=rtpmap:100 H264/90000\r\na=fmtp:100 level-asymmetry-allowed=1;packetization-mode=1;"
+           "profile-level-id=42001f\r\n";
+    QTest::newRow("main first") << "a=rtpmap:100 H264/90000\r\na=fmtp:100 packetization-mode=1;"
+                                   "profile-level-id=4d001f\r\n";
+}
+
 void tst_Tandro::h264OnlyOffer()
 {
+    QFETCH(QString, before);
     Side b(true);
     H264Peer peer;
     QVERIFY(peer.webrtc);
@@ -584,6 +601,16 @@ void tst_Tandro::h264OnlyOffer()
         std::lock_guard<std::mutex> lock(peer.mutex);
         offer->sdp = peer.sdp;
     }
+    if (!before.isEmpty()) {
+        // The peer's own entry, constrained baseline as its encoder makes it.
+        QString sdp = QString::fromStdString(offer->sdp);
+        sdp.replace(QRegularExpression(QStringLiteral("a=fmtp:102 [^\r\n]*")),
+                    QStringLiteral("a=fmtp:102 packetization-mode=1;profile-level-id=42e01f"));
+        sdp.replace(QRegularExpression(QStringLiteral("(m=video \\S+ \\S+) 102")), QStringLiteral("\\1 100 102"));
+        sdp.replace(QStringLiteral("a=rtpmap:102 "), before + QStringLiteral("a=rtpmap:102 "));
+        QVERIFY2(sdp.contains(QLatin1String(" 100 102\r\n")), qPrintable(sdp));
+        offer->sdp = sdp.toStdString();
+    }
     QVERIFY(offer->sdp.find("H264/90000") != std::string::npos);
     QVERIFY(offer->sdp.find("VP8") == std::string::npos);
     offer->type = "offer";
@@ -591,7 +618,12 @@ void tst_Tandro::h264OnlyOffer()
     b.tandro->answer({"h", 1}, offer, answer.callback());
     QVERIFY(answer.wait());
     QCOMPARE(answer.error, 0);
-    QVERIFY(answer.value.sdp.find("H264/90000") != std::string::npos);
+    QVERIFY(answer.value.sdp.find("a=rtpmap:102 H264/90000") != std::string::npos);
+    // The picture goes both ways: the answer's video section sends too.
+    const size_t video = answer.value.sdp.find("m=video");
+    QVERIFY(video != std::string::npos);
+    const std::string section = answer.value.sdp.substr(video, answer.value.sdp.find("\r\nm=", video) - video);
+    QVERIFY2(section.find("a=sendrecv") != std::string::npos, section.c_str());
     peer.setAnswer(answer.value.sdp, answer.value.candidates);
     std::vector<std::string> lines;
     QVERIFY(waitUntil([&] {
@@ -616,6 +648,57 @@ void tst_Tandro::h264OnlyOffer()
     int h = 0;
     b.video->picture(w, h);
     QCOMPARE(QSize(w, h), QSize(320, 240));
+}
+
+void tst_Tandro::hostNamedCandidates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("resolves");
+    QTest::newRow("a name the resolver answers") << "localhost" << true;
+    QTest::newRow("a .local name nobody answers") << "3c1b0f0e-9d0a-4a35-8d52-0d6c1e5b7a41.local" << false;
+}
+
+// The caller names its host in place of its address in every candidate, as
+// browsers do, and learns none of the answerer's: the answerer reaches it
+// only through the named candidates, once it has resolved the name.
+void tst_Tandro::hostNamedCandidates()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, resolves);
+    const CandidateFilter loopback = [](const std::string &address) { return address == "127.0.0.1"; };
+    const CandidateFilter none = [](const std::string &) { return false; };
+    Side a(true);
+    Side b(false);
+    Description offer;
+    a.tandro->call({"b", 1}, offer.callback());
+    QVERIFY(offer.wait());
+    QCOMPARE(offer.error, 0);
+    auto sent = std::make_shared<_SdpAndCandidates>();
+    sent->sdp = keptCandidates(offer.value.sdp, none);
+    sent->type = offer.value.type;
+    for (const std::string &c : offer.value.candidates) {
+        if (loopback(addressOf(c)))
+            sent->candidates.push_back(QString::fromStdString(c).replace(QLatin1String(" 127.0.0.1 "),
+                                                                         QLatin1Char(' ') + name + QLatin1Char(' '))
+                                           .toStdString());
+    }
+    QVERIFY(!sent->candidates.empty());
+    Description answer;
+    b.tandro->answer({"a", 1}, sent, answer.callback());
+    QVERIFY(answer.wait());
+    QCOMPARE(answer.error, 0);
+    a.tandro->setRemoteAnswer("b", keptCandidates(answer.value.sdp, none).c_str(), answer.value.type.c_str());
+    if (!resolves) {
+        QVERIFY(waitUntil([&] {
+            return b.observer.logged("candidate for a dropped: its host name \"" + name.toStdString()
+                                     + "\" cannot be resolved (");
+        }));
+        QVERIFY(!b.observer.logged("malformed"));
+        QVERIFY(!b.tandro->isPeerConnected("a"));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return a.tandro->isPeerConnected("b") && b.tandro->isPeerConnected("a"); }));
+    QVERIFY(!b.observer.logged("dropped"));
 }
 
 void tst_Tandro::connectsOverEachAddress_data()
@@ -715,7 +798,8 @@ void tst_Tandro::malformedTexts_data()
     QTest::newRow("no port") << "candidate:1 1 udp 2122260223 127.0.0.1" << "bad port";
     QTest::newRow("port 0") << "candidate:1 1 udp 2122260223 127.0.0.1 0 typ host" << "bad port";
     QTest::newRow("port too big") << "candidate:1 1 udp 2122260223 127.0.0.1 70000 typ host" << "bad port";
-    QTest::newRow("a name") << "candidate:1 1 udp 2122260223 abc.local 5000 typ host" << "not a numeric address";
+    QTest::newRow("neither address nor name") << "candidate:1 1 udp 2122260223 a_b!.local 5000 typ host"
+                                              << "neither an address nor a host name";
     QTest::newRow("odd transport") << "candidate:1 1 sctp 2122260223 127.0.0.1 5000 typ host" << "unknown transport";
     QTest::newRow("no type") << "candidate:1 1 udp 2122260223 127.0.0.1 5000" << "no candidate type";
     QTest::newRow("huge") << "candidate:1 1 udp 2122260223 127.0.0.1 5000 typ host " + QString(4000, 'x')

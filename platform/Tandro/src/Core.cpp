@@ -74,6 +74,7 @@ void Core::shutdown()
 {
     if (m_stopping.exchange(true))
         return;
+    m_resolver.stop();
     m_reports.stop();
     m_wake.notify_all();
     if (m_thread.joinable())
@@ -181,7 +182,7 @@ void Core::answer(const Tandro::_PeerConnectionInfo& info, std::shared_ptr<Tandr
         std::string line;
         const std::string why = SignalText::checkCandidate(candidate, line);
         if (why.empty())
-            entry->peer->addCandidate(line);
+            addCandidate(entry, line);
         else
             log("answer to " + info.peerId + ": candidate dropped (" + why + "): \"" + SignalText::forLog(candidate)
                 + "\"");
@@ -213,7 +214,7 @@ void Core::addRemoteCandidate(const char* peerId, const char* candidate)
         log("malformed candidate for " + id + " dropped (" + why + "): \"" + SignalText::forLog(line) + "\"");
         return;
     }
-    entry->peer->addCandidate(normalized);
+    addCandidate(entry, normalized);
 }
 
 void Core::setRemoteAnswer(const char* peerId, const char* sdp, const char* event)

@@ -4,6 +4,7 @@
 // thread.
 
 #include "ITandro.h"
+#include "NameResolver.h"
 #include "Peer.h"
 #include "Reports.h"
 #include "Streams.h"
@@ -85,6 +86,9 @@ private:
     std::shared_ptr<Entry> find(const std::string& id);
     void endPeer(const std::shared_ptr<Entry>& entry, End how);
     void handle(const Event& event);
+    // Hands a checked candidate line to the entry's peer, its host name first
+    // resolved (Core_Candidates.cpp).
+    void addCandidate(const std::shared_ptr<Entry>& entry, const std::string& normalized);
     void describe(const std::shared_ptr<Entry>& entry);
     void log(const std::string& text);
     void postDescription(Callback callback, std::shared_ptr<Tandro::_SdpAndCandidates> description, int error);
@@ -115,6 +119,9 @@ private:
     bool m_testTone = false;
     bool m_soundServer = false;
     std::string m_stunServer;
+
+    // Before the peers: its answers reach them, and it ends first.
+    NameResolver m_resolver;
 
     std::mutex m_recordMutex;
     std::vector<TandroControl::Call> m_calls;

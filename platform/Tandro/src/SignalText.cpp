@@ -54,6 +54,61 @@ bool lowerEquals(const std::string& a, const char* b)
     return i == a.size() && !b[i];
 }
 
+bool numericAddress(const std::string& text)
+{
+    in6_addr v6;
+    in_addr v4;
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+}
+
+// Labels of letters, digits and hyphens, 1 to 63 long, not starting or ending
+// with a hyphen; 253 characters at most (a browser's "<uuid>.local" among them).
+bool hostName(const std::string& text)
+{
+    if (text.empty() || text.size() > 253)
+        return false;
+    size_t label = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '.') {
+            if (label == 0 || text[i - 1] == '-')
+                return false;
+            label = 0;
+            continue;
+        }
+        if (!std::isalnum(c) && c != '-')
+            return false;
+        if (c == '-' && label == 0)
+            return false;
+        if (++label > 63)
+            return false;
+    }
+    return label > 0 && text.back() != '-';
+}
+
+// The fields of a candidate line, split at spaces.
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string field;
+    while (in >> field)
+        out.push_back(field);
+    return out;
+}
+
+// A profile-level-id of the constrained baseline profile: profile 0x42 with
+// the constraint_set1 flag (0x40 of the second byte).
+bool constrainedBaseline(const std::string& profileLevelId)
+{
+    if (profileLevelId.size() != 6 || !lowerEquals(profileLevelId.substr(0, 2), "42"))
+        return false;
+    char* end = nullptr;
+    const std::string flags = profileLevelId.substr(2, 2);
+    const unsigned long value = std::strtoul(flags.c_str(), &end, 16);
+    return end == flags.c_str() + 2 && (value & 0x40) != 0;
+}
+
 } // namespace
 
 std::string checkDescription(const std::string& sdp)
@@ -129,15 +184,22 @@ Codecs codecsOf(const std::string& sdp)
             }
         }
     }
-    // The encoder sends packetization mode 1, so prefer an entry that takes it.
+    // The encoder sends constrained baseline in packetization mode 1: an entry
+    // of exactly that profile first (the sending side finds no transceiver for
+    // its stream under any other profile), then any baseline one, then any
+    // that takes mode 1.
+    int best = 0;
     for (const auto& entry : h264) {
         if (entry.second.find("packetization-mode=1") == std::string::npos)
             continue;
-        codecs.h264 = entry.first;
         const size_t at = entry.second.find("profile-level-id=");
-        codecs.h264Profile = at == std::string::npos ? "42e01f" : entry.second.substr(at + 17, 6);
-        if (codecs.h264Profile.compare(0, 2, "42") == 0)
-            break;
+        const std::string profile = at == std::string::npos ? "42e01f" : entry.second.substr(at + 17, 6);
+        const int rank = constrainedBaseline(profile) ? 3 : profile.compare(0, 2, "42") == 0 ? 2 : 1;
+        if (rank > best) {
+            best = rank;
+            codecs.h264 = entry.first;
+            codecs.h264Profile = profile;
+        }
     }
     return codecs;
 }
@@ -156,10 +218,8 @@ std::string checkCandidate(const std::string& text, std::string& normalized)
         return "malformed fields";
     if (!lowerEquals(transport, "udp") && !lowerEquals(transport, "tcp"))
         return "unknown transport";
-    in6_addr v6;
-    in_addr v4;
-    if (inet_pton(AF_INET, address.c_str(), &v4) != 1 && inet_pton(AF_INET6, address.c_str(), &v6) != 1)
-        return "not a numeric address";
+    if (!numericAddress(address) && !hostName(address))
+        return "neither an address nor a host name";
     if (!numeric(port, 65535) || std::strtoul(port.c_str(), nullptr, 10) == 0)
         return "bad port";
     if (typ != "typ" || !(type == "host" || type == "srflx" || type == "prflx" || type == "relay"))
@@ -169,6 +229,24 @@ std::string checkCandidate(const std::string& text, std::string& normalized)
             return "control characters";
     }
     return std::string();
+}
+
+std::string hostNameOf(const std::string& normalized)
+{
+    const std::vector<std::string> all = fields(normalized);
+    return all.size() > 4 && !numericAddress(all[4]) ? all[4] : std::string();
+}
+
+std::string withAddress(const std::string& normalized, const std::string& address)
+{
+    std::vector<std::string> all = fields(normalized);
+    if (all.size() <= 4)
+        return normalized;
+    all[4] = address;
+    std::string out;
+    for (const std::string& field : all)
+        out += (out.empty() ? "" : " ") + field;
+    return out;
 }
 
 std::string checkStunServer(const std::string& address)

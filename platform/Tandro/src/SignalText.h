@@ -30,9 +30,15 @@ std::string checkDescription(const std::string& sdp);
 Codecs codecsOf(const std::string& sdp);
 
 // Empty when the text is one ICE candidate line ("candidate:..." with an
-// optional "a=" before it) on a numeric address; otherwise the reason.
-// `normalized` gets the line without "a=".
+// optional "a=" before it) on a numeric address or a host name; otherwise
+// the reason. `normalized` gets the line without "a=".
 std::string checkCandidate(const std::string& text, std::string& normalized);
+
+// The host name a checked candidate line gives in place of an address, or
+// empty when it gives an address.
+std::string hostNameOf(const std::string& normalized);
+// The candidate line with that address in place of its own.
+std::string withAddress(const std::string& normalized, const std::string& address);
 
 // Empty when the text is a STUN server address, "stun://host:port" (a host
 // name or IPv4 address, a port 1..65535); otherwise the reason.
