@@ -29,6 +29,12 @@
   let closedBy = null;
   let accepted = null;
   let requestedType = 'audiovideo';
+  // The camera and microphone open when the viewer asks to speak, as its
+  // preview would, so that an accepted request goes on air at once.
+  let devices = null;
+  const openDevices = (withVideo) => navigator.mediaDevices.getUserMedia({
+    audio: true, video: withVideo ? { width: 640, height: 480 } : false,
+  });
 
   const parse = (payload) => {
     if (typeof payload !== 'string') return payload && typeof payload === 'object' ? payload : null;
@@ -76,9 +82,8 @@
     const to = acceptance.publisherId;
     emit('flash_speak_published', { viewerId: user, viewerName: name, type: String(acceptance.type || '') });
     const withVideo = acceptance.type !== 'audio';
-    const media = await navigator.mediaDevices.getUserMedia({
-      audio: true, video: withVideo ? { width: 640, height: 480 } : false,
-    });
+    const media = await (devices || openDevices(withVideo));
+    devices = null;
     const pc = new RTCPeerConnection({ bundlePolicy: 'max-bundle', iceServers: [] });
     const s = { pc, to, media, pending: [], remoteSet: false, mid: '0' };
     session = s;
@@ -150,7 +155,7 @@
 
   async function stats() {
     const out = {
-      framesDecoded: 0, frameWidth: 0, frameHeight: 0, receivedCodec: '', sentCodec: '',
+      framesDecoded: 0, frameWidth: 0, frameHeight: 0, receivedCodec: '', sentCodec: '', sentWidth: 0, sentHeight: 0,
       audioPacketsReceived: 0, audioEnergy: 0, framesSent: 0, audioPacketsSent: 0,
     };
     const s = session;
@@ -170,6 +175,8 @@
         out.audioEnergy += r.totalAudioEnergy || 0;
       } else if (r.type === 'outbound-rtp' && kind === 'video') {
         out.framesSent += r.framesEncoded || r.framesSent || 0;
+        out.sentWidth = r.frameWidth || out.sentWidth;
+        out.sentHeight = r.frameHeight || out.sentHeight;
         out.sentCodec = codecs.get(r.codecId) || out.sentCodec;
       } else if (r.type === 'outbound-rtp' && kind === 'audio') {
         out.audioPacketsSent += r.packetsSent || 0;
@@ -184,6 +191,8 @@
     requestSpeak(type = 'audiovideo', pictures = 'vp8') {
       requestedType = type;
       codec = String(pictures).toLowerCase();
+      devices = openDevices(type !== 'audio');
+      devices.catch((err) => note(`no camera or microphone: ${err}`));
       emit('request_speak', { viewerId: user, viewerName: name, type });
       return true;
     },
