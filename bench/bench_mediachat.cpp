@@ -1,13 +1,44 @@
-// The media-chat library between two instances in one process, over WebRTC
-// on this machine, as a presenter and one co-host: time from the answer to
-// the first decoded picture on each side, pictures per second held, the
-// picture's delay from the sender's frame generator to the receiver's
-// renderer (a frame counter drawn into the picture and read back), and the
-// CPU both sides use together.
-//   bench_mediachat [seconds per size]
+// Co-hosting's media chat, in two settings.
+// 1. The library between two instances in one process, over WebRTC on this
+//    machine, as a presenter and one co-host: time from the answer to the
+//    first decoded picture on each side, pictures per second held, the
+//    picture's delay from the sender's frame generator to the receiver's
+//    renderer (a frame counter drawn into the picture and read back), and the
+//    CPU both sides use together.
+// 2. The presenter's program (request panel, speaker list, the room's page,
+//    the engine stand-in) against the local service, with a viewer of the
+//    service's own and viewers in Chromium and Firefox (where installed):
+//    from the presenter's accept, when the viewer's offer reaches the
+//    presenter, when the answer reaches the viewer, and the first picture on
+//    each side.
+//   bench_mediachat [seconds per size] [rounds per viewer]
+
+#include "BenchSetup.h"
+#include "BrowserViewer.h"
+#include "CBroadcastEngine.h"
+#include "CMultiChatHandler.h"
+#include "CMultiSpeaker.h"
+#include "CRoomInfo.h"
+#include "LocalService.h"
+#include "ProcessTree.h"
+#include "RoomSession.h"
+#include "TestDataDir.h"
+#include "VelaRunoFlashWidget.h"
+#include "VelaRunoVideoOnlinelistWidget.h"
+#include "WebTestCase.h"
 
 #include <ITandro.h>
 #include <TandroControl.h>
+#include <VelaEngine2Control.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
 
 #include <sys/resource.h>
 
@@ -243,22 +274,240 @@ bool run(int width, int height, double seconds)
     coHost.renderer->measure(false);
 
     const auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - accepted).count(); };
-    std::printf("%dx%d: first picture after the answer: at the co-host %.0f ms, at the presenter %.0f ms\n", width,
+    std::printf("library, %dx%d: first picture after the answer: at the co-host %.0f ms, at the presenter %.0f ms\n", width,
                 height, ms(firstAtCoHost), ms(firstAtPresenter));
-    std::printf("%dx%d: pictures per second (30 sent): at the co-host %.1f, at the presenter %.1f\n", width, height,
+    std::printf("library, %dx%d: pictures per second (30 sent): at the co-host %.1f, at the presenter %.1f\n", width, height,
                 coHost.renderer->measured() / wall, presenter.renderer->measured() / wall);
-    std::printf("%dx%d: picture delay presenter -> co-host: median %.0f ms, 95th percentile %.0f ms\n", width, height,
+    std::printf("library, %dx%d: picture delay presenter -> co-host: median %.0f ms, 95th percentile %.0f ms\n", width, height,
                 coHost.renderer->delayPercentile(0.5), coHost.renderer->delayPercentile(0.95));
-    std::printf("%dx%d: CPU of both sides together: %.0f%% of one core\n", width, height, 100.0 * cpu / wall);
+    std::printf("library, %dx%d: CPU of both sides together: %.0f%% of one core\n", width, height, 100.0 * cpu / wall);
     return true;
+}
+
+// The presenter's side of co-hosting, as the program runs it, in a room of
+// the local service.
+class Presenter
+{
+public:
+    static constexpr int kWaitMs = 60000;
+
+    bool start()
+    {
+        if (!m_data.isValid() || !m_service.start())
+            return false;
+        m_service.exportAddresses();
+        if (!signInAtService(m_service, kRoom, kPresenter, kPassword).contains(QStringLiteral("user")))
+            return false;
+        CRoomInfo::instance()->setPublishing(true);
+        CRoomInfo::instance()->setStreamHost(true);
+        if (!CBroadcastEngine::instance())
+            return false;
+        CBroadcastEngine::engine()->setBaseResolution(1280, 720);
+        m_speaker = std::make_unique<CMultiSpeaker>();
+        QObject::connect(m_speaker->handler(), &CMultiChatHandler::signalReceiveOffer, [this] {
+            if (!m_offerAt)
+                m_offerAt = QDateTime::currentMSecsSinceEpoch();
+        });
+        m_panel = std::make_unique<VelaRunoFlashWidget>();
+        m_panel->show();
+        stopPanelTimers();
+        if (!WebTestCase::waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("speak_enter")).isEmpty(); }))
+            return false;
+        QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+        return WebTestCase::waitUntil(
+            [this] { return !m_service.sent(kRoom, QStringLiteral("enable_speak_interaction")).isEmpty(); });
+    }
+    void stop()
+    {
+        m_panel.reset();
+        m_speaker.reset();
+        CBroadcastEngine::releaseEngine();
+        m_service.stop();
+    }
+
+    LocalService &service() { return m_service; }
+
+    // One talk: the viewer asks (ask()), the presenter accepts, both sides
+    // get pictures, the presenter hangs up. The viewer's own times come from
+    // viewerTimes() (Date.now() of "answerReceived" and "firstFrame").
+    // Milliseconds from the accept: offer at the presenter, answer at the
+    // viewer, first picture at the presenter, at the viewer; empty when the
+    // talk did not come about.
+    std::vector<double> talk(const QString &viewerId, const std::function<void()> &ask,
+                             const std::function<QJsonObject()> &viewerTimes)
+    {
+        ask();
+        if (!WebTestCase::waitUntil([&] { return requestRow(viewerId) != nullptr; }, kWaitMs))
+            return {};
+        IBroadcastEngine *engine = CBroadcastEngine::engine();
+        const int before = VelaEngine2Control::pushedSource(engine, "mevoz").videoFrames;
+        m_offerAt = 0;
+        const qint64 accepted = QDateTime::currentMSecsSinceEpoch();
+        click(requestRow(viewerId));
+        stopPanelTimers();
+        qint64 firstAtPresenter = 0;
+        QJsonObject times;
+        const bool done = WebTestCase::waitUntil([&] {
+            if (!firstAtPresenter && VelaEngine2Control::pushedSource(engine, "mevoz").videoFrames > before)
+                firstAtPresenter = QDateTime::currentMSecsSinceEpoch();
+            if (firstAtPresenter)
+                times = viewerTimes();
+            return firstAtPresenter && times.contains(QStringLiteral("firstFrame"));
+        }, kWaitMs);
+        const auto since = [accepted](double at) { return at > 0 ? at - double(accepted) : -1.0; };
+        std::vector<double> out;
+        if (done) {
+            out = {since(double(m_offerAt)), since(times.value(QStringLiteral("answerReceived")).toDouble()),
+                   since(double(firstAtPresenter)), since(times.value(QStringLiteral("firstFrame")).toDouble())};
+        }
+        if (VelaRunoVideoOnlinelistWidget *row = requestRow(viewerId))
+            click(row);
+        WebTestCase::waitUntil([engine] { return !engine->hasSource("mevoz"); }, kWaitMs);
+        // The viewer's side ends before the next talk begins.
+        WebTestCase::spin(500);
+        return out;
+    }
+
+    static constexpr const char *kRoomName = "test-room";
+    const QString kRoom = QString::fromLatin1(kRoomName);
+    const QString kPresenter = QStringLiteral("teacher02");
+    const QString kPassword = QStringLiteral("secret");
+
+private:
+    VelaRunoVideoOnlinelistWidget *requestRow(const QString &id) const
+    {
+        auto *list = m_panel->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        for (int i = 0; i < list->count(); ++i) {
+            auto *row = qobject_cast<VelaRunoVideoOnlinelistWidget *>(list->itemWidget(list->item(i)));
+            if (row && row->userId == id)
+                return row;
+        }
+        return nullptr;
+    }
+    static void click(VelaRunoVideoOnlinelistWidget *row)
+    {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(row, &enter);
+        QTest::mouseClick(row->findChild<QToolButton *>(QStringLiteral("toolButton_accept_2")), Qt::LeftButton);
+    }
+    void stopPanelTimers() const
+    {
+        for (QTimer *timer : m_panel->findChildren<QTimer *>())
+            timer->stop();
+    }
+
+    TestDataDir m_data;
+    LocalService m_service;
+    std::unique_ptr<CMultiSpeaker> m_speaker;
+    std::unique_ptr<VelaRunoFlashWidget> m_panel;
+    qint64 m_offerAt = 0;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Prints the talks' figures under that viewer's name: each talk, then the medians.
+void report(const char *viewer, const std::vector<std::vector<double>> &talks)
+{
+    static const char *const names[] = {"offer at the presenter", "answer at the viewer",
+                                        "first picture at the presenter", "first picture at the viewer"};
+    if (talks.empty()) {
+        std::printf("%s: no talk came about\n", viewer);
+        return;
+    }
+    for (size_t t = 0; t < talks.size(); ++t) {
+        std::printf("%s, talk %zu, ms after the accept:", viewer, t + 1);
+        for (size_t i = 0; i < 4; ++i)
+            std::printf(" %s %.0f%s", names[i], talks[t][i], i < 3 ? "," : "\n");
+    }
+    std::printf("%s, median of %zu talks, ms after the accept:", viewer, talks.size());
+    for (size_t i = 0; i < 4; ++i) {
+        std::vector<double> column;
+        for (const auto &talk : talks)
+            column.push_back(talk[i]);
+        std::printf(" %s %.0f%s", names[i], median(column), i < 3 ? "," : "\n");
+    }
+}
+
+bool runProgram(int rounds)
+{
+    Presenter presenter;
+    if (!presenter.start()) {
+        std::fprintf(stderr, "the presenter's co-hosting did not start\n");
+        presenter.stop();
+        return false;
+    }
+    LocalService &service = presenter.service();
+    const QString room = presenter.kRoom;
+    bool ok = true;
+
+    std::vector<std::vector<double>> talks;
+    for (int r = 0; r < rounds; ++r) {
+        const QString id = QStringLiteral("bench-viewer-%1").arg(r);
+        service.addPerson(room, id, id);
+        const auto talk = presenter.talk(
+            id,
+            [&] {
+                service.sendAs(room, id, QStringLiteral("request_speak"),
+                               QJsonObject{{"viewerId", id}, {"viewerName", id}, {"type", "audiovideo"}});
+            },
+            [&] { return service.viewer(room, id).value(QStringLiteral("times")).toObject(); });
+        if (!talk.empty())
+            talks.push_back(talk);
+    }
+    report("the service's viewer", talks);
+    ok = ok && !talks.empty();
+
+    for (const auto kind : {BrowserViewer::Chromium, BrowserViewer::Firefox}) {
+        const QByteArray name = BrowserViewer::nameOf(kind).toUtf8();
+        if (!BrowserViewer::installed(kind)) {
+            std::printf("%s: not installed\n", name.constData());
+            continue;
+        }
+        BrowserViewer browser;
+        const QString id = BrowserViewer::nameOf(kind) + QStringLiteral("-bench");
+        if (!browser.start(kind, service, room, id, id, presenter.kPassword)) {
+            std::printf("%s: the viewer page did not open\n", name.constData());
+            ok = false;
+            continue;
+        }
+        talks.clear();
+        for (int r = 0; r < rounds; ++r) {
+            browser.call(QStringLiteral("clearTimes"));
+            const auto talk = presenter.talk(
+                id, [&] { browser.call(QStringLiteral("requestSpeak"), {QStringLiteral("audiovideo"), QStringLiteral("vp8")}); },
+                [&] { return browser.state().value(QStringLiteral("times")).toObject(); });
+            if (!talk.empty())
+                talks.push_back(talk);
+        }
+        report(name.constData(), talks);
+        ok = ok && !talks.empty();
+    }
+    presenter.stop();
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
+    BenchSetup::quietOffscreen();
+    qputenv("VELALIVE_ENGINE_BACKEND", "standin");
+    // The service, the browsers and the web engine's helpers end with the benchmark.
+    ProcessTree::becomeSubreaper();
+    QApplication app(argc, argv);
+    const double seconds = std::max(1, BenchSetup::intArgument(1, 5));
+    const int rounds = std::max(1, BenchSetup::intArgument(2, 3));
+    std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
     bool ok = run(640, 360, seconds);
     ok = run(1280, 720, seconds) && ok;
+    ok = runProgram(rounds) && ok;
+    std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
+    ProcessTree::endDescendants(2000);
     return ok ? 0 : 1;
 }

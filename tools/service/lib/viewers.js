@@ -138,6 +138,9 @@ class Viewer {
     this.counts = {
       framesReceived: 0, lastSize: null, lastFrameNumber: null, audioBlocksReceived: 0, audioPeak: 0,
       loudestPeak: 0, framesSent: 0, audioBlocksSent: 0,
+      // Date.now() of the talk's steps, for the benchmarks: offerSent,
+      // answerReceived, connected, firstFrame.
+      times: {},
     };
     this.closedBy = null;
   }
@@ -237,6 +240,7 @@ class Viewer {
       const sink = new RTCVideoSink(track);
       sink.onframe = ({ frame }) => {
         if (session !== this.session) return;
+        if (!this.counts.framesReceived) this.counts.times.firstFrame = Date.now();
         this.counts.framesReceived += 1;
         this.counts.lastSize = { width: frame.width, height: frame.height };
         this.counts.lastFrameNumber = frameNumberOf(frame.data, frame.width, frame.height);
@@ -268,6 +272,7 @@ class Viewer {
     const description = JSON.stringify({ sdp: session.pc.localDescription.sdp });
     if (candidates === 'before') for (const c of session.candidates) this.send(to, '', c, type);
     this.send(to, 'offer', description, type);
+    this.counts.times.offerSent = Date.now();
     if (candidates !== 'before') for (const c of session.candidates) this.send(to, '', c, type);
   }
 
@@ -347,6 +352,7 @@ class Viewer {
       return;
     }
     if (s.offerer && !s.remoteSet) {
+      this.counts.times.answerReceived = Date.now();
       await s.pc.setRemoteDescription({ type: 'answer', sdp });
       this.remoteSet(s, s.pending.splice(0));
     }
@@ -365,6 +371,7 @@ class Viewer {
 
   opened(session) {
     session.open = true;
+    this.counts.times.connected = Date.now();
     session.lastMedia = Date.now();
     // The other side's goodbye is its packets stopping (the sound sink plays
     // silence on its own, so the packet count tells).

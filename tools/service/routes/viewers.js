@@ -7,7 +7,8 @@
 //                           received, read as the test picture carries it),
 //                           audioBlocksReceived, audioPeak (the peak sample
 //                           of the last half second), loudestPeak, framesSent,
-//                           audioBlocksSent,
+//                           audioBlocksSent, times {offerSent, answerReceived,
+//                           connected, firstFrame} (Date.now() of each),
 //                           messages [{direction "sent"|"received", peer,
 //                           event, type, data}] in order, accepted: the last
 //                           "accept_speak" value that named it | null}
