@@ -30,10 +30,8 @@ CMultiChatHandler::CMultiChatHandler(QObject *parent)
 {
     connect(VelaRunoMessage::instance(), &VelaRunoMessage::signalReceiveMessage, this,
             &CMultiChatHandler::slotReceiveMessage);
-    // The library reads its STUN server ("stun://host:port", none when unset)
-    // from the environment when an instance is made, and refuses a bad one
-    // with a log line.
-    CSettings::exportToEnvironment("VELALIVE_STUN_SERVER", QStringLiteral("MediaChat/StunServer"));
+    connect(VelaRunoMessage::instance(), &VelaRunoMessage::sigSocketIO_hangupInteraction, this,
+            &CMultiChatHandler::viewerHungUp);
     m_chat = Tandro::ITandro::create(this);
     if (!m_chat) {
         const QString text = QStringLiteral("media chat library did not start; co-hosting is off");
@@ -43,6 +41,9 @@ CMultiChatHandler::CMultiChatHandler(QObject *parent)
     }
     Tandro::ITandro::_InitParam param;
     param.frameGenerator = std::make_shared<VideoFrameGeneratorImpl>();
+    // "stun://host:port", none when unset; the library refuses a bad one with a log line.
+    param.stunServer =
+        CSettings::fromEnvironmentOrIni("VELALIVE_STUN_SERVER", QStringLiteral("MediaChat/StunServer")).toStdString();
     m_chat->setMode(2);
     m_chat->init(param);
 }
@@ -60,7 +61,7 @@ bool CMultiChatHandler::callPeer(const QString &remoteId, int mediaType)
     Tandro::_PeerConnectionInfo peer;
     peer.peerId = remoteId.toStdString();
     peer.mediaType = mediaType;
-    m_chat->call(peer, descriptionCallback(remoteId, mediaType));
+    m_chat->call(peer, descriptionCallback(remoteId, mediaType, askConnection(remoteId)));
     return true;
 }
 
@@ -70,17 +71,14 @@ bool CMultiChatHandler::answerPeer(const QString &remoteId, const QString &sdp, 
         return false;
     // A new connection of a known peer: the stream of the earlier one is no
     // longer the peer's, and its removal must not end the new connection.
-    if (const auto peer = findPeer(remoteId)) {
-        QMutexLocker lock(&m_mutex);
-        peer->stream.reset();
-    }
+    const quint64 connection = askConnection(remoteId);
     auto offer = std::make_shared<Tandro::_SdpAndCandidates>();
     offer->sdp = sdp.toStdString();
     offer->type = "offer";
     Tandro::_PeerConnectionInfo peer;
     peer.peerId = remoteId.toStdString();
     peer.mediaType = mediaType;
-    m_chat->answer(peer, offer, descriptionCallback(remoteId, mediaType));
+    m_chat->answer(peer, offer, descriptionCallback(remoteId, mediaType, connection));
     return true;
 }
 
@@ -181,40 +179,77 @@ void CMultiChatHandler::clearPeers()
     m_peers.clear();
 }
 
-Tandro::LocalDescriptionCallback CMultiChatHandler::descriptionCallback(const QString &remoteId, int mediaType)
+quint64 CMultiChatHandler::askConnection(const QString &remoteId)
 {
-    return [this, remoteId, mediaType](std::shared_ptr<Tandro::_SdpAndCandidates> description, int error) {
-        onLocalDescription(remoteId, mediaType, description, error);
+    const auto peer = findPeer(remoteId);
+    QMutexLocker lock(&m_mutex);
+    if (peer)
+        peer->stream.reset();
+    return ++m_asked[remoteId];
+}
+
+bool CMultiChatHandler::isLatest(const QString &remoteId, quint64 connection)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_asked.value(remoteId) == connection;
+}
+
+Tandro::LocalDescriptionCallback CMultiChatHandler::descriptionCallback(const QString &remoteId, int mediaType,
+                                                                         quint64 connection)
+{
+    return [this, remoteId, mediaType, connection](std::shared_ptr<Tandro::_SdpAndCandidates> description,
+                                                   int error) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_reporting[remoteId] = connection;
+        }
+        onLocalDescription(remoteId, mediaType, description, error, connection);
     };
 }
 
 void CMultiChatHandler::onLocalDescription(const QString &remoteId, int mediaType,
-                                           const std::shared_ptr<Tandro::_SdpAndCandidates> &description, int error)
+                                           const std::shared_ptr<Tandro::_SdpAndCandidates> &description, int error,
+                                           quint64 connection)
 {
+    // Judged on the GUI thread, where the peer's next connection is asked for.
     if (error != 0 || !description) {
-        QMetaObject::invokeMethod(this, "signalNotifyUiRemoteDisconnect", Qt::AutoConnection, Q_ARG(QString, remoteId),
-                                  Q_ARG(int, mediaType));
+        QMetaObject::invokeMethod(
+            this,
+            [this, remoteId, mediaType, connection] {
+                if (isLatest(remoteId, connection))
+                    emit signalNotifyUiRemoteDisconnect(remoteId, mediaType);
+            },
+            Qt::QueuedConnection);
         return;
     }
-    const QByteArray id = remoteId.toUtf8();
     QMetaObject::invokeMethod(
-        this, "slotSendMessageBySIO", Qt::AutoConnection,
-        Q_ARG(QString, genToRemoteMessage(id.constData(), description->sdp.c_str(), description->type.c_str())));
-    for (const std::string &candidate : description->candidates) {
-        QMetaObject::invokeMethod(this, "slotSendMessageBySIO", Qt::AutoConnection,
-                                  Q_ARG(QString, genToRemoteMessage(id.constData(), candidate.c_str(), "")));
-    }
+        this,
+        [this, remoteId, description, connection] {
+            if (!isLatest(remoteId, connection))
+                return;
+            const QByteArray id = remoteId.toUtf8();
+            slotSendMessageBySIO(genToRemoteMessage(id.constData(), description->sdp.c_str(), description->type.c_str()));
+            for (const std::string &candidate : description->candidates)
+                slotSendMessageBySIO(genToRemoteMessage(id.constData(), candidate.c_str(), ""));
+        },
+        Qt::QueuedConnection);
 }
 
 void CMultiChatHandler::onStreamAdded(std::shared_ptr<Tandro::IMediaStream> stream)
 {
-    const auto peer = findPeer(QString::fromUtf8(stream->id()));
+    const QString id = QString::fromUtf8(stream->id());
+    const auto peer = findPeer(id);
     if (!peer)
         return;
+    {
+        QMutexLocker lock(&m_mutex);
+        // The stream of a connection a newer one replaces is not rendered.
+        if (m_reporting.value(id) != m_asked.value(id))
+            return;
+        peer->stream = stream;
+    }
     stream->setVideoRender(std::make_shared<VideoRenderImpl>());
     stream->setAudioRender(std::make_shared<AudioRenderImpl>());
-    QMutexLocker lock(&m_mutex);
-    peer->stream = stream;
 }
 
 void CMultiChatHandler::onStreamRemoved(std::shared_ptr<Tandro::IMediaStream> stream)
@@ -226,8 +261,20 @@ void CMultiChatHandler::onStreamRemoved(std::shared_ptr<Tandro::IMediaStream> st
 void CMultiChatHandler::onPeerClosed(const char *peerId)
 {
     const QString id = QString::fromUtf8(peerId);
+    quint64 connection = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        connection = m_reporting.value(id);
+    }
+    // By the time this runs the peer may have offered again: the end of the
+    // earlier connection leaves the new one and its entry alone.
     QMetaObject::invokeMethod(
-        this, [this, id] { closePeer(id); }, Qt::QueuedConnection);
+        this,
+        [this, id, connection] {
+            if (isLatest(id, connection))
+                closePeer(id);
+        },
+        Qt::QueuedConnection);
 }
 
 void CMultiChatHandler::onLog(const char *text)
@@ -257,6 +304,14 @@ void CMultiChatHandler::streamRemoved(const std::shared_ptr<Tandro::IMediaStream
         emit signalNotifyUiRemoteDisconnect(id, 0);
     }
     removePeer(id);
+}
+
+void CMultiChatHandler::viewerHungUp(const QString &remoteId)
+{
+    // The viewer ended its talk through the room: its media ends now, not
+    // when the end of its connection is noticed.
+    if (m_chat && findPeer(remoteId))
+        closePeer(remoteId);
 }
 
 void CMultiChatHandler::slotReceiveMessage(const QString &type, const QByteArray &value)

@@ -5,6 +5,7 @@
 #include <ITandro.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -53,9 +54,12 @@ public:
     int removePeer(const QString &remoteId);
     void clearPeers();
 
-    // The library's answer to a call or an answer, on a library thread.
+    // The library's answer to a call or an answer (the peer's connection of
+    // that number), on a library thread. What it sends or reports is dropped
+    // once a newer connection of the peer has been asked for.
     void onLocalDescription(const QString &remoteId, int mediaType,
-                            const std::shared_ptr<Tandro::_SdpAndCandidates> &description, int error);
+                            const std::shared_ptr<Tandro::_SdpAndCandidates> &description, int error,
+                            quint64 connection);
 
     // Library threads.
     void onStreamAdded(std::shared_ptr<Tandro::IMediaStream> stream) override;
@@ -83,9 +87,23 @@ private:
     void receivePeerList(const QByteArray &value);
     void receiveSpeakMessage(const QByteArray &value);
     void streamRemoved(const std::shared_ptr<Tandro::IMediaStream> &stream);
-    Tandro::LocalDescriptionCallback descriptionCallback(const QString &remoteId, int mediaType);
+    void viewerHungUp(const QString &remoteId);
+    Tandro::LocalDescriptionCallback descriptionCallback(const QString &remoteId, int mediaType, quint64 connection);
+    // Numbers the peer's next connection; the stream of the earlier one is
+    // no longer the peer's.
+    quint64 askConnection(const QString &remoteId);
+    // Whether the peer's connection of that number is the latest asked for.
+    bool isLatest(const QString &remoteId, quint64 connection);
 
     QMutex m_mutex;
     QList<std::shared_ptr<SMultiChatPeer>> m_peers;
+    // The library's connections by peer id, numbered in the order asked for:
+    // the latest asked for, and the one the library's reports are about now
+    // (it describes a connection before it reports anything else about it,
+    // and reports nothing about it after the next one's description). The
+    // library's end of a connection therefore never touches a newer one.
+    // Under m_mutex.
+    QHash<QString, quint64> m_asked;
+    QHash<QString, quint64> m_reporting;
     std::shared_ptr<Tandro::ITandro> m_chat;
 };

@@ -138,7 +138,7 @@ void VelaRunoFlashWidget::addRequestRow(const QString &id, const QString &name, 
     requestTtl.insert(id, kRequestTicks);
     ui->listWidget->addItem(item);
     ui->listWidget->setItemWidget(item, row);
-    ui->label_num->setNum(requestRows.size());
+    showWaitingCount();
     if (coHostConnected)
         setRowsAcceptDisabled(true, acceptedId);
     GEosNotify("addMediaUser", QVariantList{id, name, type});
@@ -151,7 +151,15 @@ void VelaRunoFlashWidget::takeRow(const QString &id)
     if (QWidget *row = ui->listWidget->itemWidget(item))
         row->deleteLater();
     delete ui->listWidget->takeItem(ui->listWidget->row(item));
-    ui->label_num->setNum(requestRows.size());
+    showWaitingCount();
+}
+
+void VelaRunoFlashWidget::showWaitingCount()
+{
+    int waiting = 0;
+    for (auto it = requestRows.cbegin(); it != requestRows.cend(); ++it)
+        waiting += it.key() != acceptedId && requestTtl.value(it.key()) > 0;
+    ui->label_num->setNum(waiting);
 }
 
 void VelaRunoFlashWidget::removeRequestRow(const QString &id)
@@ -243,6 +251,7 @@ void VelaRunoFlashWidget::hangupCoHost(const QString &id, const QString &name, c
     // The talk is over: the speaker list puts no later offer of this viewer
     // on air, and closes its media even when the viewer's client does not.
     acceptedId.clear();
+    showWaitingCount();
     GEosNotify("speak_accepted", QVariantList{QString()});
     if (coHostConnected)
         GEosNotify("hangup_mevoz", QVariantList{id});
@@ -271,7 +280,11 @@ void VelaRunoFlashWidget::slotCancelRequestSpeak(const QVariantList &params)
 void VelaRunoFlashWidget::slotHideOtherAcceptButton(bool accepted, const QString &id)
 {
     acceptedId = accepted ? id : QString();
+    // Its request is answered: it no longer waits, now or after the talk.
+    if (accepted && requestTtl.contains(id))
+        requestTtl[id] = 0;
     setRowsAcceptDisabled(accepted, id);
+    showWaitingCount();
 }
 
 void VelaRunoFlashWidget::slotHandlePushStream(const QString &id, const QString &name, const QString &type,
@@ -333,6 +346,7 @@ void VelaRunoFlashWidget::slotSocketIO_hangupInteraction(const QString &id, cons
     audioDevice.clear();
     setRowsAcceptDisabled(false, acceptedId);
     acceptedId.clear();
+    showWaitingCount();
     GEosNotify("speak_accepted", QVariantList{QString()});
 }
 

@@ -68,6 +68,9 @@ private:
     void showOpenView(bool open);
     VelaRunoVideoOnlinelistWidget *rowWidget(QListWidgetItem *item) const;
     void takeRow(const QString &id);
+    // The count in the head: requests still waiting, the accepted one and
+    // one already hung up left out.
+    void showWaitingCount();
     void sendSpeakerAction(const char *action, const QString &id, const QString &name, const QString &type);
 
     Ui::VelaRunoFlashWidget *ui;

@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+// The co-host source takes no larger picture; a larger one is refused here,
+// before the engine copies any of it.
+constexpr int kMaxSide = 4096;
 
 } // namespace
 

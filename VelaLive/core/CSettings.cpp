@@ -88,12 +88,19 @@ CSettings *CSettings::instance()
     return store;
 }
 
+QString CSettings::fromEnvironmentOrIni(const char *variable, const QString &key)
+{
+    if (!qEnvironmentVariableIsEmpty(variable))
+        return qEnvironmentVariable(variable);
+    const QSettings ini(dataPath() + QStringLiteral("/system.ini"), QSettings::IniFormat);
+    return ini.value(key).toString().trimmed();
+}
+
 void CSettings::exportToEnvironment(const char *variable, const QString &key)
 {
     if (!qEnvironmentVariableIsEmpty(variable))
         return;
-    const QSettings ini(dataPath() + QStringLiteral("/system.ini"), QSettings::IniFormat);
-    const QString value = ini.value(key).toString().trimmed();
+    const QString value = fromEnvironmentOrIni(variable, key);
     if (!value.isEmpty())
         qputenv(variable, value.toUtf8());
 }

@@ -22,9 +22,13 @@ public:
     // the first call.
     static CSettings *instance();
 
-    // Settings read by platform libraries from the environment: copies the
-    // key of "system.ini" into the variable, unless the environment already
-    // names a value (it goes first) or the key is unset or blank.
+    // A setting of "system.ini" that the environment variable overrides: the
+    // variable's value when it names one, else the key's (trimmed; empty
+    // when unset or blank).
+    static QString fromEnvironmentOrIni(const char *variable, const QString &key);
+    // Settings read by platform libraries from the environment: copies
+    // fromEnvironmentOrIni into the variable when the environment names none.
+    // Only before other threads run.
     static void exportToEnvironment(const char *variable, const QString &key);
 
     // A compressed value is kept as zlib-compressed serialised bytes.

@@ -24,8 +24,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -36,6 +40,18 @@ const QString kViewer = QStringLiteral("v1");
 QJsonObject parse(const QString &text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// Waits without running the GUI thread's queue: what is posted to it stays
+// queued, in order.
+bool holdUntil(const std::function<bool()> &done)
+{
+    for (int waited = 0; waited < kWaitMs; waited += 20) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
 }
 
 } // namespace
@@ -112,6 +128,7 @@ private slots:
     void closeKeepsEntryUntilNextOffer();
     void closeDropsWaitingCandidates();
     void connectionThenSecondConnection();
+    void oldConnectionEndsAfterNewOffer();
     void failedCallOrAnswer_data();
     void failedCallOrAnswer();
     void streamOfUnknownPeer();
@@ -369,6 +386,56 @@ void tst_CMultiChatHandler::connectionThenSecondConnection()
         QTRY_VERIFY_WITH_TIMEOUT(!handler.findPeer(kViewer), kWaitMs);
     }
     QCOMPARE(offGuiThread, 0);
+}
+
+void tst_CMultiChatHandler::oldConnectionEndsAfterNewOffer()
+{
+    CMultiChatHandler handler;
+    answerOffers(handler);
+    auto *chat = handler.chatInstance().get();
+    RemotePeer first(kOwnId);
+    QVERIFY(connectViewer(handler, first));
+    QSignalSpy left(&handler, &CMultiChatHandler::signalReceivePeerLeave);
+
+    // The viewer comes back on a new connection. Its offer is queued on the
+    // GUI thread, which the test holds, before the old connection ends.
+    RemotePeer second(kOwnId);
+    Tandro::_SdpAndCandidates offer;
+    QVERIFY(second.offer(offer));
+    m_sends.clear();
+    QMetaObject::invokeMethod(
+        &handler,
+        [&handler, offer] {
+            handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData(offer.sdp)));
+            for (const std::string &c : offer.candidates)
+                handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", QString::fromStdString(c)));
+        },
+        Qt::QueuedConnection);
+    first.tandro->hangup(kOwnId.toUtf8().constData());
+    QVERIFY(holdUntil([&] { return !chat->isPeerConnected(kViewer.toUtf8().constData()); }));
+    // The library reports in order: once a later report is out, the end of the
+    // old connection has reached the handler and is queued behind the offer.
+    std::atomic<bool> later{false};
+    auto refused = std::make_shared<Tandro::_SdpAndCandidates>();
+    refused->sdp = "not a description";
+    refused->type = "offer";
+    chat->answer({"probe", 0}, refused, [&later](std::shared_ptr<Tandro::_SdpAndCandidates>, int) { later = true; });
+    QVERIFY(holdUntil([&] { return later.load(); }));
+
+    // The new connection comes up and stays; the old one's end touches nothing.
+    QVERIFY(m_sends.waitFor(QStringLiteral("speak_message"), 2, kWaitMs));
+    const QJsonObject answer = speakSends().at(0);
+    QCOMPARE(answer.value("event").toString(), QStringLiteral("answer"));
+    second.tandro->setRemoteAnswer(kOwnId.toUtf8().constData(), answer.value("data").toString().toUtf8().constData(),
+                                   "answer");
+    QTRY_VERIFY_WITH_TIMEOUT(second.read(&RemotePeer::added) > 0 && handler.isPeerConnected(kViewer), kWaitMs);
+    const int pushed = VelaEngine2Control::pushedSource(engine(), "mevoz").videoFrames;
+    QTRY_VERIFY_WITH_TIMEOUT(VelaEngine2Control::pushedSource(engine(), "mevoz").videoFrames > pushed + 5, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(second.frames() > 5, kWaitMs);
+    QVERIFY(left.isEmpty());
+    QVERIFY(m_sends.named(QStringLiteral("hangup_interaction")).isEmpty());
+    QVERIFY(handler.isPeerConnected(kViewer));
+    QCOMPARE(second.read(&RemotePeer::closed), 0);
 }
 
 void tst_CMultiChatHandler::failedCallOrAnswer_data()

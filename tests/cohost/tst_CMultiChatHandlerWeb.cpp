@@ -72,7 +72,7 @@ private slots:
     void viewerJoinsAndLeaves();
     void muteBothWays();
     void roomDisconnectsViewer();
-    void viewerVanishes();
+    void viewerPausesThenHangsUp();
 };
 
 void tst_CMultiChatHandlerWeb::initTestCase()
@@ -233,17 +233,22 @@ void tst_CMultiChatHandlerWeb::muteBothWays()
     QVERIFY(waitUntil([this] { return !m_handler->isPeerConnected(kViewer); }));
 }
 
-void tst_CMultiChatHandlerWeb::viewerVanishes()
+void tst_CMultiChatHandlerWeb::viewerPausesThenHangsUp()
 {
     QVERIFY(freshRoom(m_service, kRoom));
     QVERIFY(viewerConnects());
     QSignalSpy left(m_handler.get(), &CMultiChatHandler::signalReceivePeerLeave);
-    // The viewer's media stops without a word: the presenter's side ends the
-    // connection on its own and tells the room.
+    // The viewer sends nothing for seconds, as on a busy machine or a network
+    // hiccup: its connection is still there, and so is the co-host.
     m_service.viewerCommand(kRoom, kViewer, QStringLiteral("vanish"));
+    QTest::qWait(8000);
+    QVERIFY(left.isEmpty());
+    QVERIFY(m_handler->isPeerConnected(kViewer));
+    QVERIFY(sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty());
+    // Its hang-up through the room ends the media.
+    m_service.viewerCommand(kRoom, kViewer, QStringLiteral("hangup"));
     QVERIFY(waitUntil([&] { return !left.isEmpty(); }));
     QCOMPARE(left.at(0).at(0).toString(), kViewer);
-    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
     QVERIFY(!m_handler->isPeerConnected(kViewer));
 }
 

@@ -400,6 +400,9 @@ void tst_MediaBridges::refusedBuffers_data()
     QTest::newRow("no buffer") << 640 << 480 << 0 << true;
     QTest::newRow("zero width") << 0 << 480 << 0 << false;
     QTest::newRow("negative height") << 640 << -2 << 0 << false;
+    // Whole buffers, wider or taller than the co-host source takes.
+    QTest::newRow("4097 wide") << 4097 << 16 << 0 << false;
+    QTest::newRow("4097 high") << 16 << 4097 << 0 << false;
 }
 
 void tst_MediaBridges::refusedBuffers()

@@ -75,6 +75,9 @@ private slots:
             qputenv(kVariable, environment.toUtf8());
 
         CMultiChatHandler handler;
+        // Handed to the library, not through the process's environment,
+        // which other threads read meanwhile.
+        QCOMPARE(qEnvironmentVariable(kVariable), environment);
         QVERIFY(handler.callPeer(QStringLiteral("v1"), 1));
         QVERIFY(m_sends.waitFor(QStringLiteral("speak_message"), 2));
         QTest::qWait(100);

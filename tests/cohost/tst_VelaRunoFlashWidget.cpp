@@ -371,9 +371,12 @@ void tst_VelaRunoFlashWidget::acceptAndTalkTime()
     QCOMPARE(posts("speak_accepted"), QList<QVariantList>{(QVariantList{"v1", "Name v1"})});
     QCOMPARE(button(row(QStringLiteral("v1")))->text(), QObject::tr("hang up"));
     QVERIFY(!button(row(QStringLiteral("v2")))->isEnabled());
+    // The co-host on air no longer counts as waiting.
+    QCOMPARE(count(), QStringLiteral("1"));
     // A request that comes later is disabled too.
     request(QStringLiteral("v3"));
     QVERIFY(!button(row(QStringLiteral("v3")))->isEnabled());
+    QCOMPARE(count(), QStringLiteral("2"));
     QVERIFY(button(row(QStringLiteral("v1")))->isEnabled());
 
     // The talk time, and one check of the media connection at 00:30.
@@ -448,6 +451,7 @@ void tst_VelaRunoFlashWidget::hangUpFromRow()
     } else {
         QCOMPARE(button(hungUp)->text(), QObject::tr("through"));
         QCOMPARE(rowIds(), (QStringList{"v1", "v2"}));
+        QCOMPARE(count(), QStringLiteral("1"));
         m_panel->peopleShowTimeOut();
         QCOMPARE(rowIds(), QStringList{"v2"});
     }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -100,11 +101,44 @@ public:
     std::function<void()> onClosed;
 };
 
+// While held, the library's threads that hand a side its pictures and sound
+// wait in the renderers, as on a machine too busy to run them.
+class Gate
+{
+public:
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = true;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = false;
+        opened.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait(lock, [this] { return !held; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool held = false;
+};
+
 class VideoSink : public VideoRenderInterface
 {
 public:
+    explicit VideoSink(std::shared_ptr<Gate> gate)
+        : gate(std::move(gate))
+    {
+    }
     void render(const uint8_t *buffer, int width, int height, int byteSize, int) override
     {
+        gate->pass();
         std::lock_guard<std::mutex> lock(mutex);
         ++frames;
         w = width;
@@ -125,6 +159,7 @@ public:
     }
 
 private:
+    const std::shared_ptr<Gate> gate;
     std::mutex mutex;
     int frames = 0;
     int w = 0;
@@ -135,8 +170,13 @@ private:
 class AudioSink : public AudioRenderInterface
 {
 public:
+    explicit AudioSink(std::shared_ptr<Gate> gate)
+        : gate(std::move(gate))
+    {
+    }
     void onAudioData(const void *data, int bitsPerSample, int sampleRate, int channels, int frames) override
     {
+        gate->pass();
         const auto *samples = static_cast<const int16_t *>(data);
         int peak = 0;
         for (int i = 0; i < frames * channels; ++i)
@@ -158,6 +198,7 @@ public:
         return blocks;
     }
 
+    const std::shared_ptr<Gate> gate;
     std::mutex mutex;
     int blocks = 0;
     std::vector<int> format;
@@ -227,7 +268,7 @@ struct Description
 // One side of a conversation: an instance, its observer and its sinks.
 struct Side
 {
-    explicit Side(bool withGenerator)
+    explicit Side(bool withGenerator, const std::string &stunServer = std::string())
     {
         tandro = ITandro::create(&observer);
         if (!tandro)
@@ -236,13 +277,15 @@ struct Side
         ITandro::_InitParam param;
         if (withGenerator)
             param.frameGenerator = std::make_shared<Generator>();
+        param.stunServer = stunServer;
         tandro->setMode(2);
         tandro->init(param);
     }
     Observer observer;
     std::shared_ptr<ITandro> tandro;
-    std::shared_ptr<VideoSink> video = std::make_shared<VideoSink>();
-    std::shared_ptr<AudioSink> audio = std::make_shared<AudioSink>();
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::shared_ptr<VideoSink> video = std::make_shared<VideoSink>(gate);
+    std::shared_ptr<AudioSink> audio = std::make_shared<AudioSink>(gate);
     std::shared_ptr<IMediaStream> remote;
 };
 
@@ -464,6 +507,7 @@ private slots:
     void stunServerSetting_data();
     void stunServerSetting();
     void hangupSeenOnBothSides();
+    void mediaPauseKeepsConnection();
     void malformedTexts_data();
     void malformedTexts();
     void malformedOffer_data();
@@ -749,9 +793,7 @@ void tst_Tandro::stunServerSetting()
     QFETCH(bool, reflexive);
     QFETCH(QString, logged);
     StunResponder server;
-    qputenv("VELALIVE_STUN_SERVER", (setting == QLatin1String("responder") ? server.address() : setting).toUtf8());
-    Side a(false);
-    qunsetenv("VELALIVE_STUN_SERVER");
+    Side a(false, (setting == QLatin1String("responder") ? server.address() : setting).toStdString());
     Description offer;
     a.tandro->call({"b", 1}, offer.callback());
     QVERIFY(offer.wait());
@@ -788,6 +830,26 @@ void tst_Tandro::hangupSeenOnBothSides()
     // The side that hung up hears no "closed".
     QVERIFY(a.observer.read(&Observer::closed).empty());
     QVERIFY(!b.tandro->isPeerConnected("a"));
+}
+
+void tst_Tandro::mediaPauseKeepsConnection()
+{
+    Side a(true);
+    Side b(false);
+    QVERIFY(connectSides(a, b));
+    QVERIFY(waitUntil([&] { return b.video->count() >= 3 && b.audio->count() >= 3; }));
+    // Nothing of a's reaches b for seconds, as on a busy machine or a network
+    // hiccup; both sides are still there, and so is the connection.
+    b.gate->hold();
+    QTest::qWait(8000);
+    b.gate->release();
+    const int frames = b.video->count();
+    QVERIFY(waitUntil([&] { return b.video->count() > frames + 5 && a.video->count() > 5; }));
+    QVERIFY(b.observer.read(&Observer::closed).empty());
+    QVERIFY(b.observer.read(&Observer::removed).empty());
+    QVERIFY(a.observer.read(&Observer::closed).empty());
+    QVERIFY(b.tandro->isPeerConnected("a"));
+    QVERIFY(a.tandro->isPeerConnected("b"));
 }
 
 void tst_Tandro::malformedTexts_data()
@@ -914,7 +976,7 @@ void tst_Tandro::destroyedMidCall()
         QCOMPARE(a.observer.count(), reports);
         QCOMPARE(a.video->count(), frames);
     }
-    // b's media stops without a goodbye: the connection is taken as gone.
+    // Released, a hung up: b hears its goodbye.
     QVERIFY(waitUntil([&] { return b.observer.read(&Observer::closed).size() == 1; }));
     QVERIFY(waitUntil([&] { return b.observer.read(&Observer::removed).size() == 1; }));
     QVERIFY(!b.tandro->isPeerConnected("a"));

@@ -12,6 +12,14 @@
 //   threads.
 // - Releasing the last reference to an instance hangs every peer up without
 //   a report and joins the library's threads; no callback follows.
+// - Each call and answer is one connection, and its description callback
+//   runs once (with an error when the connection ends before it is
+//   described), before any other report about that connection. All reports
+//   about a peer's connection come before the description callback of the
+//   peer's next connection; none follow once it is replaced.
+// - A connection ends when the peer hangs up (its RTCP goodbye, or its
+//   closing of DTLS), when ICE or DTLS fails, or when the peer stops
+//   answering ICE keep-alives; a pause in its media does not end it.
 //
 // Texts: a description is a WebRTC session description (SDP, "offer" or
 // "answer"); a candidate is one ICE candidate line ("candidate:..."), as any
@@ -112,6 +120,9 @@ class TANDRO_API ITandro {
 public:
     struct _InitParam {
         std::shared_ptr<VideoFrameGeneratorInterface> frameGenerator;
+        // "stun://host:port" for connections made from then on, or empty for
+        // none; one that does not read as such is refused with a log line.
+        std::string stunServer;
     };
 
     // Null when the library cannot start.

@@ -15,14 +15,11 @@ namespace {
 constexpr int kMalformedOffer = 1;
 constexpr int kNoPipeline = 2;
 constexpr int kNegotiationFailed = 3;
-// A connected peer whose media stops for this long is taken as gone.
-constexpr int64_t kSilenceMs = 4000;
+constexpr int kEndedBeforeDescribed = 4;
 constexpr int kTestPictureRate = 30;
 // How often the media thread looks at its peers' states.
 constexpr int kCheckMs = 50;
 constexpr int kMaxSide = 4096;
-// The STUN server the program's settings name; none when unset or empty.
-constexpr char kStunVariable[] = "VELALIVE_STUN_SERVER";
 
 std::string text(const char* value)
 {
@@ -58,14 +55,6 @@ bool Core::start()
     m_soundServer = soundServerRuns();
     if (!m_soundServer)
         log("no sound server: silence is sent in place of the microphone and nothing is played");
-    const std::string stun = text(std::getenv(kStunVariable));
-    if (!stun.empty()) {
-        const std::string why = SignalText::checkStunServer(stun);
-        if (why.empty())
-            m_stunServer = stun;
-        else
-            log("STUN server setting refused (" + why + "): \"" + SignalText::forLog(stun) + "\"; none is used");
-    }
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -92,15 +81,26 @@ void Core::shutdown()
         m_ending.clear();
         m_events.clear();
     }
+    // A released instance hangs its peers up: they hear the goodbye.
     for (const auto& peer : peers)
-        peer->stop(false);
+        peer->stop(true);
 }
 
 void Core::init(const Tandro::ITandro::_InitParam& param)
 {
     record("init", {param.frameGenerator ? "generator" : "none"});
+    std::string stun;
+    if (!param.stunServer.empty()) {
+        const std::string why = SignalText::checkStunServer(param.stunServer);
+        if (why.empty())
+            stun = param.stunServer;
+        else
+            log("STUN server setting refused (" + why + "): \"" + SignalText::forLog(param.stunServer)
+                + "\"; none is used");
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_generator = param.frameGenerator;
+    m_stunServer = stun;
     if (!m_local)
         m_local = std::make_shared<LocalStream>(weak_from_this());
 }
@@ -296,7 +296,9 @@ void Core::endPeer(const std::shared_ptr<Entry>& entry, End how)
     if (it != m_peers.end() && it->second == entry)
         m_peers.erase(it);
     entry->connected = false;
-    entry->callback = nullptr;
+    // Every call and answer gets its callback once, before any later report
+    // about the connection.
+    postDescription(std::exchange(entry->callback, nullptr), nullptr, kEndedBeforeDescribed);
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_ending.push_back(entry->peer);
@@ -338,6 +340,7 @@ void Core::handle(const Event& event)
         break;
     case Peer::Event::Connected:
         entry->connected = true;
+        entry->peer->watchTransport();
         if (!entry->reported && m_observer) {
             entry->reported = true;
             {
@@ -354,7 +357,7 @@ void Core::handle(const Event& event)
         endPeer(entry, End::Failed);
         break;
     case Peer::Event::RemoteBye:
-        log(id + " hung up");
+        log(id + " hung up (" + event.text + ")");
         endPeer(entry, End::Remote);
         break;
     case Peer::Event::Error:
@@ -491,10 +494,6 @@ void Core::checkPeers()
         } else if (entry->callback && entry->peer->gatheringOverdue(now)) {
             log("gathering for " + item.first + " is slow: described with the candidates found so far");
             describe(entry);
-        }
-        if (entry->connected && now - entry->peer->lastMediaMs() > kSilenceMs) {
-            log("no media from " + item.first + " for " + std::to_string(kSilenceMs / 1000) + " s");
-            endPeer(entry, End::Failed);
         }
     }
 }

@@ -24,7 +24,7 @@ constexpr int64_t kGatheringMs = 3000;
 // Candidates reported just before the end of gathering come a moment after it.
 constexpr int64_t kSettleMs = 100;
 // Time the goodbye gets to leave before the pipeline ends.
-constexpr int kGoodbyeMs = 150;
+constexpr int kGoodbyeMs = 300;
 // The VP8 payload number this side offers.
 constexpr int kOfferVp8 = 96;
 constexpr int kOfferOpus = 111;
@@ -69,7 +69,6 @@ Peer::Peer(PeerSettings settings, std::shared_ptr<RemoteStream> stream, Notify n
     : m_settings(std::move(settings))
     , m_stream(std::move(stream))
     , m_notify(std::move(notify))
-    , m_lastMedia(nowMs())
 {
 }
 
@@ -99,20 +98,31 @@ GstElement* Peer::make(const char* factory)
     return element;
 }
 
-void Peer::addLocalAddresses()
+void Peer::setUpIce()
 {
-    // The ICE agent leaves loopback out when it finds the addresses itself,
-    // so a peer on this machine that only has 127.0.0.1 could never connect.
-    // Named addresses replace that search, hence all of them.
     GObject* ice = nullptr;
     g_object_get(m_webrtc, "ice-agent", &ice, nullptr);
     if (!ice)
         return;
+    // The ICE agent leaves loopback out when it finds the addresses itself,
+    // so a peer on this machine that only has 127.0.0.1 could never connect.
+    // Named addresses replace that search, hence all of them.
     if (g_signal_lookup("add-local-ip-address", G_OBJECT_TYPE(ice))) {
         for (const std::string& address : machineAddresses()) {
             gboolean added = FALSE;
             g_signal_emit_by_name(ice, "add-local-ip-address", address.c_str(), &added);
         }
+    }
+    // Keep-alives the peer must answer: a peer that stops answering (its
+    // network gone, its process killed) fails ICE, as a lost consent does,
+    // while a peer that only pauses its media stays.
+    GObject* agent = nullptr;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent"))
+        g_object_get(ice, "agent", &agent, nullptr);
+    if (agent) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "keepalive-conncheck"))
+            g_object_set(agent, "keepalive-conncheck", TRUE, nullptr);
+        g_object_unref(agent);
     }
     g_object_unref(ice);
 }
@@ -228,7 +238,7 @@ bool Peer::start(const SignalText::Codecs* offered, std::string& error)
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 50u, nullptr);
     if (!m_settings.stunServer.empty())
         g_object_set(m_webrtc, "stun-server", m_settings.stunServer.c_str(), nullptr);
-    addLocalAddresses();
+    setUpIce();
     g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&Peer::onIceCandidate), this);
     g_signal_connect(m_webrtc, "notify::ice-gathering-state", G_CALLBACK(&Peer::onGatheringState), this);
     g_signal_connect(m_webrtc, "notify::ice-connection-state", G_CALLBACK(&Peer::onIceState), this);
@@ -474,7 +484,6 @@ void Peer::onConnectionState(GObject* webrtc, GParamSpec*, gpointer self)
     GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
     g_object_get(webrtc, "connection-state", &state, nullptr);
     if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED && !peer->m_connected.exchange(true)) {
-        peer->m_lastMedia = nowMs();
         peer->emit(Event::Connected);
     } else if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
         peer->emit(Event::Failed, "connection failed");
@@ -483,13 +492,43 @@ void Peer::onConnectionState(GObject* webrtc, GParamSpec*, gpointer self)
 
 void Peer::onBye(GstElement*, guint, guint, gpointer self)
 {
-    static_cast<Peer*>(self)->emit(Event::RemoteBye);
+    static_cast<Peer*>(self)->emit(Event::RemoteBye, "RTCP BYE");
 }
 
-GstPadProbeReturn Peer::onMedia(GstPad*, GstPadProbeInfo*, gpointer self)
+void Peer::watchTransport()
 {
-    static_cast<Peer*>(self)->m_lastMedia = nowMs();
-    return GST_PAD_PROBE_OK;
+    if (m_stopped || m_dtls)
+        return;
+    GArray* transceivers = nullptr;
+    g_signal_emit_by_name(m_webrtc, "get-transceivers", &transceivers);
+    if (!transceivers)
+        return;
+    // Bundled: every medium shares the first one's transport.
+    GObject* transport = nullptr;
+    if (transceivers->len > 0) {
+        GObject* sender = nullptr;
+        g_object_get(g_array_index(transceivers, GObject*, 0), "sender", &sender, nullptr);
+        if (sender) {
+            g_object_get(sender, "transport", &transport, nullptr);
+            g_object_unref(sender);
+        }
+    }
+    g_array_unref(transceivers);
+    if (!transport)
+        return;
+    m_dtls = transport;
+    g_signal_connect(m_dtls, "notify::state", G_CALLBACK(&Peer::onDtlsState), this);
+    onDtlsState(m_dtls, nullptr, this);
+}
+
+void Peer::onDtlsState(GObject* transport, GParamSpec*, gpointer self)
+{
+    GstWebRTCDTLSTransportState state = GST_WEBRTC_DTLS_TRANSPORT_STATE_NEW;
+    g_object_get(transport, "state", &state, nullptr);
+    if (state == GST_WEBRTC_DTLS_TRANSPORT_STATE_CLOSED)
+        static_cast<Peer*>(self)->emit(Event::RemoteBye, "DTLS closed");
+    else if (state == GST_WEBRTC_DTLS_TRANSPORT_STATE_FAILED)
+        static_cast<Peer*>(self)->emit(Event::Failed, "DTLS failed");
 }
 
 void Peer::onPadAdded(GstElement*, GstPad* pad, gpointer self)
@@ -509,7 +548,6 @@ void Peer::addReceiveChain(GstPad* pad)
     std::string encoding = nameField ? nameField : "";
     std::transform(encoding.begin(), encoding.end(), encoding.begin(), ::toupper);
     gst_caps_unref(caps);
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Peer::onMedia, this, nullptr);
 
     std::vector<GstElement*> chain;
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -673,13 +711,27 @@ void Peer::stop(bool sayGoodbye)
 {
     if (m_stopped.exchange(true) || !m_pipeline)
         return;
-    if (sayGoodbye && m_connected) {
-        // The end of the sent streams makes the RTP session send its BYE.
-        if (m_videoSource)
-            gst_app_src_end_of_stream(GST_APP_SRC(m_videoSource));
-        if (m_audioSource)
-            gst_element_send_event(m_audioSource, gst_event_new_eos());
+    if (sayGoodbye && m_connected && m_rtpbin) {
+        // The end of its sent stream makes an RTP session send its BYE. Told
+        // straight at each session: on the way there the end waits behind
+        // the streams' own threads, longer than the goodbye may take.
+        for (guint id = 0;; ++id) {
+            GstElement* session = nullptr;
+            g_signal_emit_by_name(m_rtpbin, "get-session", id, &session);
+            if (!session)
+                break;
+            if (GstPad* sink = gst_element_get_static_pad(session, "send_rtp_sink")) {
+                gst_pad_send_event(sink, gst_event_new_eos());
+                gst_object_unref(sink);
+            }
+            gst_object_unref(session);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(kGoodbyeMs));
+    }
+    if (m_dtls) {
+        g_signal_handlers_disconnect_by_data(m_dtls, this);
+        g_object_unref(m_dtls);
+        m_dtls = nullptr;
     }
     if (m_rtpbin) {
         g_signal_handlers_disconnect_by_data(m_rtpbin, this);

@@ -68,9 +68,9 @@ public:
     void setMicrophoneOn(bool on);
     void switchDevices(const std::string& microphone, const std::string& speaker);
 
-    // Steady-clock milliseconds of the last media packet received (or of
-    // the start, before any).
-    int64_t lastMediaMs() const { return m_lastMedia.load(); }
+    // Watches the connection's DTLS transport once the connection is up:
+    // the peer closing it ends the connection. Not from a streaming thread.
+    void watchTransport();
     const std::string& id() const { return m_settings.id; }
     const std::shared_ptr<RemoteStream>& stream() const { return m_stream; }
 
@@ -82,7 +82,7 @@ public:
 
 private:
     GstElement* make(const char* factory);
-    void addLocalAddresses();
+    void setUpIce();
     bool linkToWebrtc(GstElement* last);
     bool buildAudioSend(int payload);
     bool buildVideoSend(bool h264, int payload);
@@ -100,7 +100,7 @@ private:
     static void onConnectionState(GObject* webrtc, GParamSpec*, gpointer self);
     static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer self);
     static void onBye(GstElement* rtpbin, guint session, guint ssrc, gpointer self);
-    static GstPadProbeReturn onMedia(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static void onDtlsState(GObject* transport, GParamSpec*, gpointer self);
     static GstFlowReturn onVideoSample(GstElement* sink, gpointer self);
     static GstFlowReturn onAudioSample(GstElement* sink, gpointer self);
     // Sets the description made by create-offer or create-answer.
@@ -118,6 +118,7 @@ private:
     GstElement* m_audioSource = nullptr;
     GstElement* m_sendVolume = nullptr;
     GstElement* m_speakerSink = nullptr;
+    GObject* m_dtls = nullptr;
 
     std::mutex m_mutex;
     std::list<std::string> m_candidates;
@@ -132,7 +133,6 @@ private:
     bool m_receivesAudio = false;
     std::vector<uint8_t> m_packed;
 
-    std::atomic<int64_t> m_lastMedia;
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_connected{false};
 };
