@@ -5,6 +5,9 @@
 
 const net = require('node:net');
 
+// The first byte of an RTMP handshake.
+const RTMP_VERSION = 3;
+
 class IngestNode {
   constructor(name, rtmp = null) {
     this.name = name;
@@ -24,12 +27,24 @@ class IngestNode {
 
   // A client that does not speak RTMP (the node test's burst, the engine's
   // stand-in) is closed by the server; the node then keeps taking its bytes.
+  // An RTMP publisher's connection ends with the server's (a server that
+  // dies or cannot be reached), as it would without a node in between.
   pass(socket) {
     const upstream = net.connect(this.rtmp.port, '127.0.0.1');
+    let rtmp = null;
+    let serverGone = false;
+    socket.once('data', (d) => {
+      rtmp = d[0] === RTMP_VERSION;
+      if (rtmp && serverGone) socket.destroy();
+    });
     socket.pipe(upstream);
     upstream.pipe(socket);
     upstream.on('error', () => {});
-    upstream.on('close', () => socket.unpipe(upstream));
+    upstream.on('close', () => {
+      serverGone = true;
+      socket.unpipe(upstream);
+      if (rtmp) socket.destroy();
+    });
     socket.on('close', () => upstream.destroy());
   }
 
