@@ -7,6 +7,7 @@ const net = require('node:net');
 
 // The first byte of an RTMP handshake.
 const RTMP_VERSION = 3;
+const STOPPED_CHECK_MS = 100;
 
 class IngestNode {
   constructor(name, rtmp = null) {
@@ -39,13 +40,31 @@ class IngestNode {
     });
     socket.pipe(upstream);
     upstream.pipe(socket);
+    // A stopped server reads nothing, and its node takes nothing more either:
+    // the buffers between them would otherwise hide the stop for minutes.
+    let held = false;
+    const watch = setInterval(() => {
+      const reading = this.rtmp.reading();
+      if (reading === !held) return;
+      held = !reading;
+      if (held) {
+        socket.unpipe(upstream);
+        socket.pause();
+      } else {
+        socket.pipe(upstream);
+      }
+    }, STOPPED_CHECK_MS);
     upstream.on('error', () => {});
     upstream.on('close', () => {
       serverGone = true;
+      clearInterval(watch);
       socket.unpipe(upstream);
       if (rtmp) socket.destroy();
     });
-    socket.on('close', () => upstream.destroy());
+    socket.on('close', () => {
+      clearInterval(watch);
+      upstream.destroy();
+    });
   }
 
   listen(port) {

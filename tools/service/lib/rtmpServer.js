@@ -208,6 +208,18 @@ class RtmpServer {
     return [master, ...workers];
   }
 
+  // False while a process of the server is stopped (SIGSTOP): it reads nothing.
+  reading() {
+    return this.processes().every((pid) => {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'T';
+      } catch {
+        return true;
+      }
+    });
+  }
+
   // The recordings so far, oldest first.
   recordings() {
     if (!this.records) return [];

@@ -37,6 +37,32 @@ test('ingest', { skip: !haveTools && 'nginx with the RTMP module and ffmpeg are 
     assert.ok(fs.statSync(files[0]).size > 1000);
   });
 
+  await t.test('a stopped server\'s node stops taking its publisher\'s bytes', async () => {
+    const node = service.ingest[0];
+    const publisher = net.connect({ port: node.port, host: '127.0.0.1' });
+    publisher.on('error', () => {});
+    publisher.write(Buffer.concat([Buffer.from([3]), Buffer.alloc(1536)]));
+    let answered = 0;
+    await new Promise((resolve) => publisher.on('data', (d) => {
+      answered += d.length;
+      if (answered >= 1 + 2 * 1536) resolve();
+    }));
+    const pids = service.rtmp.processes();
+    for (const pid of pids) process.kill(pid, 'SIGSTOP');
+    try {
+      await sleep(500);
+      const before = node.stats().bytes;
+      // Far more than the buffers of one connection hold.
+      for (let i = 0; i < 128; i += 1) publisher.write(Buffer.alloc(65536));
+      await sleep(2000);
+      const taken = node.stats().bytes - before;
+      assert.ok(taken < 1024 * 1024, `the node took ${taken} bytes for a server that reads nothing`);
+    } finally {
+      for (const pid of pids) process.kill(pid, 'SIGCONT');
+      publisher.destroy();
+    }
+  });
+
   await t.test('a killed server ends its publishers and comes back', async () => {
     const [master] = service.rtmp.processes();
     const before = service.rtmp.recordings().length;
