@@ -298,6 +298,9 @@ void CPublishButton::slotOnStopPublish(int reault)
 void CPublishButton::slotStopTimer()
 {
     CQSMainWidget::instance()->stopPublishedQuestionnaire();
+    // The presenter is told here, once: the stop report that follows says nothing more.
+    failureShown = true;
+    GEosNotifyValue("setSpeedtestBtnStatus", true);
     if (IBroadcastEngine* engine = CBroadcastEngine::engine())
         engine->stopPublish();
     // The look follows the stop report.

@@ -237,7 +237,6 @@ private slots:
     void previewShowsPicture();
     void devicesFromCaptureSources();
     void droppedPublisherReconnects();
-    void lostServerTimesOut();
     void mediaControls();
     void templateSceneSources();
     void windowCaptureNotAvailable();
@@ -470,18 +469,6 @@ void tst_EngineObs::droppedPublisherReconnects()
     QVERIFY(waitFor("OnReconnectStreamSuccess"));
     QCOMPARE(m_observer.count("OnStreamTimeout"), 0);
     stop(0);
-}
-
-void tst_EngineObs::lostServerTimesOut()
-{
-    QVERIFY(publish());
-    QTest::qWait(500);
-    m_service.post("/_test/ingest/close", "");
-    QVERIFY(waitFor("OnStreamTimeout"));
-    QVERIFY(m_observer.order().indexOf("OnReconnectStream") < m_observer.order().indexOf("OnStreamTimeout"));
-    QCOMPARE(m_observer.count("OnReconnectStreamSuccess"), 0);
-    // The stop that follows carries the lost connection's code.
-    stop(-5);
 }
 
 void tst_EngineObs::devicesFromCaptureSources()

@@ -16,8 +16,13 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -198,6 +203,7 @@ private slots:
     void lostNodeTimesOut();
     void pushedFramesAreValidatedAndMixed_data();
     void pushedFramesAreValidatedAndMixed();
+    void pushedFrameIsCopiedOutsideTheEngineLock();
     void currentAudioDevices_data();
     void currentAudioDevices();
     void mediaAudioRouting_data();
@@ -677,6 +683,76 @@ void tst_VelaEngine2::pushedFramesAreValidatedAndMixed_data()
     QTest::newRow("zero width") << "mevoz" << 0 << 48 << 0 << 0 << -1;
     QTest::newRow("not I420") << "mevoz" << 64 << 48 << 0 << 2 << -1;
     QTest::newRow("not a pushed source") << "picture" << 64 << 48 << 0 << 0 << -1;
+    QTest::newRow("largest picture") << "mevoz" << 4096 << 3072 << 0 << 0 << 0;
+    QTest::newRow("wider than 4096") << "mevoz" << 4098 << 3072 << 0 << 0 << -1;
+    QTest::newRow("taller than 4096") << "mevoz" << 3072 << 4098 << 0 << 0 << -1;
+}
+
+namespace {
+
+// A frame whose pixels cannot be read until the test lets them: the pushing
+// thread stops inside its copy of them.
+struct HeldPixels {
+    static inline uint8_t* pages = nullptr;
+    static inline size_t size = 0;
+    static inline sem_t copying;
+    static inline sem_t release;
+    static void fault(int, siginfo_t* info, void*)
+    {
+        auto* at = static_cast<uint8_t*>(info->si_addr);
+        if (at < pages || at >= pages + size) {
+            signal(SIGSEGV, SIG_DFL);
+            return;
+        }
+        sem_post(&copying);
+        while (sem_wait(&release) != 0) {
+        }
+        mprotect(pages, size, PROT_READ);
+    }
+};
+
+} // namespace
+
+void tst_VelaEngine2::pushedFrameIsCopiedOutsideTheEngineLock()
+{
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    QCOMPARE(engine->addSource("mevoz", Vela::SourceCoHost), 0);
+    const int w = 640;
+    const int h = 480;
+    HeldPixels::size = size_t(w * h * 3 / 2);
+    void* pages = mmap(nullptr, HeldPixels::size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(pages != MAP_FAILED);
+    HeldPixels::pages = static_cast<uint8_t*>(pages);
+    sem_init(&HeldPixels::copying, 0, 0);
+    sem_init(&HeldPixels::release, 0, 0);
+    struct sigaction held{};
+    struct sigaction saved{};
+    held.sa_sigaction = &HeldPixels::fault;
+    held.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &held, &saved);
+
+    const Vela::VideoFrame frame{{HeldPixels::pages, HeldPixels::pages + w * h, HeldPixels::pages + w * h * 5 / 4},
+                                 {w, w / 2, w / 2}, int(HeldPixels::size), w, h, Vela::VideoFormatI420, 0};
+    int pushed = 1;
+    std::thread pusher([&] { pushed = engine->pushVideoFrame("mevoz", &frame); });
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += kWaitMs / 1000;
+    const bool copying = sem_timedwait(&HeldPixels::copying, &until) == 0;
+    // While the copy stands, the program's own calls go through.
+    auto call = std::async(std::launch::async, [&] { return engine->hasSource("mevoz"); });
+    const bool answered = call.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+    sem_post(&HeldPixels::release);
+    pusher.join();
+    call.wait();
+    sigaction(SIGSEGV, &saved, nullptr);
+    munmap(pages, HeldPixels::size);
+    QVERIFY(copying);
+    QVERIFY2(answered, "an engine call waited for a pushed frame's copy");
+    QVERIFY(call.get());
+    QCOMPARE(pushed, 0);
+    QCOMPARE(Ctl::pushedSource(engine.get(), "mevoz").videoFrames, 1);
 }
 
 void tst_VelaEngine2::pushedFramesAreValidatedAndMixed()

@@ -451,14 +451,12 @@ private slots:
         QVERIFY(CRoomInfo::instance()->publishing());
         QVERIFY(posts("StopPublish").isEmpty());
 
-        // Then the stop report turns the button idle and says it once more.
+        // Then the stop report turns the button idle without a second box.
         VelaEngine2Control::setStopPublishResult(engine(), -5);
         engine()->stopPublish();
         QTRY_VERIFY_WITH_TIMEOUT(!CRoomInfo::instance()->publishing(), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_boxes.texts(),
-                                  (QStringList{QStringLiteral("StopPublish_DISCONNECTED"),
-                                               QStringLiteral("StopPublish_DISCONNECTED")}),
-                                  kWaitMs);
+        WebTestCase::spin(300);
+        QCOMPARE(m_boxes.texts(), QStringList{QStringLiteral("StopPublish_DISCONNECTED")});
         QCOMPARE(lookOf(*m_button), QStringLiteral("start"));
         QVERIFY(m_button->isEnabled());
         QCOMPARE(posts("StopPublish"), QVariantList{true});

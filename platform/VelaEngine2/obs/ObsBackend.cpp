@@ -115,9 +115,15 @@ bool ObsBackend::start(const MediaVideoSettings& settings, const std::string& pr
 ObsBackend::~ObsBackend()
 {
     if (m_started) {
-        m_stopAsked = true;
         stopRecording();
         stopPublish();
+        {
+            std::lock_guard<std::mutex> lock(m_reaperMutex);
+            m_reaperStop = true;
+            m_reaperWake.notify_one();
+        }
+        if (m_reaper.joinable())
+            m_reaper.join();
         obs_service_release(m_service);
         obs_remove_raw_video_callback(&ObsBackend::rawVideo, this);
         closePreview(m_main);

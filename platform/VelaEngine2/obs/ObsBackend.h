@@ -8,6 +8,7 @@
 #include <obs.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,9 +89,6 @@ private:
     static void rawVideo(void* param, video_data* frame);
     static void streamStarted(void* param, calldata_t* data);
     static void streamStopped(void* param, calldata_t* data);
-    static void streamReconnecting(void* param, calldata_t* data);
-    static void streamReconnected(void* param, calldata_t* data);
-
     MediaBackendEvents* m_events;
     _XDisplay* m_display;
     bool m_started = false;
@@ -110,18 +108,61 @@ private:
     obs_encoder_t* m_videoEncoder = nullptr;
     obs_encoder_t* m_audioEncoder = nullptr;
     obs_service_t* m_service = nullptr;
-    obs_output_t* m_stream = nullptr;
     obs_output_t* m_recording = nullptr;
-    // Set on the output's threads.
-    std::atomic<bool> m_streamUp{false};
-    std::atomic<bool> m_stopAsked{false};
-    std::atomic<bool> m_startReported{false};
-    std::atomic<bool> m_lostReported{false};
-    // When the stream began to reconnect (0: it is not): a watchdog ends
-    // reconnects that go nowhere as a lost stream.
-    std::atomic<int64_t> m_reconnectingSince{0};
-    std::atomic<bool> m_watchdogStop{false};
-    std::thread m_watchdog;
-    void watchStream();
-    void reportLost(int code);
+
+    // Publishing (ObsBackend_Output.cpp). The stream's state belongs to the
+    // thread that makes the publishing calls; libobs's reports and the
+    // stream's checks are posted to it. status() takes m_streamMutex, under
+    // which that thread changes m_stream and the figures below.
+    enum class StreamState { Idle, Starting, Live, Reconnecting };
+    // Frames of the canvas the viewer does not get, counted from the start of a live.
+    struct LossFigures {
+        uint64_t renderedAtStart = 0; // frames drawn and lagged
+        uint64_t laggedAtStart = 0;
+        uint64_t skippedAtStart = 0;
+        uint64_t droppedByGoneOutputs = 0;
+        uint64_t outageFrames = 0;    // of outages that ended
+        bool counting = false;        // from a start to its stop
+        bool inOutage = false;
+        uint64_t outageFrom = 0;      // rendered count where the running outage began
+    };
+    void beginOutput();
+    // Hands the current output to the reaper; cut: close its connection first.
+    void retireOutput(bool cut);
+    void onStreamStarted(uint64_t id);
+    void onStreamStopped(uint64_t id, int code);
+    void checkStream(uint64_t run);
+    void beginOutage(uint64_t fromFrames);
+    void attemptReconnect(uint64_t run);
+    void runReaper();
+    // The stream's TCP connections to the ingest server (libobs's sockets).
+    std::vector<int> ingestSockets() const;
+    static uint64_t renderedFrames();
+    void post(int delayMs, void (ObsBackend::*step)(uint64_t), uint64_t arg);
+
+    std::mutex m_streamMutex;
+    obs_output_t* m_stream = nullptr;
+    uint64_t m_streamId = 0; // of m_stream; 0 with none
+    LossFigures m_loss;
+    // The publishing thread only.
+    StreamState m_state = StreamState::Idle;
+    uint64_t m_run = 0;      // a new start or stop makes posted checks stale
+    uint64_t m_outputs = 0;
+    std::vector<std::vector<unsigned char>> m_ingestAddresses; // sockaddr of the server
+    int m_bitrateKbps = 0;
+    int m_streamSocket = -1; // of the live output
+    std::vector<int> m_socketsBefore; // connections to the server before the output's own
+    uint64_t m_lastBytes = 0;
+    int64_t m_lastProgressNs = 0;
+    uint64_t m_lastProgressFrames = 0;
+    int64_t m_outageStartNs = 0;
+    int m_retryDelayMs = 0;
+
+    // Stops and releases outputs, which can take libobs as long as a
+    // connect's time-out, away from the publishing thread.
+    std::mutex m_reaperMutex;
+    std::condition_variable m_reaperWake;
+    std::vector<std::pair<obs_output_t*, int>> m_reaped; // output, its socket or -1
+    bool m_reaperStop = false;
+    std::thread m_reaper;
 };

@@ -1,23 +1,109 @@
 #include "ObsBackend.h"
 
+#include <media-io/video-io.h>
 #include <util/platform.h>
 
+#include <dirent.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-constexpr int kReconnectAttempts = 3;
-constexpr int kReconnectDelaySeconds = 1;
-// Reconnects that have not succeeded by then end the stream.
-constexpr int64_t kStreamTimeoutNs = 10000000000;
+// The stream is checked this often while it runs or reconnects.
+constexpr int kCheckMs = 250;
+// Bytes that stop leaving for this long mean a server that stopped reading.
+constexpr int64_t kStallNs = 2000000000;
+// Reconnects wait 2 s, then twice as long each time up to 10 s, and go on
+// for a minute before the stream counts as lost.
+constexpr int kFirstRetryMs = 2000;
+constexpr int kLastRetryMs = 10000;
+constexpr int64_t kReconnectForNs = 60000000000;
+// A stopped stream gets this long to send what it holds.
+constexpr int kFlushMs = 2000;
+// The stream's socket holds about this much of it: the kernel would
+// otherwise take tens of seconds of stream into a server that reads nothing.
+constexpr int kSendBufferMs = 1000;
+constexpr int kMinSendBuffer = 32 * 1024;
 
 // Start results and stop codes as the publish button reads them.
 enum { StartOk = 0, StartNetwork = 2, StartFailed = 3, StartEncoder = 4 };
 
+// The server's addresses from "rtmp://host[:port]/app", each as a sockaddr.
+std::vector<std::vector<unsigned char>> serverAddresses(const std::string& url)
+{
+    std::string rest = url;
+    const size_t scheme = rest.find("://");
+    if (scheme != std::string::npos)
+        rest = rest.substr(scheme + 3);
+    rest = rest.substr(0, rest.find('/'));
+    std::string host = rest;
+    std::string port = "1935";
+    if (!rest.empty() && rest[0] == '[') {
+        const size_t close = rest.find(']');
+        host = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        if (close != std::string::npos && close + 1 < rest.size() && rest[close + 1] == ':')
+            port = rest.substr(close + 2);
+    } else if (const size_t colon = rest.rfind(':'); colon != std::string::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+    }
+    std::vector<std::vector<unsigned char>> out;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0)
+        return out;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(a->ai_addr);
+        out.emplace_back(bytes, bytes + a->ai_addrlen);
+    }
+    freeaddrinfo(found);
+    return out;
+}
+
+bool samePeer(const sockaddr_storage& peer, const std::vector<unsigned char>& address)
+{
+    const auto* a = reinterpret_cast<const sockaddr*>(address.data());
+    if (peer.ss_family != a->sa_family)
+        return false;
+    if (a->sa_family == AF_INET) {
+        const auto& p = reinterpret_cast<const sockaddr_in&>(peer);
+        const auto* q = reinterpret_cast<const sockaddr_in*>(a);
+        return p.sin_port == q->sin_port && p.sin_addr.s_addr == q->sin_addr.s_addr;
+    }
+    if (a->sa_family == AF_INET6) {
+        const auto& p = reinterpret_cast<const sockaddr_in6&>(peer);
+        const auto* q = reinterpret_cast<const sockaddr_in6*>(a);
+        return p.sin6_port == q->sin6_port && std::memcmp(&p.sin6_addr, &q->sin6_addr, sizeof p.sin6_addr) == 0;
+    }
+    return false;
+}
+
+int64_t nowNs()
+{
+    return int64_t(os_gettime_ns());
+}
+
 } // namespace
 
 // Publishing, recording and the stream's status
+
+void ObsBackend::post(int delayMs, void (ObsBackend::*step)(uint64_t), uint64_t arg)
+{
+    m_events->mediaPost(delayMs, [this, step, arg] { (this->*step)(arg); });
+}
+
+uint64_t ObsBackend::renderedFrames()
+{
+    return uint64_t(obs_get_total_frames()) + uint64_t(obs_get_lagged_frames());
+}
 
 void ObsBackend::startPublish(const std::string& server, const std::string& key, const MediaEncoderSettings& settings)
 {
@@ -32,53 +118,300 @@ void ObsBackend::startPublish(const std::string& server, const std::string& key,
     obs_service_release(m_service);
     m_service = obs_service_create("vela_ingest", "ingest", s, nullptr);
     obs_data_release(s);
-    m_stream = obs_output_create("rtmp_output", "stream", nullptr, nullptr);
-    if (!m_service || !m_stream) {
+    if (!m_service) {
         m_events->mediaPublishStarted(StartFailed, "");
         return;
     }
-    signal_handler_t* handler = obs_output_get_signal_handler(m_stream);
+    if (!m_reaper.joinable())
+        m_reaper = std::thread(&ObsBackend::runReaper, this);
+    m_ingestAddresses = serverAddresses(server);
+    m_bitrateKbps = settings.videoBitrate + settings.audioBitrate;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        m_loss = LossFigures();
+        m_loss.counting = true;
+        m_loss.renderedAtStart = renderedFrames();
+        m_loss.laggedAtStart = obs_get_lagged_frames();
+        m_loss.skippedAtStart = video_output_get_skipped_frames(obs_get_video());
+    }
+    ++m_run;
+    m_state = StreamState::Starting;
+    beginOutput();
+}
+
+void ObsBackend::beginOutput()
+{
+    obs_output_t* output = obs_output_create("rtmp_output", "stream", nullptr, nullptr);
+    if (!output) {
+        onStreamStopped(0, OBS_OUTPUT_ERROR);
+        return;
+    }
+    signal_handler_t* handler = obs_output_get_signal_handler(output);
     signal_handler_connect(handler, "start", &ObsBackend::streamStarted, this);
     signal_handler_connect(handler, "stop", &ObsBackend::streamStopped, this);
-    signal_handler_connect(handler, "reconnect", &ObsBackend::streamReconnecting, this);
-    signal_handler_connect(handler, "reconnect_success", &ObsBackend::streamReconnected, this);
-    obs_output_set_video_encoder(m_stream, m_videoEncoder);
-    obs_output_set_audio_encoder(m_stream, m_audioEncoder, 0);
-    obs_output_set_service(m_stream, m_service);
-    obs_output_set_reconnect_settings(m_stream, kReconnectAttempts, kReconnectDelaySeconds);
-    m_streamUp = false;
-    m_stopAsked = false;
-    m_startReported = false;
-    m_lostReported = false;
-    m_reconnectingSince = 0;
-    m_watchdogStop = false;
-    m_watchdog = std::thread(&ObsBackend::watchStream, this);
-    if (!obs_output_start(m_stream) && !m_startReported.exchange(true)) {
-        const char* error = obs_output_get_last_error(m_stream);
-        m_events->mediaPublishStarted(StartFailed, error ? error : "");
+    obs_output_set_video_encoder(output, m_videoEncoder);
+    obs_output_set_audio_encoder(output, m_audioEncoder, 0);
+    obs_output_set_service(output, m_service);
+    // Reconnects are ours: libobs's own give up too soon and cannot be
+    // started for a server that stopped reading.
+    obs_output_set_reconnect_settings(output, 0, 0);
+    const uint64_t id = ++m_outputs;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        m_stream = output;
+        m_streamId = id;
+    }
+    m_streamSocket = -1;
+    m_socketsBefore = ingestSockets();
+    if (!obs_output_start(output))
+        onStreamStopped(id, OBS_OUTPUT_ERROR);
+}
+
+void ObsBackend::retireOutput(bool cut)
+{
+    obs_output_t* output = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        output = m_stream;
+        if (output)
+            m_loss.droppedByGoneOutputs += uint64_t(std::max(0, obs_output_get_frames_dropped(output)));
+        m_stream = nullptr;
+        m_streamId = 0;
+    }
+    if (!output)
+        return;
+    int socketFd = m_streamSocket;
+    m_streamSocket = -1;
+    if (cut) {
+        // A send or a handshake waiting on a server that reads nothing ends
+        // only with its connection.
+        for (int fd : ingestSockets())
+            ::shutdown(fd, SHUT_RDWR);
+        socketFd = -1;
+    }
+    std::lock_guard<std::mutex> lock(m_reaperMutex);
+    m_reaped.emplace_back(output, socketFd);
+    m_reaperWake.notify_one();
+}
+
+void ObsBackend::runReaper()
+{
+    std::unique_lock<std::mutex> lock(m_reaperMutex);
+    for (;;) {
+        m_reaperWake.wait(lock, [this] { return m_reaperStop || !m_reaped.empty(); });
+        if (m_reaped.empty())
+            return;
+        const auto [output, fd] = m_reaped.front();
+        m_reaped.erase(m_reaped.begin());
+        lock.unlock();
+        obs_output_stop(output);
+        for (int waited = 0; waited < kFlushMs && obs_output_active(output); waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (obs_output_active(output)) {
+            if (fd >= 0)
+                ::shutdown(fd, SHUT_RDWR);
+            obs_output_force_stop(output);
+        }
+        signal_handler_t* handler = obs_output_get_signal_handler(output);
+        signal_handler_disconnect(handler, "start", &ObsBackend::streamStarted, this);
+        signal_handler_disconnect(handler, "stop", &ObsBackend::streamStopped, this);
+        obs_output_release(output);
+        lock.lock();
     }
 }
 
 void ObsBackend::stopPublish()
 {
-    if (!m_stream)
+    ++m_run;
+    // Only a running stream has anything worth sending before it ends.
+    const bool cut = m_state != StreamState::Live;
+    m_state = StreamState::Idle;
+    retireOutput(cut);
+    std::lock_guard<std::mutex> lock(m_streamMutex);
+    m_loss.counting = false;
+}
+
+std::vector<int> ObsBackend::ingestSockets() const
+{
+    std::vector<int> out;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return out;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir))
+            continue;
+        struct stat info{};
+        int type = 0;
+        socklen_t typeSize = sizeof type;
+        sockaddr_storage peer{};
+        socklen_t peerSize = sizeof peer;
+        if (fstat(int(fd), &info) != 0 || !S_ISSOCK(info.st_mode)
+            || getsockopt(int(fd), SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM
+            || getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue;
+        if (std::any_of(m_ingestAddresses.begin(), m_ingestAddresses.end(),
+                        [&](const std::vector<unsigned char>& a) { return samePeer(peer, a); }))
+            out.push_back(int(fd));
+    }
+    closedir(dir);
+    return out;
+}
+
+// libobs's reports come on its threads; the publishing thread takes them
+// when they concern the output it holds.
+
+void ObsBackend::streamStarted(void* param, calldata_t* data)
+{
+    auto* self = static_cast<ObsBackend*>(param);
+    auto* output = static_cast<obs_output_t*>(calldata_ptr(data, "output"));
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(self->m_streamMutex);
+        if (output && output == self->m_stream)
+            id = self->m_streamId;
+    }
+    if (id != 0)
+        self->post(0, &ObsBackend::onStreamStarted, id);
+}
+
+void ObsBackend::streamStopped(void* param, calldata_t* data)
+{
+    auto* self = static_cast<ObsBackend*>(param);
+    auto* output = static_cast<obs_output_t*>(calldata_ptr(data, "output"));
+    const int code = int(calldata_int(data, "code"));
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(self->m_streamMutex);
+        if (output && output == self->m_stream)
+            id = self->m_streamId;
+    }
+    if (id != 0)
+        self->m_events->mediaPost(0, [self, id, code] { self->onStreamStopped(id, code); });
+}
+
+void ObsBackend::onStreamStarted(uint64_t id)
+{
+    if (id == 0 || id != m_streamId || m_state == StreamState::Idle || m_state == StreamState::Live)
         return;
-    m_stopAsked = true;
-    m_watchdogStop = true;
-    if (m_watchdog.joinable())
-        m_watchdog.join();
-    obs_output_stop(m_stream);
-    // The output stops on its own thread; its reports must not outlive it.
-    for (int waited = 0; waited < 3000 && obs_output_active(m_stream); waited += 20)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    signal_handler_t* handler = obs_output_get_signal_handler(m_stream);
-    signal_handler_disconnect(handler, "start", &ObsBackend::streamStarted, this);
-    signal_handler_disconnect(handler, "stop", &ObsBackend::streamStopped, this);
-    signal_handler_disconnect(handler, "reconnect", &ObsBackend::streamReconnecting, this);
-    signal_handler_disconnect(handler, "reconnect_success", &ObsBackend::streamReconnected, this);
-    obs_output_release(m_stream);
-    m_stream = nullptr;
-    m_streamUp = false;
+    // The output's own connection: the one that was not there before it.
+    std::vector<int> sockets = ingestSockets();
+    sockets.erase(std::remove_if(sockets.begin(), sockets.end(),
+                                 [&](int fd) {
+                                     return std::find(m_socketsBefore.begin(), m_socketsBefore.end(), fd)
+                                            != m_socketsBefore.end();
+                                 }),
+                  sockets.end());
+    if (sockets.size() == 1) {
+        m_streamSocket = sockets.front();
+        // The kernel doubles what it is given.
+        const int bytes = std::max(kMinSendBuffer, m_bitrateKbps * 1000 / 8 * kSendBufferMs / 1000) / 2;
+        setsockopt(m_streamSocket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+    }
+    m_lastBytes = 0;
+    m_lastProgressNs = nowNs();
+    m_lastProgressFrames = renderedFrames();
+    const bool reconnected = m_state == StreamState::Reconnecting;
+    m_state = StreamState::Live;
+    post(kCheckMs, &ObsBackend::checkStream, m_run);
+    if (!reconnected) {
+        m_events->mediaPublishStarted(StartOk, "");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        m_loss.outageFrames += renderedFrames() - m_loss.outageFrom;
+        m_loss.inOutage = false;
+    }
+    m_events->mediaLog("stream: reconnected");
+    m_events->mediaReconnected();
+}
+
+void ObsBackend::onStreamStopped(uint64_t id, int code)
+{
+    if (id != m_streamId)
+        return;
+    switch (m_state) {
+    case StreamState::Idle:
+        return;
+    case StreamState::Starting: {
+        m_state = StreamState::Idle;
+        const char* error = m_stream ? obs_output_get_last_error(m_stream) : nullptr;
+        const std::string text = error ? error : "";
+        retireOutput(false);
+        const bool network = code == OBS_OUTPUT_CONNECT_FAILED || code == OBS_OUTPUT_BAD_PATH
+                             || code == OBS_OUTPUT_INVALID_STREAM || code == OBS_OUTPUT_DISCONNECTED;
+        m_events->mediaPublishStarted(code == OBS_OUTPUT_ENCODE_ERROR ? StartEncoder
+                                      : network                      ? StartNetwork
+                                                                     : StartFailed,
+                                      text);
+        return;
+    }
+    case StreamState::Live:
+        m_events->mediaLog("stream: connection lost (" + std::to_string(code) + "), reconnecting");
+        retireOutput(false);
+        beginOutage(renderedFrames());
+        return;
+    case StreamState::Reconnecting:
+        // This attempt failed; the next one is already planned.
+        retireOutput(false);
+        return;
+    }
+}
+
+void ObsBackend::beginOutage(uint64_t fromFrames)
+{
+    ++m_run;
+    m_state = StreamState::Reconnecting;
+    m_outageStartNs = nowNs();
+    m_retryDelayMs = kFirstRetryMs;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        m_loss.inOutage = true;
+        m_loss.outageFrom = fromFrames;
+    }
+    m_events->mediaReconnecting();
+    post(m_retryDelayMs, &ObsBackend::attemptReconnect, m_run);
+}
+
+void ObsBackend::attemptReconnect(uint64_t run)
+{
+    if (run != m_run || m_state != StreamState::Reconnecting)
+        return;
+    // The attempt before still waits on a connect: it ends here.
+    retireOutput(true);
+    if (nowNs() - m_outageStartNs >= kReconnectForNs) {
+        m_events->mediaLog("stream: no server for a minute, the stream is lost");
+        m_state = StreamState::Idle;
+        ++m_run;
+        m_events->mediaPublishLost(OBS_OUTPUT_DISCONNECTED);
+        return;
+    }
+    // An attempt has until the next one to connect.
+    beginOutput();
+    m_retryDelayMs = std::min(m_retryDelayMs * 2, kLastRetryMs);
+    post(m_retryDelayMs, &ObsBackend::attemptReconnect, m_run);
+}
+
+void ObsBackend::checkStream(uint64_t run)
+{
+    if (run != m_run || m_state != StreamState::Live || !m_stream)
+        return;
+    const uint64_t bytes = obs_output_get_total_bytes(m_stream);
+    const int64_t now = nowNs();
+    if (bytes != m_lastBytes) {
+        m_lastBytes = bytes;
+        m_lastProgressNs = now;
+        m_lastProgressFrames = renderedFrames();
+    } else if (now - m_lastProgressNs > kStallNs) {
+        // The frames since the last bytes left never reach the viewer.
+        m_events->mediaLog("stream: the server takes nothing, reconnecting");
+        retireOutput(true);
+        beginOutage(m_lastProgressFrames);
+        return;
+    }
+    post(kCheckMs, &ObsBackend::checkStream, run);
 }
 
 bool ObsBackend::startRecording(const std::string& path, const MediaEncoderSettings& settings)
@@ -115,77 +448,27 @@ void ObsBackend::stopRecording()
     m_recording = nullptr;
 }
 
-void ObsBackend::streamStarted(void* param, calldata_t*)
-{
-    auto* self = static_cast<ObsBackend*>(param);
-    self->m_streamUp = true;
-    self->m_startReported = true;
-    self->m_events->mediaPublishStarted(StartOk, "");
-}
-
-void ObsBackend::streamStopped(void* param, calldata_t* data)
-{
-    auto* self = static_cast<ObsBackend*>(param);
-    const int code = int(calldata_int(data, "code"));
-    if (!self->m_streamUp) {
-        if (self->m_stopAsked || self->m_startReported.exchange(true))
-            return;
-        const char* error = self->m_stream ? obs_output_get_last_error(self->m_stream) : nullptr;
-        const bool network = code == OBS_OUTPUT_CONNECT_FAILED || code == OBS_OUTPUT_BAD_PATH
-                             || code == OBS_OUTPUT_INVALID_STREAM || code == OBS_OUTPUT_DISCONNECTED;
-        self->m_events->mediaPublishStarted(code == OBS_OUTPUT_ENCODE_ERROR ? StartEncoder
-                                            : network                      ? StartNetwork
-                                                                           : StartFailed,
-                                            error ? error : "");
-        return;
-    }
-    self->m_streamUp = false;
-    if (!self->m_stopAsked)
-        self->reportLost(code);
-}
-
-void ObsBackend::reportLost(int code)
-{
-    if (!m_lostReported.exchange(true))
-        m_events->mediaPublishLost(code);
-}
-
-void ObsBackend::streamReconnecting(void* param, calldata_t*)
-{
-    auto* self = static_cast<ObsBackend*>(param);
-    // Each failed attempt reports again; the time-out counts from the first.
-    int64_t idle = 0;
-    if (self->m_reconnectingSince.compare_exchange_strong(idle, int64_t(os_gettime_ns())))
-        self->m_events->mediaReconnecting();
-}
-
-void ObsBackend::streamReconnected(void* param, calldata_t*)
-{
-    auto* self = static_cast<ObsBackend*>(param);
-    self->m_reconnectingSince = 0;
-    self->m_events->mediaReconnected();
-}
-
-void ObsBackend::watchStream()
-{
-    while (!m_watchdogStop) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const int64_t since = m_reconnectingSince;
-        if (since != 0 && int64_t(os_gettime_ns()) - since > kStreamTimeoutNs && !m_stopAsked) {
-            reportLost(OBS_OUTPUT_DISCONNECTED);
-            return;
-        }
-    }
-}
-
 MediaStatus ObsBackend::status()
 {
     MediaStatus out;
     out.fps = obs_get_active_fps();
-    if (m_stream) {
-        out.droppedFrames = obs_output_get_frames_dropped(m_stream);
-        out.totalFrames = obs_output_get_total_frames(m_stream);
+    std::lock_guard<std::mutex> lock(m_streamMutex);
+    if (m_stream)
         out.bytesSent = obs_output_get_total_bytes(m_stream);
-    }
+    if (!m_loss.counting)
+        return out;
+    // What the viewer loses: frames the canvas drew late (lagged), frames the
+    // encoder skipped, frames the stream dropped and every frame of an outage.
+    const uint64_t rendered = renderedFrames();
+    uint64_t lost = uint64_t(obs_get_lagged_frames()) - m_loss.laggedAtStart
+                    + (uint64_t(video_output_get_skipped_frames(obs_get_video())) - m_loss.skippedAtStart)
+                    + m_loss.droppedByGoneOutputs + m_loss.outageFrames;
+    if (m_stream)
+        lost += uint64_t(std::max(0, obs_output_get_frames_dropped(m_stream)));
+    if (m_loss.inOutage)
+        lost += rendered - m_loss.outageFrom;
+    const uint64_t expected = rendered - m_loss.renderedAtStart;
+    out.droppedFrames = int(std::min<uint64_t>(lost, uint64_t(INT32_MAX)));
+    out.totalFrames = int(std::min<uint64_t>(std::max(expected, lost), uint64_t(INT32_MAX)));
     return out;
 }

@@ -98,11 +98,13 @@ Engine::~Engine()
         m_mixerWake.notify_all();
     }
     m_mixer.join();
+    std::shared_ptr<MediaBackend> backend;
     {
         std::lock_guard<std::mutex> lock(m_backendMutex);
         m_backendKind = Backend::StandIn;
+        backend.swap(m_backend);
     }
-    m_backend.reset();
+    backend.reset();
     m_reports.stop();
 }
 
@@ -210,7 +212,7 @@ void Engine::getStatusBarValue(Vela::StatusBarValue* out)
     rec("getStatusBarValue");
     if (!out)
         return;
-    MediaBackend* backend = obs();
+    std::shared_ptr<MediaBackend> backend = obs();
     const MediaStatus media = backend ? backend->status() : MediaStatus();
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto now = std::chrono::steady_clock::now();
@@ -315,7 +317,7 @@ void Engine::setFrameRate(int fps)
 void Engine::applyVideoSettings()
 {
     rec("applyVideoSettings");
-    MediaBackend* backend = obs();
+    std::shared_ptr<MediaBackend> backend = obs();
     MediaVideoSettings settings;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -263,8 +263,9 @@ public:
 
 private:
     enum class Backend { Starting, Obs, StandIn };
-    // The libobs back end; null while starting and on the stand-in.
-    MediaBackend* obs();
+    // The libobs back end; null while starting and on the stand-in. The
+    // holder keeps it alive.
+    std::shared_ptr<MediaBackend> obs();
     void startObs();
     void fallBack(const std::string& reason);
     // The stand-in's own device lists; m_mutex held or not yet shared.
@@ -291,6 +292,7 @@ private:
     void mediaAudioLevel(const std::string& source, float magnitude, float peak, float peakHold) override;
     void mediaMixedFrame(const Vela::VideoFrame& frame) override;
     void mediaLog(const std::string& line) override;
+    void mediaPost(int delayMs, std::function<void()> step) override;
 
     struct Node {
         std::string host;
@@ -367,6 +369,7 @@ private:
     // Network; run on the worker thread.
     void runWorker();
     void queueTask(std::function<void()> task);
+    void queueTaskAfter(int delayMs, std::function<void()> task);
     void doLogin(std::string roomId, std::string userId, std::string name, std::string password);
     void doNodeTest(bool master, int generation);
     void doStartPublish();
@@ -437,6 +440,7 @@ private:
     std::mutex m_workerMutex;
     std::condition_variable m_workerWake;
     std::deque<std::function<void()>> m_tasks;
+    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> m_timedTasks;
     std::thread m_worker;
 
     std::mutex m_streamMutex;
@@ -472,7 +476,7 @@ private:
     Backend m_backendKind = Backend::Starting;
     std::string m_fallbackReason;
     std::vector<std::function<void(const std::string&)>> m_fallbackListeners;
-    std::unique_ptr<MediaBackend> m_backend;
+    std::shared_ptr<MediaBackend> m_backend;
     std::thread m_backendStarter;
     std::mutex m_syncMutex;
     std::string m_syncedScene;

@@ -30,10 +30,10 @@ std::string libraryFolder()
 
 } // namespace
 
-MediaBackend* Engine::obs()
+std::shared_ptr<MediaBackend> Engine::obs()
 {
     std::lock_guard<std::mutex> lock(m_backendMutex);
-    return m_backendKind == Backend::Obs ? m_backend.get() : nullptr;
+    return m_backendKind == Backend::Obs ? m_backend : nullptr;
 }
 
 std::string Engine::backendName(int waitMs)
@@ -144,7 +144,7 @@ void Engine::startObs()
     }
     std::string error;
     // libobs stays loaded for the life of the process: it cannot be started twice after unloading.
-    MediaBackend* backend = create(this, settings, folder.c_str(), config.toStdString().c_str(), &error);
+    std::shared_ptr<MediaBackend> backend(create(this, settings, folder.c_str(), config.toStdString().c_str(), &error));
     if (!backend) {
         fallBack(error);
         return;
@@ -160,7 +160,7 @@ void Engine::startObs()
     }
     {
         std::lock_guard<std::mutex> lock(m_backendMutex);
-        m_backend.reset(backend);
+        m_backend = backend;
         m_backendKind = Backend::Obs;
         m_fallbackListeners.clear();
     }
@@ -176,7 +176,7 @@ void Engine::startObs()
 
 void Engine::syncBackendScene(bool always)
 {
-    MediaBackend* backend = obs();
+    std::shared_ptr<MediaBackend> backend = obs();
     if (!backend)
         return;
     std::vector<SceneSource> main;
@@ -204,7 +204,7 @@ void Engine::syncBackendScene(bool always)
 
 void Engine::refreshDevices(MediaDeviceKind kind)
 {
-    MediaBackend* backend = obs();
+    std::shared_ptr<MediaBackend> backend = obs();
     if (!backend)
         return;
     const std::vector<MediaDevice> devices = backend->devices(kind);
@@ -233,7 +233,7 @@ void Engine::refreshDevices(MediaDeviceKind kind)
 
 bool Engine::backendMedia(const std::string& name, MediaPlayback* out)
 {
-    MediaBackend* backend = obs();
+    std::shared_ptr<MediaBackend> backend = obs();
     if (!backend)
         return false;
     // The file plays in libobs: its figures, none while it is not known
@@ -260,7 +260,7 @@ bool Engine::offered(const std::string& name, Vela::VelaSourceType kind)
     // registers it where the window manager allows it).
     if (kind != Vela::SourceWindow || backendName(kBackendWaitMs) != "obs")
         return true;
-    MediaBackend* backend = obs();
+    std::shared_ptr<MediaBackend> backend = obs();
     if (!backend || backend->offers(kind))
         return true;
     log("addSource: window capture is not available here; \"" + name + "\" was not made");
@@ -269,7 +269,7 @@ bool Engine::offered(const std::string& name, Vela::VelaSourceType kind)
 
 void Engine::startLocalRecording()
 {
-    MediaBackend* backend = obs();
+    std::shared_ptr<MediaBackend> backend = obs();
     std::string folder;
     MediaEncoderSettings settings;
     {
@@ -343,6 +343,11 @@ void Engine::mediaMixedFrame(const Vela::VideoFrame& frame)
 void Engine::mediaLog(const std::string& line)
 {
     log(line);
+}
+
+void Engine::mediaPost(int delayMs, std::function<void()> step)
+{
+    queueTaskAfter(delayMs, std::move(step));
 }
 
 void VelaEngineBackend::onFallback(IBroadcastEngine* engine, std::function<void(const std::string&)> fellBack)

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+// The largest pushed picture per side: the co-host source takes no more.
+constexpr int kMaxSide = 4096;
 constexpr auto kMeterPeriod = std::chrono::milliseconds(100);
 
 } // namespace
@@ -121,16 +122,18 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
     const int64_t needed = int64_t(frame->lineSize[0]) * h + int64_t(frame->lineSize[1] + frame->lineSize[2]) * ch;
     if (frame->byteSize < needed)
         return -1;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    SceneSource* src = find(name);
-    if (!src || src->kind != Vela::SourceCoHost)
-        return -1;
-    PushedVideo& pic = m_pushedVideo[name];
-    pic.width = w;
-    pic.height = h;
-    ++pic.generation;
-    pic.planes.resize(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
-    uint8_t* out = pic.planes.data();
+    auto isCoHost = [&] {
+        const SceneSource* src = find(name);
+        return src && src->kind == Vela::SourceCoHost;
+    };
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!isCoHost())
+            return -1;
+    }
+    // The copy is made outside the lock that the program's own calls take.
+    std::vector<uint8_t> planes(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
+    uint8_t* out = planes.data();
     const int widths[3] = {w, cw, cw};
     const int heights[3] = {h, ch, ch};
     for (int p = 0; p < 3; ++p) {
@@ -139,12 +142,20 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
             out += widths[p];
         }
     }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!isCoHost())
+        return -1;
+    PushedVideo& pic = m_pushedVideo[name];
+    pic.width = w;
+    pic.height = h;
+    ++pic.generation;
+    pic.planes.swap(planes);
     VelaEngine2Control::PushedSource& counts = m_pushedCounts[name];
     ++counts.videoFrames;
     counts.lastWidth = w;
     counts.lastHeight = h;
     lock.unlock();
-    if (MediaBackend* backend = obs())
+    if (std::shared_ptr<MediaBackend> backend = obs())
         backend->pushVideo(name, *frame);
     return 0;
 }
@@ -170,7 +181,7 @@ int Engine::pushAudioFrame(const char* name, const Vela::AudioFrame* frame)
     ++counts.audioBlocks;
     counts.lastLevel = rms;
     lock.unlock();
-    if (MediaBackend* backend = obs())
+    if (std::shared_ptr<MediaBackend> backend = obs())
         backend->pushAudio(name, *frame);
     return 0;
 }

@@ -39,13 +39,31 @@ void Engine::queueTask(std::function<void()> task)
     m_workerWake.notify_one();
 }
 
+void Engine::queueTaskAfter(int delayMs, std::function<void()> task)
+{
+    std::lock_guard<std::mutex> lock(m_workerMutex);
+    m_timedTasks.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(task));
+    m_workerWake.notify_one();
+}
+
 void Engine::runWorker()
 {
     std::unique_lock<std::mutex> lock(m_workerMutex);
     for (;;) {
-        m_workerWake.wait(lock, [this] { return m_stopping.load() || !m_tasks.empty(); });
         if (m_stopping)
             return;
+        const auto now = std::chrono::steady_clock::now();
+        while (!m_timedTasks.empty() && m_timedTasks.begin()->first <= now) {
+            m_tasks.push_back(std::move(m_timedTasks.begin()->second));
+            m_timedTasks.erase(m_timedTasks.begin());
+        }
+        if (m_tasks.empty()) {
+            if (m_timedTasks.empty())
+                m_workerWake.wait(lock);
+            else
+                m_workerWake.wait_until(lock, m_timedTasks.begin()->first);
+            continue;
+        }
         auto task = std::move(m_tasks.front());
         m_tasks.pop_front();
         lock.unlock();
@@ -336,7 +354,7 @@ void Engine::doStartPublish()
         liveId = m_session.liveId;
         settings = encoderSettings();
     }
-    if (MediaBackend* backend = obs()) {
+    if (std::shared_ptr<MediaBackend> backend = obs()) {
         // The node's publish URL names the server and application, then the
         // stream; without one the application is "live" and the stream the live id.
         const size_t slash = publishUrl.rfind('/');
@@ -430,7 +448,7 @@ void Engine::stopPublish()
     rec("stopPublish");
     queueTask([this] {
         closeStream(true);
-        if (MediaBackend* backend = obs()) {
+        if (std::shared_ptr<MediaBackend> backend = obs()) {
             backend->stopRecording();
             backend->stopPublish();
         }
@@ -458,7 +476,7 @@ void Engine::abortPublish()
     rec("abortPublish");
     queueTask([this] {
         closeStream(true);
-        if (MediaBackend* backend = obs()) {
+        if (std::shared_ptr<MediaBackend> backend = obs()) {
             backend->stopRecording();
             backend->stopPublish();
         }

@@ -378,7 +378,7 @@ void Engine::addSourcePreview(const char* name, uint64_t windowId, int width, in
 {
     rec("addSourcePreview", name, windowId, width, height);
     withSource(str(name), [&](SceneSource& s) { s.previewWindow = windowId; });
-    if (MediaBackend* backend = obs()) {
+    if (std::shared_ptr<MediaBackend> backend = obs()) {
         syncBackendScene(false);
         backend->addSourcePreview(str(name), windowId, width, height);
     }
@@ -388,7 +388,7 @@ void Engine::removeSourcePreview(const char* name)
 {
     rec("removeSourcePreview", name);
     withSource(str(name), [&](SceneSource& s) { s.previewWindow = 0; });
-    if (MediaBackend* backend = obs())
+    if (std::shared_ptr<MediaBackend> backend = obs())
         backend->removeSourcePreview(str(name));
 }
 
@@ -419,7 +419,7 @@ void Engine::setRenderWindow(int windowId, int width, int height)
         m_renderHeight = height;
         m_presentNow = true;
     }
-    if (MediaBackend* backend = obs())
+    if (std::shared_ptr<MediaBackend> backend = obs())
         backend->setRenderWindow(uint64_t(uint32_t(windowId)), width, height);
 }
 
@@ -834,7 +834,7 @@ void Engine::setMediaPlayState(const char* name, bool paused)
         s.clockStart = std::chrono::steady_clock::now();
         s.paused = paused;
     });
-    if (MediaBackend* backend = obs())
+    if (std::shared_ptr<MediaBackend> backend = obs())
         backend->playMedia(str(name), paused);
 }
 
@@ -875,7 +875,7 @@ void Engine::seekMedia(const char* name, double seconds)
         return;
     MediaPlayback playback;
     if (backendMedia(str(name), &playback)) {
-        if (MediaBackend* backend = obs())
+        if (std::shared_ptr<MediaBackend> backend = obs())
             backend->seekMedia(str(name), std::clamp<int64_t>(int64_t(seconds * 1000.0), 0, playback.durationMs));
         return;
     }

@@ -8,6 +8,7 @@
 #include "VelaTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     virtual void mediaAudioLevel(const std::string& source, float magnitude, float peak, float peakHold) = 0;
     virtual void mediaMixedFrame(const Vela::VideoFrame& frame) = 0;
     virtual void mediaLog(const std::string& line) = 0;
+    // Runs the step after delayMs on the thread that makes the publishing
+    // calls, which owns the back end's publishing state.
+    virtual void mediaPost(int delayMs, std::function<void()> step) = 0;
 };
 
 class MediaBackend {

@@ -5,6 +5,10 @@
 
 const net = require('node:net');
 
+// The first byte of an RTMP handshake.
+const RTMP_VERSION = 3;
+const STOPPED_CHECK_MS = 100;
+
 class IngestNode {
   constructor(name, rtmp = null) {
     this.name = name;
@@ -24,13 +28,43 @@ class IngestNode {
 
   // A client that does not speak RTMP (the node test's burst, the engine's
   // stand-in) is closed by the server; the node then keeps taking its bytes.
+  // An RTMP publisher's connection ends with the server's (a server that
+  // dies or cannot be reached), as it would without a node in between.
   pass(socket) {
     const upstream = net.connect(this.rtmp.port, '127.0.0.1');
+    let rtmp = null;
+    let serverGone = false;
+    socket.once('data', (d) => {
+      rtmp = d[0] === RTMP_VERSION;
+      if (rtmp && serverGone) socket.destroy();
+    });
     socket.pipe(upstream);
     upstream.pipe(socket);
+    // A stopped server reads nothing, and its node takes nothing more either:
+    // the buffers between them would otherwise hide the stop for minutes.
+    let held = false;
+    const watch = setInterval(() => {
+      const reading = this.rtmp.reading();
+      if (reading === !held) return;
+      held = !reading;
+      if (held) {
+        socket.unpipe(upstream);
+        socket.pause();
+      } else {
+        socket.pipe(upstream);
+      }
+    }, STOPPED_CHECK_MS);
     upstream.on('error', () => {});
-    upstream.on('close', () => socket.unpipe(upstream));
-    socket.on('close', () => upstream.destroy());
+    upstream.on('close', () => {
+      serverGone = true;
+      clearInterval(watch);
+      socket.unpipe(upstream);
+      if (rtmp) socket.destroy();
+    });
+    socket.on('close', () => {
+      clearInterval(watch);
+      upstream.destroy();
+    });
   }
 
   listen(port) {

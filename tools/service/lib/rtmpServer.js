@@ -153,17 +153,71 @@ class RtmpServer {
       '',
     ].join('\n');
     fs.writeFileSync(path.join(this.prefix, 'nginx.conf'), conf);
-    // Its own process group, so that a last resort reaches the worker too.
-    this.child = spawn(SETPRIV, ['--pdeathsig', 'TERM', '--',
-      NGINX, '-p', this.prefix, '-c', path.join(this.prefix, 'nginx.conf')],
-    { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
-    this.child.stderr.on('data', () => {});
-    this.exited = new Promise((resolve) => this.child.once('exit', resolve));
-    if (!(await waitForPort(this.port, 5000))) {
+    this.restarts = 0;
+    this.restartDelayMs = 300;
+    if (!(await this.launch())) {
       await this.stop();
       throw new Error(`nginx did not listen on ${this.port}`);
     }
     return this.port;
+  }
+
+  // Runs nginx on the prefix; true once it listens. An nginx that ends
+  // without being asked to (killed, crashed) is started again on the same
+  // port, as a real ingest comes back after a restart.
+  async launch() {
+    // Its own process group, so that a last resort reaches the worker too.
+    const child = spawn(SETPRIV, ['--pdeathsig', 'TERM', '--',
+      NGINX, '-p', this.prefix, '-c', path.join(this.prefix, 'nginx.conf')],
+    { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+    this.child = child;
+    child.stderr.on('data', () => {});
+    this.exited = new Promise((resolve) => child.once('exit', resolve));
+    child.once('exit', () => {
+      if (this.child !== child) return;
+      // Workers outlive a killed master and would keep the port.
+      try {
+        process.kill(-child.pid, 'SIGKILL');
+      } catch {
+        // None left.
+      }
+      this.child = null;
+      // One that cannot listen yet (the killed workers still hold the
+      // port) ends too and is started again after the same delay.
+      this.restarting = new Promise((resolve) => setTimeout(resolve, this.restartDelayMs)).then(() => {
+        if (!this.prefix || this.child) return false;
+        this.restarts += 1;
+        return this.launch();
+      });
+    });
+    return waitForPort(this.port, 5000);
+  }
+
+  // The master's and its workers' process ids while nginx runs.
+  processes() {
+    if (!this.child || !this.child.pid) return [];
+    const master = this.child.pid;
+    const workers = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).filter((name) => {
+      try {
+        const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+        return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === master;
+      } catch {
+        return false;
+      }
+    }).map(Number);
+    return [master, ...workers];
+  }
+
+  // False while a process of the server is stopped (SIGSTOP): it reads nothing.
+  reading() {
+    return this.processes().every((pid) => {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'T';
+      } catch {
+        return true;
+      }
+    });
   }
 
   // The recordings so far, oldest first.
@@ -173,9 +227,20 @@ class RtmpServer {
   }
 
   async stop() {
+    const prefix = this.prefix;
+    this.prefix = null;
+    if (this.restarting) await this.restarting;
     if (this.child && this.child.exitCode === null) {
-      const group = -this.child.pid;
-      this.child.kill('SIGQUIT');
+      const { child } = this;
+      this.child = null;
+      const group = -child.pid;
+      child.kill('SIGQUIT');
+      // A stopped nginx takes no signal but KILL until it is continued.
+      try {
+        process.kill(group, 'SIGCONT');
+      } catch {
+        // Ended meanwhile.
+      }
       const timer = setTimeout(() => {
         try {
           process.kill(group, 'SIGKILL');
@@ -187,8 +252,7 @@ class RtmpServer {
       clearTimeout(timer);
     }
     this.child = null;
-    if (this.prefix) fs.rmSync(this.prefix, { recursive: true, force: true });
-    this.prefix = null;
+    if (prefix) fs.rmSync(prefix, { recursive: true, force: true });
     this.records = null;
   }
 }

@@ -55,6 +55,18 @@ module.exports = function register(service) {
     await Promise.all(service.ingest.map((n) => n.close()));
     sendJson(ctx.res, 200, { ok: true });
   });
+  // The RTMP server's processes (master first), for tests that stop or kill
+  // them; the service starts a killed one again after restartDelayMs.
+  r.get('/_test/ingest/rtmp', (ctx) => sendJson(ctx.res, 200, service.rtmp
+    ? { processes: service.rtmp.processes(), restarts: service.rtmp.restarts, port: service.rtmp.port }
+    : { processes: [] }));
+  r.post('/_test/ingest/rtmp', (ctx) => {
+    const f = JSON.parse(ctx.body.toString('utf8') || '{}');
+    if (service.rtmp && Number.isInteger(f.restartDelayMs) && f.restartDelayMs >= 0) {
+      service.rtmp.restartDelayMs = f.restartDelayMs;
+    }
+    sendJson(ctx.res, 200, { ok: Boolean(service.rtmp) });
+  });
   r.get('/_test/ingest/recordings', (ctx) =>
     sendJson(ctx.res, 200, service.rtmp ? service.rtmp.recordings() : []));
 

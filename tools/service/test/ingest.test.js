@@ -4,11 +4,16 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
+const net = require('node:net');
 const { spawn, spawnSync } = require('node:child_process');
 const { startService } = require('../server');
 const { RtmpServer } = require('../lib/rtmpServer');
 
 const haveTools = RtmpServer.available() && spawnSync('ffmpeg', ['-version']).status === 0;
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
 
 // The exit code of ffmpeg publishing a short test picture; the nodes run in
 // this process, so it must not block.
@@ -30,6 +35,57 @@ test('ingest', { skip: !haveTools && 'nginx with the RTMP module and ffmpeg are 
     assert.strictEqual(files.length, 1);
     assert.match(files[0], /room1-\d+\.flv$/);
     assert.ok(fs.statSync(files[0]).size > 1000);
+  });
+
+  await t.test('a stopped server\'s node stops taking its publisher\'s bytes', async () => {
+    const node = service.ingest[0];
+    const publisher = net.connect({ port: node.port, host: '127.0.0.1' });
+    publisher.on('error', () => {});
+    publisher.write(Buffer.concat([Buffer.from([3]), Buffer.alloc(1536)]));
+    let answered = 0;
+    await new Promise((resolve) => publisher.on('data', (d) => {
+      answered += d.length;
+      if (answered >= 1 + 2 * 1536) resolve();
+    }));
+    const pids = service.rtmp.processes();
+    for (const pid of pids) process.kill(pid, 'SIGSTOP');
+    try {
+      await sleep(500);
+      const before = node.stats().bytes;
+      // Far more than the buffers of one connection hold.
+      for (let i = 0; i < 128; i += 1) publisher.write(Buffer.alloc(65536));
+      await sleep(2000);
+      const taken = node.stats().bytes - before;
+      assert.ok(taken < 1024 * 1024, `the node took ${taken} bytes for a server that reads nothing`);
+    } finally {
+      for (const pid of pids) process.kill(pid, 'SIGCONT');
+      publisher.destroy();
+    }
+  });
+
+  await t.test('a killed server ends its publishers and comes back', async () => {
+    const [master] = service.rtmp.processes();
+    const before = service.rtmp.recordings().length;
+    // A publisher that only writes, as a stream's sender does: it learns of
+    // the server's end only when its connection is closed under it.
+    const publisher = net.connect({ port: service.ingest[0].port, host: '127.0.0.1', allowHalfOpen: true });
+    publisher.on('error', () => {});
+    const closed = new Promise((resolve) => publisher.once('close', resolve));
+    publisher.write(Buffer.concat([Buffer.from([3]), Buffer.alloc(1536)]));
+    let answered = 0;
+    await new Promise((resolve) => publisher.on('data', (d) => {
+      answered += d.length;
+      if (answered >= 1 + 2 * 1536) resolve();
+    }));
+    for (const pid of service.rtmp.processes()) process.kill(pid, 'SIGKILL');
+    const writing = setInterval(() => publisher.write(Buffer.alloc(4096)), 20);
+    await Promise.race([closed, sleep(15000)]);
+    clearInterval(writing);
+    assert.ok(publisher.destroyed, 'the publisher is still connected to a node with no server behind it');
+    publisher.destroy();
+    while (!service.rtmp.processes().length || service.rtmp.processes()[0] === master) await sleep(50);
+    assert.strictEqual(await publish(service.ingest[1].port, 1), 0);
+    assert.strictEqual(service.rtmp.recordings().length, before + 1);
   });
 
   await t.test('closed nodes refuse publishers', async () => {
