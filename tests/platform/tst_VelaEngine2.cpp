@@ -9,6 +9,7 @@
 #include "TestDataDir.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -189,6 +190,11 @@ private slots:
     void sceneRoundTrip();
     void unreadableSceneLoadsEmpty_data();
     void unreadableSceneLoadsEmpty();
+    void outOfRangeNumbersReadAsDefaults_data();
+    void outOfRangeNumbersReadAsDefaults();
+    void previewMouseMapsThroughPlacement_data();
+    void previewMouseMapsThroughPlacement();
+    void renderedPictureKeepsProportions();
     void firstRunAudioScene_data();
     void firstRunAudioScene();
     void moveSourceOrders_data();
@@ -358,6 +364,123 @@ void tst_VelaEngine2::unreadableSceneLoadsEmpty()
     const std::vector<std::string> log = Ctl::logLines(engine.get());
     QVERIFY(std::any_of(log.begin(), log.end(),
                         [](const std::string& line) { return line.find("scene1.json") != std::string::npos; }));
+}
+
+void tst_VelaEngine2::outOfRangeNumbersReadAsDefaults_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<QJsonValue>("read");
+    QTest::newRow("placement") << "transform" << QJsonValue(QJsonArray{1e300, 0, 1, 1, 0, 0})
+                               << QJsonValue(QJsonArray{0, 0, 1, 1, 0, 0});
+    QTest::newRow("placement codes") << "transform" << QJsonValue(QJsonArray{0.25, 0.5, 0.5, 0.5, 1e300, -1e300})
+                                     << QJsonValue(QJsonArray{0.25, 0.5, 0.5, 0.5, 0, 0});
+    QTest::newRow("audio offset") << "syncOffset" << QJsonValue(1e300) << QJsonValue(0);
+    QTest::newRow("volume") << "volume" << QJsonValue(-1e300) << QJsonValue(1);
+    QTest::newRow("area") << "area" << QJsonValue(QJsonArray{10, 1e300, 640, 360})
+                          << QJsonValue(QJsonArray{10, 0, 640, 360});
+    QTest::newRow("in range") << "syncOffset" << QJsonValue(-2500) << QJsonValue(-2500);
+}
+
+// A scene file's numbers that their types cannot hold read as the defaults.
+void tst_VelaEngine2::outOfRangeNumbersReadAsDefaults()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, stored);
+    QFETCH(QJsonValue, read);
+    TestDataDir dir;
+    QJsonObject source{{"name", "p"}, {"kind", int(Vela::SourcePicture)}};
+    source[key] = stored;
+    QVERIFY(dir.writeFile("scene1.json", QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{source}}})
+                                             .toJson()));
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    engine->loadScene((dir.path() + "/").toUtf8(), 1);
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnLoadSources", 1, kWaitMs));
+    QVERIFY(engine->hasSource("p"));
+    TestDataDir out;
+    engine->saveScene((out.path() + "/").toUtf8(), 1);
+    QFile saved(out.filePath("scene1.json"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QJsonValue value = QJsonDocument::fromJson(saved.readAll())["sources"][0][key];
+    QCOMPARE(value, read);
+}
+
+void tst_VelaEngine2::previewMouseMapsThroughPlacement_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<double>("draggedX");
+    // The 16:9 canvas fills 723x407 of a 723x592 window, from y 92.7; the box
+    // is its top left quarter.
+    QTest::newRow("bar above the canvas") << QPoint(100, 60) << QString() << 0.0;
+    QTest::newRow("box") << QPoint(100, 100) << QString("corner") << 0.1;
+    QTest::newRow("canvas below the box") << QPoint(100, 320) << QString("under") << 0.1;
+    QTest::newRow("bar below the canvas") << QPoint(100, 560) << QString() << 0.0;
+}
+
+// Presses and drags map the window through the placement the canvas is drawn with.
+void tst_VelaEngine2::previewMouseMapsThroughPlacement()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, source);
+    QFETCH(double, draggedX);
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    e->setBaseResolution(1280, 720);
+    e->applyVideoSettings();
+    QCOMPARE(e->addSource("under", Vela::SourcePicture), 0);
+    QCOMPARE(e->addSource("corner", Vela::SourcePicture), 0);
+    e->setSourceTransform("corner", {0.0, 0.0, 0.5, 0.5, 0, 0});
+    e->setRenderWindow(1, 723, 592);
+    const Vela::PreviewMouseEvent press{0, 0, at.x(), at.y()};
+    QCOMPARE(QString::fromUtf8(e->previewMousePress(&press)), source);
+    // A drag of a tenth of the canvas's width: 72.3 window pixels.
+    const Vela::PreviewMouseEvent move{1, 0, at.x() + 72, at.y()};
+    e->previewMouseMove(&move);
+    e->previewMouseRelease(&move);
+    const QString moved = source.isEmpty() ? QString("corner") : source;
+    TestDataDir out;
+    e->saveScene((out.path() + "/").toUtf8(), 1);
+    QFile file(out.filePath("scene1.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    double x = -1;
+    for (const QJsonValue& s : QJsonDocument::fromJson(file.readAll())["sources"].toArray())
+        if (s["name"].toString() == moved)
+            x = s["transform"][0].toDouble();
+    QVERIFY2(std::abs(x - draggedX) < 0.002, qPrintable(QString::number(x)));
+}
+
+// The stand-in draws the canvas into the window as libobs does: whole, its
+// proportions kept, bars around it.
+void tst_VelaEngine2::renderedPictureKeepsProportions()
+{
+    TestDataDir dir;
+    QImage red(64, 36, QImage::Format_RGB32);
+    red.fill(QColor(220, 0, 0));
+    QVERIFY(red.save(dir.filePath("red.png")));
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    IBroadcastEngine* e = engine.get();
+    e->setBaseResolution(1280, 720);
+    e->setOutputResolution(1280, 720);
+    e->applyVideoSettings();
+    QCOMPARE(e->addSource("red", Vela::SourcePicture), 0);
+    e->setImageFile("red", dir.filePath("red.png").toUtf8().constData());
+    e->setRenderWindow(1, 723, 592);
+    Ctl::RenderedPicture shown;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            shown = Ctl::renderedPicture(e);
+            return shown.width == 723 && shown.height == 592 && QColor(shown.pixels[300 * 723 + 360]).red() > 200;
+        },
+        kWaitMs));
+    const auto at = [&](int x, int y) { return QColor(shown.pixels[size_t(y) * 723 + size_t(x)]); };
+    QCOMPARE(at(360, 40), QColor(30, 34, 42));
+    QCOMPARE(at(360, 560), QColor(30, 34, 42));
+    QVERIFY(at(2, 100).red() > 200);
+    QVERIFY(at(720, 490).red() > 200);
 }
 
 void tst_VelaEngine2::firstRunAudioScene_data()

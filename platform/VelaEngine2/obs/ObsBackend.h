@@ -63,6 +63,13 @@ private:
         std::unique_ptr<MeterContext> meterContext;
         std::string applied; // the source's settings last applied
         std::map<std::string, obs_source_t*> filters;
+        // A co-host's name drawn over the bottom left of its picture.
+        obs_source_t* label = nullptr;
+        obs_sceneitem_t* labelItem = nullptr;
+        std::string labelText;
+        Vela::SourceTransform transform{0.0, 0.0, 1.0, 1.0, 0, 0};
+        int contentWidth = 0; // the size of the last picture pushed
+        int contentHeight = 0;
     };
     struct Preview {
         obs_display_t* display = nullptr;
@@ -78,6 +85,8 @@ private:
     // Hands a frame or sound record to a co-host source's plug-in procedure.
     bool callCoHost(const std::string& source, const char* procedure, const char* name, void* record);
     void applyFilters(Item& item, const SceneSource& src);
+    void applyLabel(Item& item, obs_scene_t* scene, const SceneSource& src);
+    void placeLabel(Item& item);
     void dropItem(Item& item);
     bool makeEncoders(const MediaEncoderSettings& settings);
     obs_display_t* makeDisplay(uint64_t window, int width, int height, Preview* preview);

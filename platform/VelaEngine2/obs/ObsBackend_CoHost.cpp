@@ -37,7 +37,17 @@ bool ObsBackend::pushVideo(const std::string& source, const Vela::VideoFrame& fr
     out.timestamp = os_gettime_ns();
     video_format_get_parameters(VIDEO_CS_DEFAULT, VIDEO_RANGE_PARTIAL, out.color_matrix, out.color_range_min,
                                 out.color_range_max);
-    return callCoHost(source, "mevoz_output_video", "frame", &out);
+    if (!callCoHost(source, "mevoz_output_video", "frame", &out))
+        return false;
+    // The name follows the picture when its size changes.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Item* item = madeItem(source);
+    if (item && (item->contentWidth != frame.width || item->contentHeight != frame.height)) {
+        item->contentWidth = frame.width;
+        item->contentHeight = frame.height;
+        placeLabel(*item);
+    }
+    return true;
 }
 
 bool ObsBackend::pushAudio(const std::string& source, const Vela::AudioFrame& frame)

@@ -1,8 +1,10 @@
 #include "ObsBackend.h"
+#include "SourcePlacement.h"
 
 #include <graphics/graphics.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -92,19 +94,13 @@ void ObsBackend::drawPreview(void* param, uint32_t cx, uint32_t cy)
     }
     if (width == 0 || height == 0 || cx == 0 || cy == 0)
         return;
-    // The main picture fills the window, as the mouse edits map the window
-    // onto the canvas; a source keeps its proportions.
-    int x = 0;
-    int y = 0;
-    int w = int(cx);
-    int h = int(cy);
-    if (preview->source) {
-        const double scale = std::min(double(cx) / width, double(cy) / height);
-        w = int(width * scale);
-        h = int(height * scale);
-        x = (int(cx) - w) / 2;
-        y = (int(cy) - h) / 2;
-    }
+    // The picture keeps its proportions, with bars around it, as the mouse
+    // edits map the window onto the canvas.
+    const SourcePlacement::Rect placed = SourcePlacement::canvasInWindow(cx, cy, width, height);
+    const int x = int(std::lround(placed.x));
+    const int y = int(std::lround(placed.y));
+    const int w = int(std::lround(placed.width));
+    const int h = int(std::lround(placed.height));
     gs_projection_push();
     gs_viewport_push();
     gs_ortho(0.0f, float(width), 0.0f, float(height), -100.0f, 100.0f);

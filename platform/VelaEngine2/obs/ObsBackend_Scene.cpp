@@ -1,4 +1,5 @@
 #include "ObsBackend.h"
+#include "SourcePlacement.h"
 
 #include <util/platform.h>
 
@@ -65,7 +66,8 @@ obs_data_t* sourceSettings(const SceneSource& src)
         break;
     case Vela::SourceMedia:
         obs_data_set_bool(s, "is_local_file", true);
-        obs_data_set_string(s, "local_file", src.mediaFile.c_str());
+        // "disable" is the media window's mark for no file, not a file name.
+        obs_data_set_string(s, "local_file", src.mediaFile == "disable" ? "" : src.mediaFile.c_str());
         obs_data_set_bool(s, "looping", src.repeat);
         // The media window's controls work whether or not the source is shown.
         obs_data_set_bool(s, "restart_on_activate", false);
@@ -163,7 +165,76 @@ void ObsBackend::syncScene(obs_scene_t* scene, const std::vector<SceneSource>& s
         }
         applyItem(item, src);
         obs_sceneitem_set_order_position(item.item, position++);
+        if (src.kind == Vela::SourceCoHost) {
+            applyLabel(item, scene, src);
+            if (item.labelItem)
+                obs_sceneitem_set_order_position(item.labelItem, position++);
+        }
     }
+}
+
+void ObsBackend::applyLabel(Item& item, obs_scene_t* scene, const SceneSource& src)
+{
+    item.transform = src.transform;
+    const char* id = "text_ft2_source_v2";
+    if (src.displayName.empty() || !obs_source_get_display_name(id)) {
+        if (item.labelItem)
+            obs_sceneitem_remove(item.labelItem);
+        obs_source_release(item.label);
+        item.label = nullptr;
+        item.labelItem = nullptr;
+        item.labelText.clear();
+        return;
+    }
+    if (!item.label || item.labelText != src.displayName) {
+        obs_data_t* settings = obs_data_create();
+        obs_data_set_string(settings, "text", src.displayName.c_str());
+        obs_data_t* font = obs_data_create();
+        obs_data_set_string(font, "face", "Sans");
+        obs_data_set_string(font, "style", "Regular");
+        obs_data_set_int(font, "size", std::clamp(m_video.baseHeight / 30, 11, 32));
+        obs_data_set_obj(settings, "font", font);
+        obs_data_release(font);
+        // Light text with a dark edge reads on any picture.
+        obs_data_set_int(settings, "color1", 0xffebebeb);
+        obs_data_set_int(settings, "color2", 0xffebebeb);
+        obs_data_set_bool(settings, "outline", true);
+        if (item.label) {
+            obs_source_update(item.label, settings);
+        } else {
+            item.label = obs_source_create_private(id, (src.name + " name").c_str(), settings);
+            item.labelItem = item.label ? obs_scene_add(scene, item.label) : nullptr;
+        }
+        obs_data_release(settings);
+        item.labelText = src.displayName;
+    }
+    if (!item.labelItem)
+        return;
+    obs_sceneitem_set_visible(item.labelItem, src.visible);
+    placeLabel(item);
+}
+
+void ObsBackend::placeLabel(Item& item)
+{
+    if (!item.labelItem)
+        return;
+    const double width = m_video.baseWidth;
+    const double height = m_video.baseHeight;
+    const Vela::SourceTransform& t = item.transform;
+    const SourcePlacement::Rect box{t.x * width, t.y * height, t.width * width, t.height * height};
+    const SourcePlacement::Rect shown = SourcePlacement::picture(box, t, item.contentWidth, item.contentHeight);
+    const double margin = 8;
+    // Bottom left inside the picture; a long name shrinks to the picture's width.
+    const vec2 pos{{{float(shown.x + margin), float(shown.y + shown.height - margin)}}};
+    const vec2 bounds{{{float(std::max(1.0, shown.width - 2 * margin)),
+                        float(std::max(1.0, std::min(shown.height - 2 * margin, height / 15)))}}};
+    obs_sceneitem_defer_update_begin(item.labelItem);
+    obs_sceneitem_set_alignment(item.labelItem, OBS_ALIGN_LEFT | OBS_ALIGN_BOTTOM);
+    obs_sceneitem_set_pos(item.labelItem, &pos);
+    obs_sceneitem_set_bounds_type(item.labelItem, OBS_BOUNDS_MAX_ONLY);
+    obs_sceneitem_set_bounds_alignment(item.labelItem, OBS_ALIGN_LEFT | OBS_ALIGN_BOTTOM);
+    obs_sceneitem_set_bounds(item.labelItem, &bounds);
+    obs_sceneitem_defer_update_end(item.labelItem);
 }
 
 void ObsBackend::applyItem(Item& item, const SceneSource& src)
@@ -173,6 +244,8 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     if (text != item.applied) {
         obs_source_update(item.source, settings);
         item.applied = text;
+        // A new file has no length until it opens.
+        item.durationMs = 0;
     }
     obs_data_release(settings);
     obs_sceneitem_set_visible(item.item, src.visible);
@@ -186,11 +259,12 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
         {{float(src.transform.width * m_video.baseWidth), float(src.transform.height * m_video.baseHeight)}}};
     obs_sceneitem_defer_update_begin(item.item);
     obs_sceneitem_set_pos(item.item, &pos);
-    // Every source keeps its proportions inside its box.
-    obs_sceneitem_set_bounds_type(item.item, OBS_BOUNDS_SCALE_INNER);
+    obs_sceneitem_set_bounds_type(item.item, SourcePlacement::keepsProportions(src.transform) ? OBS_BOUNDS_SCALE_INNER
+                                                                                               : OBS_BOUNDS_STRETCH);
     obs_sceneitem_set_bounds(item.item, &bounds);
-    obs_sceneitem_set_bounds_alignment(item.item,
-                                       src.transform.anchor == 2 ? OBS_ALIGN_RIGHT | OBS_ALIGN_BOTTOM : OBS_ALIGN_CENTER);
+    obs_sceneitem_set_bounds_alignment(item.item, SourcePlacement::anchoredBottomRight(src.transform)
+                                                      ? OBS_ALIGN_RIGHT | OBS_ALIGN_BOTTOM
+                                                      : OBS_ALIGN_CENTER);
     obs_sceneitem_defer_update_end(item.item);
     applyFilters(item, src);
 }
@@ -243,7 +317,10 @@ bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
     if (duration > 0)
         media.durationMs = duration;
     out->ended = ended(media.source);
-    out->failed = obs_source_media_get_state(media.source) == OBS_MEDIA_STATE_ERROR;
+    // A file that ended without ever having a length never opened: libobs
+    // could not read or decode it.
+    out->failed = obs_source_media_get_state(media.source) == OBS_MEDIA_STATE_ERROR
+                  || (out->ended && media.durationMs <= 0);
     out->durationMs = duration > 0 ? duration : out->ended ? media.durationMs : 0;
     out->positionMs = out->ended ? out->durationMs : obs_source_media_get_time(media.source);
     return true;
@@ -382,6 +459,11 @@ void ObsBackend::dropItem(Item& item)
         }
     }
     item.filters.clear();
+    if (item.labelItem)
+        obs_sceneitem_remove(item.labelItem);
+    obs_source_release(item.label);
+    item.label = nullptr;
+    item.labelItem = nullptr;
     if (item.item)
         obs_sceneitem_remove(item.item);
     obs_source_release(item.source);

@@ -417,6 +417,9 @@ private:
     int m_renderWindow = 0;
     int m_renderWidth = 0;
     int m_renderHeight = 0;
+    // Held from reading the render window to handing it to the back end, so
+    // that the back end always ends with the last one given.
+    std::mutex m_renderWindowMutex;
     std::string m_dragged;
     int m_dragX = 0;
     int m_dragY = 0;

@@ -6,6 +6,7 @@
 #include "VelaEngineBackend.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
@@ -149,15 +150,6 @@ void Engine::startObs()
         fallBack(error);
         return;
     }
-    int window = 0;
-    int width = 0;
-    int height = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        window = m_renderWindow;
-        width = m_renderWidth;
-        height = m_renderHeight;
-    }
     {
         std::lock_guard<std::mutex> lock(m_backendMutex);
         m_backend = backend;
@@ -169,8 +161,21 @@ void Engine::startObs()
          {MediaDeviceKind::Camera, MediaDeviceKind::Microphone, MediaDeviceKind::Speaker, MediaDeviceKind::Window})
         refreshDevices(kind);
     syncBackendScene(true);
-    if (window != 0)
-        backend->setRenderWindow(uint64_t(uint32_t(window)), width, height);
+    {
+        // The window as it is now: one given while libobs started is not lost.
+        std::lock_guard<std::mutex> handOver(m_renderWindowMutex);
+        int window = 0;
+        int width = 0;
+        int height = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            window = m_renderWindow;
+            width = m_renderWidth;
+            height = m_renderHeight;
+        }
+        if (window != 0)
+            backend->setRenderWindow(uint64_t(uint32_t(window)), width, height);
+    }
     log("media back end: libobs");
 }
 
@@ -192,6 +197,7 @@ void Engine::syncBackendScene(bool always)
                 key += QJsonDocument(src.toJson()).toJson(QJsonDocument::Compact).toStdString();
                 // Not kept in scene files, yet a change the back end must see.
                 key += src.paused ? "paused" : "playing";
+                key += '\t' + src.displayName;
             }
         }
     }
@@ -239,10 +245,15 @@ bool Engine::backendMedia(const std::string& name, MediaPlayback* out)
     // The file plays in libobs: its figures, none while it is not known
     // there, nor once the source is gone (libobs drops it a frame later).
     bool localFile = false;
+    std::string file;
     const bool known = readSource(name, [&](const SceneSource& s) {
         localFile = s.kind == Vela::SourceMedia && !s.mediaFile.empty() && s.mediaFile != "disable"
                     && s.mediaFile.find("://") == std::string::npos;
+        file = s.mediaFile;
     });
+    // A local file that is not there is no file, not one still opening.
+    if (localFile && !QFileInfo(QString::fromStdString(file)).isFile())
+        localFile = false;
     if (!known || !backend->mediaPlayback(name, out))
         *out = MediaPlayback();
     // A local file still opening has no length yet, but it is there: a

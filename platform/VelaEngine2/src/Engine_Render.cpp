@@ -5,6 +5,7 @@
 // show their text and pushed sources their latest frame.
 
 #include "Engine.h"
+#include "SourcePlacement.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -81,19 +82,16 @@ void drawLabel(QPainter& painter, const QRect& box, const QString& name, int can
     painter.drawText(label, Qt::AlignCenter, shown);
 }
 
-// Where a picture of that size goes in its box: stretched over it, or with
-// its proportions kept and anchored as the placement's codes say.
+QRect toRect(const SourcePlacement::Rect& r)
+{
+    return QRect(int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.width)), int(std::lround(r.height)));
+}
+
+// Where a picture of that size goes in its box, as the placement's codes say.
 QRect pictureRect(const QRect& box, const Vela::SourceTransform& t, const QSize& content)
 {
-    if (t.fitMode != 2 || content.isEmpty())
-        return box;
-    const QSize fitted = content.scaled(box.size(), Qt::KeepAspectRatio);
-    QRect out(QPoint(), fitted);
-    if (t.anchor == 2)
-        out.moveBottomRight(box.bottomRight());
-    else
-        out.moveCenter(box.center());
-    return out;
+    const SourcePlacement::Rect area{double(box.x()), double(box.y()), double(box.width()), double(box.height())};
+    return toRect(SourcePlacement::picture(area, t, content.width(), content.height()));
 }
 
 void drawText(QPainter& painter, const QRect& box, const QString& text)
@@ -243,9 +241,18 @@ void Engine::presentPicture(std::chrono::steady_clock::time_point now, bool chan
         return;
     m_nextPresent = now + kPresentPeriod;
     if (m_shownStale || m_shown.size() != QSize(width, height)) {
-        m_shown = m_picture.size() == QSize(width, height)
-                      ? m_picture
-                      : m_picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (m_picture.size() == QSize(width, height)) {
+            m_shown = m_picture;
+        } else {
+            // The canvas keeps its proportions in the window, with bars around it.
+            const QRect placed =
+                toRect(SourcePlacement::canvasInWindow(width, height, m_picture.width(), m_picture.height()));
+            m_shown = QImage(width, height, QImage::Format_RGB32);
+            m_shown.fill(kBackground);
+            QPainter painter(&m_shown);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(placed, m_picture);
+        }
         m_shownStale = false;
     }
     {

@@ -2,6 +2,7 @@
 // properties, the preview's editing, and the scene files.
 
 #include "Engine.h"
+#include "SourcePlacement.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -28,6 +29,15 @@ bool parseSize(const std::string& text, int* width, int* height)
     *width = std::atoi(text.c_str() + start);
     *height = std::atoi(text.c_str() + x + 1);
     return *width > 0 && *height > 0;
+}
+
+// Where the canvas stands in the render window (the canvas itself before a
+// window was given): mouse positions map through the placement it is drawn with.
+SourcePlacement::Rect previewCanvas(int windowWidth, int windowHeight, int canvasWidth, int canvasHeight)
+{
+    if (windowWidth <= 0 || windowHeight <= 0)
+        return SourcePlacement::Rect{0, 0, double(canvasWidth), double(canvasHeight)};
+    return SourcePlacement::canvasInWindow(windowWidth, windowHeight, canvasWidth, canvasHeight);
 }
 
 } // namespace
@@ -265,12 +275,13 @@ void Engine::moveSource(const char* name, int op)
             else
                 boxW = sourceAspect / canvasAspect;
         }
-        it->transform = {(1.0 - boxW) / 2, (1.0 - boxH) / 2, boxW, boxH, it->transform.fitMode,
-                         it->transform.anchor};
+        // Kept proportions also for a source whose size the engine does not know.
+        it->transform = {(1.0 - boxW) / 2, (1.0 - boxH) / 2, boxW, boxH, 2, 0};
         break;
     }
     case Vela::MoveStretch:
-        it->transform = {0.0, 0.0, 1.0, 1.0, it->transform.fitMode, it->transform.anchor};
+        // Stretched over the whole canvas, whatever its proportions.
+        it->transform = {0.0, 0.0, 1.0, 1.0, 0, 0};
         break;
     default:
         log("moveSource: unknown operation " + std::to_string(op));
@@ -412,6 +423,7 @@ void Engine::setRenderWindow(int windowId, int width, int height)
         log("setRenderWindow: refused " + std::to_string(width) + "x" + std::to_string(height));
         return;
     }
+    std::lock_guard<std::mutex> handOver(m_renderWindowMutex);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_renderWindow = windowId;
@@ -436,11 +448,13 @@ const char* Engine::previewMousePress(const Vela::PreviewMouseEvent* event)
         return nullptr;
     rec("previewMousePress", event->button, event->modifiers, event->x, event->y);
     std::lock_guard<std::mutex> lock(m_mutex);
-    const double w = m_renderWidth > 0 ? m_renderWidth : m_baseWidth;
-    const double h = m_renderHeight > 0 ? m_renderHeight : m_baseHeight;
-    const double px = event->x / w;
-    const double py = event->y / h;
+    const SourcePlacement::Rect canvas = previewCanvas(m_renderWidth, m_renderHeight, m_baseWidth, m_baseHeight);
     m_dragged.clear();
+    // The bars around the canvas hold no source.
+    if (!canvas.contains(event->x, event->y))
+        return nullptr;
+    const double px = (event->x - canvas.x) / canvas.width;
+    const double py = (event->y - canvas.y) / canvas.height;
     for (auto it = m_main.rbegin(); it != m_main.rend(); ++it) {
         const Vela::SourceTransform& t = it->transform;
         if (it->visible && px >= t.x && px < t.x + t.width && py >= t.y && py < t.y + t.height) {
@@ -464,10 +478,9 @@ void Engine::previewMouseMove(const Vela::PreviewMouseEvent* event)
     SceneSource* src = m_dragged.empty() ? nullptr : find(m_dragged);
     if (!src)
         return;
-    const double w = m_renderWidth > 0 ? m_renderWidth : m_baseWidth;
-    const double h = m_renderHeight > 0 ? m_renderHeight : m_baseHeight;
-    src->transform.x += (event->x - m_dragX) / w;
-    src->transform.y += (event->y - m_dragY) / h;
+    const SourcePlacement::Rect canvas = previewCanvas(m_renderWidth, m_renderHeight, m_baseWidth, m_baseHeight);
+    src->transform.x += (event->x - m_dragX) / canvas.width;
+    src->transform.y += (event->y - m_dragY) / canvas.height;
     m_dragX = event->x;
     m_dragY = event->y;
 }

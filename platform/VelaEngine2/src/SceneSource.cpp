@@ -2,6 +2,12 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 namespace {
 
 QString q(const std::string& text)
@@ -13,6 +19,28 @@ std::string s(const QJsonValue& value)
 {
     return value.toString().toStdString();
 }
+
+// A number of a scene file within [low, high]; anything else (missing, not a
+// number, out of range) reads as the fallback, so no cast meets a value its
+// type cannot hold.
+double number(const QJsonValue& value, double low, double high, double fallback)
+{
+    if (!value.isDouble())
+        return fallback;
+    const double d = value.toDouble();
+    return std::isfinite(d) && d >= low && d <= high ? d : fallback;
+}
+
+int integer(const QJsonValue& value, int low, int high, int fallback)
+{
+    return int(number(value, low, high, fallback));
+}
+
+// Placements beyond this many canvases away are no placement at all.
+constexpr double kMaxPlacement = 100.0;
+// An audio offset of more than a day is no offset (milliseconds).
+constexpr double kMaxSyncOffsetMs = 86400000.0;
+constexpr int kMaxAreaSide = 32768;
 
 } // namespace
 
@@ -65,15 +93,20 @@ SceneSource SceneSource::fromJson(const QJsonObject& o)
 {
     SceneSource src;
     src.name = s(o["name"]);
-    int kind = o["kind"].toInt(Vela::SourceNone);
-    src.kind = kind >= 0 && kind < Vela::SourceNone ? Vela::VelaSourceType(kind) : Vela::SourceNone;
+    src.kind = Vela::VelaSourceType(integer(o["kind"], 0, Vela::SourceNone, Vela::SourceNone));
     src.visible = o["visible"].toBool(true);
     src.active = o["active"].toBool(true);
     src.state = o["state"].toBool(true);
     QJsonArray t = o["transform"].toArray();
-    if (t.size() == 6)
-        src.transform = {t[0].toDouble(), t[1].toDouble(), t[2].toDouble(), t[3].toDouble(), t[4].toInt(),
-                         t[5].toInt()};
+    if (t.size() == 6) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        double box[4];
+        for (int i = 0; i < 4; ++i)
+            box[i] = number(t[i], i < 2 ? -kMaxPlacement : 0.0, kMaxPlacement, nan);
+        if (std::none_of(std::begin(box), std::end(box), [](double v) { return std::isnan(v); }))
+            src.transform = {box[0], box[1], box[2], box[3], integer(t[4], INT_MIN, INT_MAX, 0),
+                             integer(t[5], INT_MIN, INT_MAX, 0)};
+    }
     src.imageFile = s(o["imageFile"]);
     src.text = s(o["text"]);
     src.streamUrl = s(o["streamUrl"]);
@@ -82,7 +115,7 @@ SceneSource SceneSource::fromJson(const QJsonObject& o)
     QJsonArray a = o["area"].toArray();
     if (a.size() == 4)
         for (int i = 0; i < 4; ++i)
-            src.area[i] = a[i].toInt();
+            src.area[i] = integer(a[i], i < 2 ? -kMaxAreaSide : 0, kMaxAreaSide, src.area[i]);
     src.captureCursor = o["captureCursor"].toBool(true);
     src.compatibility = o["compatibility"].toBool();
     src.deviceId = s(o["deviceId"]);
@@ -91,7 +124,7 @@ SceneSource SceneSource::fromJson(const QJsonObject& o)
     src.customResolution = o["customResolution"].toBool();
     src.cameraAudioDeviceId = s(o["cameraAudioDeviceId"]);
     src.customAudioDevice = o["customAudioDevice"].toBool();
-    src.audioOutputMode = o["audioOutputMode"].toInt(1);
+    src.audioOutputMode = integer(o["audioOutputMode"], INT_MIN, INT_MAX, 1);
     for (const QJsonValue& file : o["playlist"].toArray())
         src.playlist.push_back(s(file));
     src.mediaFile = s(o["mediaFile"]);
@@ -99,15 +132,16 @@ SceneSource SceneSource::fromJson(const QJsonObject& o)
     src.mediaAudioDevice = s(o["mediaAudioDevice"]);
     src.repeat = o["repeat"].toBool();
     src.saveFlag = o["saveFlag"].toBool();
-    src.syncOffset = static_cast<int64_t>(o["syncOffset"].toDouble());
-    src.volume = static_cast<float>(o["volume"].toDouble(1.0));
+    src.syncOffset = static_cast<int64_t>(number(o["syncOffset"], -kMaxSyncOffsetMs, kMaxSyncOffsetMs, 0));
+    // The volume setter's range: 0 to 200 %.
+    src.volume = static_cast<float>(number(o["volume"], 0.0, 2.0, 1.0));
     const QJsonObject filterObject = o["filters"].toObject();
     for (auto it = filterObject.begin(); it != filterObject.end(); ++it) {
         QJsonObject f = it.value().toObject();
         SourceFilter filter;
         filter.enabled = f["enabled"].toBool(true);
         filter.color = f["color"].toString(QStringLiteral("green")).toStdString();
-        filter.similarity = f["similarity"].toInt(400);
+        filter.similarity = integer(f["similarity"], 0, 1000, 400);
         src.filters[it.key().toStdString()] = filter;
     }
     src.clockStart = std::chrono::steady_clock::now();
