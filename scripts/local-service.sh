@@ -30,15 +30,41 @@ vela_start_service_on() {
   return 1
 }
 
-# vela_start_service PORT LOG: on PORT, or on a free port when PORT is
-# taken (a second run, another program), saying which.
+# vela_start_service PORT LOG: on PORT, or on free ports when PORT or one of
+# the two after it (the ingest nodes') is taken (a second run, another
+# program), saying which.
 vela_start_service() {
   if vela_start_service_on "$1" "$2"; then
     return 0
   fi
-  grep -q EADDRINUSE "$2" || return 1
-  echo "port $1 is taken: the local classroom service runs on a free port"
+  local taken
+  taken=$(grep -o 'EADDRINUSE.*' "$2" | head -n 1 | grep -o '[0-9]*$') || return 1
+  echo "port ${taken:-$1} is taken: the local classroom service runs on a free port"
   vela_start_service_on 0 "$2"
+}
+
+# vela_launch_room URL: the room a launch URL (velalive://user/room/name/password) opens.
+vela_launch_room() {
+  local rest=${1#*://}
+  rest=${rest#*/}
+  echo "${rest%%/*}"
+}
+
+# vela_viewer_request ADDRESS ROOM: the request with which a viewer of ROOM
+# (its fixture's first student in the room) asks to co-host, sent to the
+# service at ADDRESS; nothing for a room without one.
+vela_viewer_request() {
+  node - "$1" "$2" <<'SCRIPT'
+const [address, roomId] = process.argv.slice(2);
+const room = require('./tools/service/fixtures/rooms.json').rooms.find((r) => r.id === roomId);
+const viewer = room && room.people.find((p) => p.role === 'student' && p.inRoom);
+if (viewer) {
+  const body = { action: 'request_speak', payload: { viewerId: viewer.id, viewerName: viewer.name, type: 'audiovideo' } };
+  const url = `${address}/_test/rooms/${encodeURIComponent(roomId)}/people/${encodeURIComponent(viewer.id)}/send`;
+  const quoted = (text) => `'${text.replace(/'/g, "'\\''")}'`;
+  console.log(`curl -X POST -H ${quoted('Content-Type: application/json')} -d ${quoted(JSON.stringify(body))} ${quoted(url)}`);
+}
+SCRIPT
 }
 
 # vela_point_program_at ADDRESS: exports every service address variable.

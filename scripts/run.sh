@@ -24,9 +24,13 @@ if ! vela_start_service "${VELA_SERVICE_PORT:-18640}" "$log"; then
   exit 1
 fi
 echo "local classroom service: $(head -n 1 "$log")"
+url="${VELALIVE_LAUNCH_URL:-velalive://teacher01/demo-room/Demo%2520Teacher/demo}"
+room=$(vela_launch_room "$url")
 # The ingest nodes pass the broadcast on to a loopback RTMP server (nginx).
 rtmp=$(awk '/^rtmp / {print $2}' "$log")
-[ -n "$rtmp" ] && echo "watch the broadcast once live: ffplay rtmp://$rtmp/live/demo-room"
+[ -n "$rtmp" ] && echo "watch the broadcast once live: ffplay rtmp://$rtmp/live/$room"
+request=$(vela_viewer_request "$service_address" "$room")
+[ -n "$request" ] && echo "with co-hosting open, let a viewer ask to co-host: $request"
 
 if [ ! -x "$program" ]; then
   echo "VelaLive is not built yet; the service keeps running at $service_address until Ctrl+C."
@@ -35,7 +39,6 @@ if [ ! -x "$program" ]; then
 fi
 
 vela_point_program_at "$service_address"
-url="${VELALIVE_LAUNCH_URL:-velalive://teacher01/demo-room/Demo%2520Teacher/demo}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "no display: running VelaLive under xvfb-run -a"
   xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$url"

@@ -32,11 +32,15 @@ CPromptDialog::CPromptDialog(QWidget *parent)
     m_titleWidget->setFixedHeight(30);
     m_titleWidget->setTitle(QObject::tr("Live"));
 
+    // The text takes the window's height below the title bar and wraps, so
+    // a sentence wider than the window is shown whole.
     m_textLabel = new QLabel(this);
-    m_textLabel->setFixedSize(290, 120);
+    m_textLabel->setFixedSize(290, 120 - 30);
     m_textLabel->setStyleSheet(QStringLiteral("font-size:14px;color:#333333; background:white;"));
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setContentsMargins(12, 0, 12, 0);
 
     layout->addWidget(m_titleWidget);
     layout->addWidget(m_textLabel);

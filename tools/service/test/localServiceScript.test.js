@@ -55,10 +55,13 @@ function runScript(port) {
   });
 }
 
-for (const taken of [true, false]) {
-  test(`port ${taken ? 'taken' : 'free'}`, async () => {
-    const holder = taken ? await listen() : null;
-    const port = taken ? holder.address().port : await freePortRun();
+// Which port is held: none, the asked one, or the one after it (the first
+// ingest node's).
+for (const held of ['none', 'asked', 'next']) {
+  test(`port held: ${held}`, async () => {
+    const port = await freePortRun();
+    const holder = held === 'none' ? null : await listenOn(held === 'asked' ? port : port + 1);
+    const taken = holder !== null;
 
     const { error, stdout } = await runScript(port);
     if (taken) holder.close();
@@ -69,7 +72,8 @@ for (const taken of [true, false]) {
     assert.match(stdout, /^ANSWERS$/m);
     if (taken) {
       assert.notStrictEqual(used, port);
-      assert.match(stdout, new RegExp(`port ${port} is taken`));
+      const clash = held === 'asked' ? port : port + 1;
+      assert.match(stdout, new RegExp(`^port ${clash} is taken`, 'm'));
     } else {
       assert.strictEqual(used, port);
       assert.doesNotMatch(stdout, /is taken/);
@@ -80,5 +84,36 @@ for (const taken of [true, false]) {
       assert.ok(names.includes(name), `${name} in ${names}`);
     }
     for (const v of variables) assert.strictEqual(v[2], address, v[1]);
+  });
+}
+
+// The lines the run script prints for the room it opens: the room of the
+// launch URL, and a viewer's request to co-host that reaches the service at
+// the address in use.
+for (const [url, room] of [
+  ['velalive://teacher01/demo-room/Demo%2520Teacher/demo', 'demo-room'],
+  ['velalive://teacher05/board-room/Board%2520Teacher/board', 'board-room'],
+]) {
+  test(`viewer request for ${room}`, async () => {
+    const script = `
+      . scripts/local-service.sh
+      log=$(mktemp)
+      vela_start_service 0 "$log" || { cat "$log"; exit 3; }
+      room=$(vela_launch_room '${url}')
+      echo "ROOM $room"
+      request=$(vela_viewer_request "$service_address" "$room")
+      echo "REQUEST $request"
+      echo "ANSWER $(eval "$request -s")"
+      kill $service_pid
+      wait $service_pid
+      rm -f "$log"`;
+    const { error, stdout } = await new Promise((resolve) => {
+      execFile('bash', ['-c', script], { cwd: root, timeout: 30000 }, (e, out) => resolve({ error: e, stdout: out }));
+    });
+    assert.ifError(error);
+    assert.match(stdout, new RegExp(`^ROOM ${room}$`, 'm'));
+    assert.match(stdout, new RegExp(`^REQUEST curl .*/_test/rooms/${room}/people/[^/]+/send'$`, 'm'));
+    const answer = JSON.parse((stdout.match(/^ANSWER (.*)$/m) || [])[1]);
+    assert.strictEqual(answer.ok, true, stdout);
   });
 }
