@@ -120,7 +120,7 @@ private:
     bool m_soundServer = false;
     std::string m_stunServer;
 
-    // Before the peers: its answers reach them, and it ends first.
+    // Declared after the peers, so it ends before them: its answers reach them.
     NameResolver m_resolver;
 
     std::mutex m_recordMutex;
