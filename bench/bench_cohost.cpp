@@ -1,18 +1,27 @@
 // Co-hosting's media bridges: microseconds per mixer-frame copy into the
 // frame generator (on a thread of its own, as the mixer runs), and co-host
 // frames per second through the video renderer into the engine stand-in.
+// And the memory the media-chat library keeps of texts it refuses: the
+// process's resident size before and after 2,000 refused 64 KB candidates.
 //   bench_cohost [seconds per figure]
 
 #include "CBroadcastEngine.h"
 #include "VideoFrameGeneratorImpl.h"
 #include "VideoRenderImpl.h"
 
+#include <ITandro.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalBlocker>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,6 +77,42 @@ double renderedPerSecond(int width, int height, double seconds)
     return double(frames) * 1e9 / double(elapsedNs);
 }
 
+class QuietObserver : public Tandro::ITandroObserver
+{
+public:
+    void onStreamAdded(std::shared_ptr<Tandro::IMediaStream>) override {}
+    void onStreamRemoved(std::shared_ptr<Tandro::IMediaStream>) override {}
+    void onPeerClosed(const char *) override {}
+    void onLog(const char *) override {}
+};
+
+// Resident size of the process in megabytes, freed heap given back first.
+double residentMegabytes()
+{
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double refusedCandidatesMegabytes(int count)
+{
+    QuietObserver observer;
+    std::shared_ptr<Tandro::ITandro> tandro = Tandro::ITandro::create(&observer);
+    if (!tandro)
+        return -1;
+    tandro->init(Tandro::ITandro::_InitParam());
+    const std::string huge = "candidate:1 1 udp 2122260223 127.0.0.1 5000 typ host " + std::string(64 * 1024, 'x');
+    const double before = residentMegabytes();
+    for (int i = 0; i < count; ++i)
+        tandro->addRemoteCandidate("stranger", huge.c_str());
+    // The refusals' log lines leave on the library's report thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return residentMegabytes() - before;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,6 +130,8 @@ int main(int argc, char **argv)
     std::printf("mixer-frame copy 1920x1080: %.1f us\n", copyMicroseconds(1920, 1080, seconds));
     std::printf("co-host frames through render 640x480:  %.0f per second\n", renderedPerSecond(640, 480, seconds));
     std::printf("co-host frames through render 1280x720: %.0f per second\n", renderedPerSecond(1280, 720, seconds));
+    std::printf("media-chat library after 2000 refused 64 KB candidates: %+.1f MB resident\n",
+                refusedCandidatesMegabytes(2000));
     CBroadcastEngine::releaseEngine();
     return 0;
 }

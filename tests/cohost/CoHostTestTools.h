@@ -11,6 +11,8 @@
 #include <ITandro.h>
 #include <TandroControl.h>
 
+#include "TandroRecorder.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -23,7 +25,7 @@
 inline QStringList libraryCalls(Tandro::ITandro *tandro, const QStringList &names)
 {
     QStringList out;
-    for (const TandroControl::Call &call : TandroControl::calls(tandro)) {
+    for (const TandroRecorder::Call &call : TandroRecorder::calls(tandro)) {
         const QString name = QString::fromStdString(call.name);
         if (!names.contains(name))
             continue;

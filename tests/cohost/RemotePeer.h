@@ -6,6 +6,8 @@
 #include <ITandro.h>
 #include <TandroControl.h>
 
+#include "TandroRecorder.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

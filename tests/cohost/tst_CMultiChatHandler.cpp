@@ -305,7 +305,7 @@ void tst_CMultiChatHandler::closeKeepsEntryUntilNextOffer()
     QVERIFY(!peer->offerReceived);
 
     // The returning viewer's early candidate waits for its new offer.
-    TandroControl::clearCalls(handler.chatInstance().get());
+    TandroRecorder::clearCalls(handler.chatInstance().get());
     const QString candidate = QString::fromStdString(offer.candidates.front());
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", candidate));
     QCOMPARE(peer->pendingCandidates, QList<QString>{candidate});
@@ -351,7 +351,7 @@ void tst_CMultiChatHandler::connectionThenSecondConnection()
         // The viewer's picture reaches "mevoz"; the broadcast picture reaches the viewer.
         const int pushed = VelaEngine2Control::pushedSource(engine(), "mevoz").videoFrames;
         QTRY_VERIFY_WITH_TIMEOUT(VelaEngine2Control::pushedSource(engine(), "mevoz").videoFrames > pushed + 2, kWaitMs);
-        const TandroControl::Received received = TandroControl::received(chat, kViewer.toStdString());
+        const TandroRecorder::Received received = TandroRecorder::received(chat, kViewer.toStdString());
         QVERIFY(received.hasVideoRender && received.hasAudioRender);
         QCOMPARE(QSize(received.lastWidth, received.lastHeight), QSize(360, 640));
         int w = 0;
@@ -493,7 +493,7 @@ void tst_CMultiChatHandler::streamOfUnknownPeer()
     QTRY_VERIFY_WITH_TIMEOUT(chat->isPeerConnected("stranger") && viewer.read(&RemotePeer::added) == 1, kWaitMs);
     // Pictures come, but nothing renders them.
     QTRY_VERIFY_WITH_TIMEOUT(viewer.frames() > 0, kWaitMs);
-    const TandroControl::Received received = TandroControl::received(chat.get(), "stranger");
+    const TandroRecorder::Received received = TandroRecorder::received(chat.get(), "stranger");
     QVERIFY(!received.hasVideoRender);
     QVERIFY(!received.hasAudioRender);
     QCOMPARE(received.videoFrames, 0);
@@ -578,7 +578,7 @@ void tst_CMultiChatHandler::destroyedMidCall()
         CMultiChatHandler handler;
         answerOffers(handler);
         QVERIFY(connectViewer(handler, viewer));
-        QTRY_VERIFY_WITH_TIMEOUT(TandroControl::received(handler.chatInstance().get(), "v1").videoFrames > 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(TandroRecorder::received(handler.chatInstance().get(), "v1").videoFrames > 1, kWaitMs);
     }
     // The viewer sees the presenter's side end; nothing reaches the freed handler.
     QTRY_COMPARE_WITH_TIMEOUT(viewer.read(&RemotePeer::closed), 1, kWaitMs);

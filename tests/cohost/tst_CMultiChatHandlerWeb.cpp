@@ -51,9 +51,9 @@ private:
     QJsonObject viewer() const { return m_service.viewer(kRoom, kViewer); }
 
     // What the presenter's library handed to the viewer's stream's renderers.
-    TandroControl::Received seen() const
+    TandroRecorder::Received seen() const
     {
-        return TandroControl::received(m_handler->chatInstance().get(), kViewer.toStdString());
+        return TandroRecorder::received(m_handler->chatInstance().get(), kViewer.toStdString());
     }
 
     // The viewer offers; true once it is connected to the presenter.

@@ -219,7 +219,7 @@ void tst_CMultiSpeaker::peerList()
     QCOMPARE(libraryCalls({"call"}), (QStringList{"call t1|0", "call h1|0", "call t1|0", "call h1|0"}));
 
     // A second list of the same peers calls them once more, after the rebuild only.
-    TandroControl::clearCalls(chat());
+    TandroRecorder::clearCalls(chat());
     receive("speak_peer_list", QJsonDocument(peers).toJson(QJsonDocument::Compact));
     QCOMPARE(libraryCalls({"call"}), (QStringList{"call t1|0", "call h1|0"}));
     QCOMPARE(rows().size(), 3);
@@ -303,7 +303,7 @@ void tst_CMultiSpeaker::newOfferFromCoHost()
     accept(QStringLiteral("v1"));
     QVERIFY(connectViewer(viewer, QStringLiteral("v1"), QStringLiteral("audiovideo")));
     Ctl::clearCalls(engine());
-    TandroControl::clearCalls(chat());
+    TandroRecorder::clearCalls(chat());
     m_sends.clear();
 
     // Its candidates follow the new offer: before it they belong to the old connection.
@@ -319,7 +319,7 @@ void tst_CMultiSpeaker::newOfferFromCoHost()
     // He stays on air: the new connection's pictures reach the co-host source.
     const int pushed = Ctl::pushedSource(engine(), "mevoz").videoFrames;
     QTRY_VERIFY_WITH_TIMEOUT(Ctl::pushedSource(engine(), "mevoz").videoFrames > pushed + 2, kWaitMs);
-    QVERIFY(TandroControl::received(chat(), "v1").hasVideoRender);
+    QVERIFY(TandroRecorder::received(chat(), "v1").hasVideoRender);
     QVERIFY(m_speaker->handler()->findPeer(QStringLiteral("v1")));
     QVERIFY(m_sends.named(QStringLiteral("hangup_interaction")).isEmpty());
     QVERIFY(posts("speak_disconnect").isEmpty());
@@ -337,7 +337,7 @@ void tst_CMultiSpeaker::acceptedOfferReplacesOtherCoHost()
     accept(QString());
     accept(QStringLiteral("v2"));
     Ctl::clearCalls(engine());
-    TandroControl::clearCalls(chat());
+    TandroRecorder::clearCalls(chat());
 
     RemotePeer second(kOwnId);
     QVERIFY(offer(second, QStringLiteral("v2"), QStringLiteral("audiovideo")));
@@ -430,7 +430,7 @@ void tst_CMultiSpeaker::devices()
     QFETCH(bool, ownMuted);
     // The presenter's own entry, so the desktop sound's mute has a target.
     receive("speak_peer_list", QJsonDocument(QJsonArray{QJsonObject{{"id", kOwnId}, {"role", "publisher"}}}).toJson());
-    TandroControl::clearCalls(chat());
+    TandroRecorder::clearCalls(chat());
     GEosNotify(channel.toLatin1().constData(), payload);
     QStringList got = libraryCalls({"stream.setEnabled", "changeAudioDevice"});
     // The local stream's id is the library's; only its place is compared.
@@ -454,18 +454,18 @@ void tst_CMultiSpeaker::speakerOffKeepsPeerMutes()
     auto *row = qobject_cast<VelaRunoVideoOnlinelistWidget *>(list()->itemWidget(list()->item(1)));
     QCOMPARE(row->userId, QStringLiteral("v1"));
     m_speaker->show();
-    TandroControl::clearCalls(chat());
+    TandroRecorder::clearCalls(chat());
     QTest::mouseClick(row->findChild<QToolButton *>(QStringLiteral("toolButton_accept_2")), Qt::LeftButton);
     QCOMPARE(libraryCalls({"stream.setEnabled"}), QStringList{"stream.setEnabled v1|false"});
 
-    TandroControl::clearCalls(chat());
+    TandroRecorder::clearCalls(chat());
     GEosNotify("SpeakerDisabled", {});
     QCOMPARE(libraryCalls({"stream.setEnabled"}),
              (QStringList{"stream.setEnabled v1|false", "stream.setEnabled v2|false"}));
     QVERIFY(m_speaker->handler()->findPeer(QStringLiteral("v1"))->muted);
     QVERIFY(!m_speaker->handler()->findPeer(QStringLiteral("v2"))->muted);
 
-    TandroControl::clearCalls(chat());
+    TandroRecorder::clearCalls(chat());
     GEosNotify("SpeakerEnabled", {});
     QCOMPARE(libraryCalls({"stream.setEnabled"}),
              (QStringList{"stream.setEnabled v1|false", "stream.setEnabled v2|true"}));

@@ -149,7 +149,7 @@ void tst_CoHostingBroadcast::coHostInTheRecording()
     QVERIFY(waitUntil([this] { return viewer().value(QStringLiteral("connected")).toBool(); }));
     // Its pictures reach the bridge before the broadcast starts.
     const auto received = [this] {
-        return TandroControl::received(m_handler->chatInstance().get(), kViewer.toStdString());
+        return TandroRecorder::received(m_handler->chatInstance().get(), kViewer.toStdString());
     };
     QVERIFY(waitUntil([&] { return received().videoFrames > 10; }));
     QCOMPARE(received().lastWidth, 640);

@@ -3,6 +3,7 @@
 // candidates between them as the room's channel would.
 
 #include "StunResponder.h"
+#include "TandroRecorder.h"
 
 #include <ITandro.h>
 #include <TandroControl.h>
@@ -513,6 +514,7 @@ private slots:
     void malformedOffer_data();
     void malformedOffer();
     void earlyCandidateIsDropped();
+    void refusedCandidatesKeptSmall();
     void destroyedMidCall();
     void destroyedInsideCallback();
     void nullCreate();
@@ -571,7 +573,7 @@ void tst_Tandro::picturesAndSoundBothWays()
         QCOMPARE(side->audio->format, (std::vector<int>{16, 48000, 1}));
         QVERIFY(side->audio->loudest > 3000);
     }
-    const TandroControl::Received seen = TandroControl::received(a.tandro.get(), "b");
+    const TandroRecorder::Received seen = TandroRecorder::received(a.tandro.get(), "b");
     QVERIFY(seen.hasVideoRender && seen.hasAudioRender);
     QVERIFY(seen.videoFrames >= 10);
     QCOMPARE(seen.lastWidth, 641);
@@ -606,7 +608,7 @@ void tst_Tandro::disabledStreams()
     // Back on: the tone is heard again.
     local->setEnabled(true);
     QVERIFY(waitUntil([&] { return b.audio->lastPeak() > 3000; }));
-    const auto enabled = TandroControl::callsNamed(a.tandro.get(), "stream.setEnabled");
+    const auto enabled = TandroRecorder::callsNamed(a.tandro.get(), "stream.setEnabled");
     QCOMPARE(int(enabled.size()), 3);
     QCOMPARE(enabled[1].args, (std::vector<std::string>{"b", "false"}));
 }
@@ -957,8 +959,27 @@ void tst_Tandro::earlyCandidateIsDropped()
     b.tandro->addRemoteCandidate("a", candidate.c_str());
     QVERIFY(waitUntil([&] { return b.observer.logged("candidate for a before its remote description dropped"); }));
     QVERIFY(!b.tandro->isPeerConnected("a"));
-    QVERIFY(TandroControl::received(b.tandro.get(), "a").videoFrames == 0);
+    QVERIFY(TandroRecorder::received(b.tandro.get(), "a").videoFrames == 0);
     QVERIFY(b.observer.read(&Observer::added).empty());
+}
+
+void tst_Tandro::refusedCandidatesKeptSmall()
+{
+    // Candidates for a peer without an offer of its own, each refused; any
+    // room member can send such texts.
+    Side a(false);
+    const std::string huge = "candidate:1 1 udp 2122260223 127.0.0.1 5000 typ host " + std::string(64 * 1024, 'x');
+    constexpr int kCount = 2000;
+    for (int i = 0; i < kCount; ++i)
+        a.tandro->addRemoteCandidate("stranger", huge.c_str());
+    size_t kept = 0;
+    for (const auto &call : TandroRecorder::callsNamed(a.tandro.get(), "addRemoteCandidate")) {
+        for (const std::string &arg : call.args)
+            kept += arg.size();
+    }
+    QVERIFY(kept > 0);
+    // What is kept of them stays bounded, not the 128 MB sent.
+    QVERIFY2(kept <= TandroRecorder::kMaxBytes, qPrintable(QString::number(kept)));
 }
 
 void tst_Tandro::destroyedMidCall()

@@ -1,54 +1,40 @@
 #pragma once
-// Test control of the media-chat library: script failures, read back the
-// calls made and what reached each remote stream's renderers. Not for the
-// program.
+// Test control of the media-chat library: script failures, wrap the
+// instances made (a test's recorder of calls), the test picture and tone.
+// Not for the program.
 
 #include "ITandro.h"
 
-#include <string>
-#include <vector>
+#include <functional>
+#include <memory>
 
 namespace TandroControl {
 
-struct Call {
-    std::string name;
-    std::vector<std::string> args;
-};
-
-// What the library handed to the renderers of one remote stream.
-struct Received {
-    bool hasVideoRender = false;
-    bool hasAudioRender = false;
-    int videoFrames = 0;
-    int lastWidth = 0;
-    int lastHeight = 0;
-    int lastByteSize = 0;
-    // The last picture read as a test picture: its frame counter, and the
-    // luma at the middle of each of the eight bars in its bottom row.
-    uint32_t lastFrameNumber = 0;
-    std::vector<int> lastBarLuma;
-    int audioBlocks = 0;
-    // The largest sample of the last sound block.
-    int lastAudioPeak = 0;
-};
-
 // While set, ITandro::create returns null.
 TANDRO_API void setCreateFails(bool fails);
+
+// While set, ITandro::create hands out what the hook makes of the program's
+// observer, given the library's own making of an instance for an observer
+// (a test's wrapper around the instance, observing it in the program's
+// place). Set before any instance is made.
+using Make = std::function<std::shared_ptr<Tandro::ITandro>(Tandro::ITandroObserver* observer)>;
+using CreateHook = std::function<std::shared_ptr<Tandro::ITandro>(Tandro::ITandroObserver* observer, const Make& make)>;
+TANDRO_API void setCreateHook(CreateHook hook);
+
+// Implemented by such a wrapper, so that the controls below reach the
+// instance through it.
+class TANDRO_API Wrapper {
+public:
+    virtual Tandro::ITandro* wrappedInstance() = 0;
+
+protected:
+    ~Wrapper() = default;
+};
+
 // The next call or answer of this instance reports the error instead of a
 // description (and makes no connection).
 TANDRO_API void failNextCall(Tandro::ITandro* tandro, int error);
 TANDRO_API void failNextAnswer(Tandro::ITandro* tandro, int error);
-
-// Every operation of the instance and of its streams, in order, with its
-// arguments as text (streams' operations named "stream.<operation>", the
-// stream's id first).
-TANDRO_API std::vector<Call> calls(Tandro::ITandro* tandro);
-TANDRO_API std::vector<Call> callsNamed(Tandro::ITandro* tandro, const std::string& name);
-TANDRO_API void clearCalls(Tandro::ITandro* tandro);
-
-// What reached the renderers of the remote stream with that id so far
-// (all zero for an id that never had a stream).
-TANDRO_API Received received(Tandro::ITandro* tandro, const std::string& peerId);
 
 // Size of the test picture sent while no frame generator is set (640 x 480
 // until changed; 1..4096 each side). The picture: eight vertical colour bars

@@ -9,6 +9,9 @@ namespace {
 
 Core& of(Tandro::ITandro* tandro)
 {
+    // A test's wrapper (see setCreateHook) names the instance it wraps.
+    if (auto* wrapper = dynamic_cast<Wrapper*>(tandro))
+        return of(wrapper->wrappedInstance());
     return static_cast<Handle*>(tandro)->core();
 }
 
@@ -22,31 +25,6 @@ void failNextCall(Tandro::ITandro* tandro, int error)
 void failNextAnswer(Tandro::ITandro* tandro, int error)
 {
     of(tandro).failNext(false, error);
-}
-
-std::vector<Call> calls(Tandro::ITandro* tandro)
-{
-    return of(tandro).calls();
-}
-
-std::vector<Call> callsNamed(Tandro::ITandro* tandro, const std::string& name)
-{
-    std::vector<Call> named;
-    for (Call& call : of(tandro).calls()) {
-        if (call.name == name)
-            named.push_back(std::move(call));
-    }
-    return named;
-}
-
-void clearCalls(Tandro::ITandro* tandro)
-{
-    of(tandro).clearCalls();
-}
-
-Received received(Tandro::ITandro* tandro, const std::string& peerId)
-{
-    return of(tandro).received(peerId);
 }
 
 bool setTestPictureSize(Tandro::ITandro* tandro, int width, int height)

@@ -6,7 +6,6 @@
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <utility>
 
@@ -88,7 +87,6 @@ void Core::shutdown()
 
 void Core::init(const Tandro::ITandro::_InitParam& param)
 {
-    record("init", {param.frameGenerator ? "generator" : "none"});
     std::string stun;
     if (!param.stunServer.empty()) {
         const std::string why = SignalText::checkStunServer(param.stunServer);
@@ -107,7 +105,6 @@ void Core::init(const Tandro::ITandro::_InitParam& param)
 
 bool Core::changeAudioDevice(const char* microphone, const char* speaker)
 {
-    record("changeAudioDevice", {text(microphone), text(speaker)});
     if (!microphone || !speaker)
         return false;
     std::vector<std::shared_ptr<Peer>> peers;
@@ -125,14 +122,12 @@ bool Core::changeAudioDevice(const char* microphone, const char* speaker)
 
 void Core::setMode(int mode)
 {
-    record("setMode", {std::to_string(mode)});
     std::lock_guard<std::mutex> lock(m_mutex);
     m_mode = mode;
 }
 
 std::shared_ptr<Tandro::IMediaStream> Core::getLocalStream()
 {
-    record("getLocalStream", {});
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_local;
 }
@@ -147,7 +142,6 @@ void Core::setMicrophoneOn(bool on)
 
 void Core::call(const Tandro::_PeerConnectionInfo& info, Callback callback)
 {
-    record("call", {info.peerId, std::to_string(info.mediaType)});
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_failCall) {
         postDescription(std::move(callback), nullptr, std::exchange(m_failCall, 0));
@@ -160,7 +154,6 @@ void Core::call(const Tandro::_PeerConnectionInfo& info, Callback callback)
 void Core::answer(const Tandro::_PeerConnectionInfo& info, std::shared_ptr<Tandro::_SdpAndCandidates> offer,
                   Callback callback)
 {
-    record("answer", {info.peerId, std::to_string(info.mediaType), offer ? offer->sdp : "", offer ? offer->type : ""});
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_failAnswer) {
         postDescription(std::move(callback), nullptr, std::exchange(m_failAnswer, 0));
@@ -191,7 +184,6 @@ void Core::answer(const Tandro::_PeerConnectionInfo& info, std::shared_ptr<Tandr
 
 void Core::hangup(const char* peerId)
 {
-    record("hangup", {text(peerId)});
     std::lock_guard<std::mutex> lock(m_mutex);
     if (auto entry = find(text(peerId)))
         endPeer(entry, End::Hangup);
@@ -201,7 +193,6 @@ void Core::addRemoteCandidate(const char* peerId, const char* candidate)
 {
     const std::string id = text(peerId);
     const std::string line = text(candidate);
-    record("addRemoteCandidate", {id, line});
     std::lock_guard<std::mutex> lock(m_mutex);
     auto entry = find(id);
     if (!entry || !entry->remoteDescription) {
@@ -220,7 +211,6 @@ void Core::addRemoteCandidate(const char* peerId, const char* candidate)
 void Core::setRemoteAnswer(const char* peerId, const char* sdp, const char* event)
 {
     const std::string id = text(peerId);
-    record("setRemoteAnswer", {id, text(sdp), text(event)});
     std::lock_guard<std::mutex> lock(m_mutex);
     auto entry = find(id);
     if (!entry || !entry->offerer || entry->remoteDescription) {
@@ -238,7 +228,6 @@ void Core::setRemoteAnswer(const char* peerId, const char* sdp, const char* even
 
 bool Core::isPeerConnected(const char* peerId)
 {
-    record("isPeerConnected", {text(peerId)});
     std::lock_guard<std::mutex> lock(m_mutex);
     auto entry = find(text(peerId));
     return entry && entry->connected;
@@ -343,10 +332,6 @@ void Core::handle(const Event& event)
         entry->peer->watchTransport();
         if (!entry->reported && m_observer) {
             entry->reported = true;
-            {
-                std::lock_guard<std::mutex> lock(m_recordMutex);
-                m_received[id] = TandroControl::Received();
-            }
             Tandro::ITandroObserver* observer = m_observer;
             std::shared_ptr<Tandro::IMediaStream> stream = entry->peer->stream();
             m_reports.post([observer, stream] { observer->onStreamAdded(stream); });
@@ -498,35 +483,10 @@ void Core::checkPeers()
     }
 }
 
-void Core::record(const std::string& name, std::vector<std::string> args)
-{
-    std::lock_guard<std::mutex> lock(m_recordMutex);
-    m_calls.push_back({name, std::move(args)});
-}
-
-std::vector<TandroControl::Call> Core::calls()
-{
-    std::lock_guard<std::mutex> lock(m_recordMutex);
-    return m_calls;
-}
-
-void Core::clearCalls()
-{
-    std::lock_guard<std::mutex> lock(m_recordMutex);
-    m_calls.clear();
-}
-
 void Core::failNext(bool call, int error)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     (call ? m_failCall : m_failAnswer) = error;
-}
-
-TandroControl::Received Core::received(const std::string& peerId)
-{
-    std::lock_guard<std::mutex> lock(m_recordMutex);
-    auto it = m_received.find(peerId);
-    return it == m_received.end() ? TandroControl::Received() : it->second;
 }
 
 bool Core::setTestPictureSize(int width, int height)
@@ -543,42 +503,4 @@ void Core::setTestTone(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_testTone = on;
-}
-
-void Core::noteRenderers(const std::string& peerId, std::optional<bool> video, std::optional<bool> audio)
-{
-    std::lock_guard<std::mutex> lock(m_recordMutex);
-    TandroControl::Received& r = m_received[peerId];
-    if (video)
-        r.hasVideoRender = *video;
-    if (audio)
-        r.hasAudioRender = *audio;
-}
-
-void Core::noteVideo(const std::string& peerId, const uint8_t* i420, int width, int height, int byteSize)
-{
-    std::vector<int> bars(8);
-    const uint8_t* bottom = i420 + size_t(height - 1) * size_t(width);
-    for (int bar = 0; bar < 8; ++bar)
-        bars[size_t(bar)] = bottom[size_t((2 * bar + 1) * int64_t(width) / 16)];
-    const uint32_t number = TandroPicture::readFrameNumber(i420, width, height);
-    std::lock_guard<std::mutex> lock(m_recordMutex);
-    TandroControl::Received& r = m_received[peerId];
-    ++r.videoFrames;
-    r.lastWidth = width;
-    r.lastHeight = height;
-    r.lastByteSize = byteSize;
-    r.lastFrameNumber = number;
-    r.lastBarLuma = std::move(bars);
-}
-
-void Core::noteAudio(const std::string& peerId, const int16_t* samples, int count)
-{
-    int peak = 0;
-    for (int i = 0; i < count; ++i)
-        peak = std::max(peak, std::abs(int(samples[i])));
-    std::lock_guard<std::mutex> lock(m_recordMutex);
-    TandroControl::Received& r = m_received[peerId];
-    ++r.audioBlocks;
-    r.lastAudioPeak = peak;
 }

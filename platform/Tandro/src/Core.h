@@ -8,7 +8,6 @@
 #include "Peer.h"
 #include "Reports.h"
 #include "Streams.h"
-#include "TandroControl.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -16,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,17 +46,10 @@ public:
     bool isPeerConnected(const char* peerId);
     void setMicrophoneOn(bool on);
 
-    // Test control and the streams' bookkeeping.
-    void record(const std::string& name, std::vector<std::string> args);
-    std::vector<TandroControl::Call> calls();
-    void clearCalls();
+    // Test control.
     void failNext(bool call, int error);
-    TandroControl::Received received(const std::string& peerId);
     bool setTestPictureSize(int width, int height);
     void setTestTone(bool on);
-    void noteRenderers(const std::string& peerId, std::optional<bool> video, std::optional<bool> audio);
-    void noteVideo(const std::string& peerId, const uint8_t* i420, int width, int height, int byteSize);
-    void noteAudio(const std::string& peerId, const int16_t* samples, int count);
 
 private:
     using Callback = Tandro::LocalDescriptionCallback;
@@ -122,10 +113,6 @@ private:
 
     // Declared after the peers, so it ends before them: its answers reach them.
     NameResolver m_resolver;
-
-    std::mutex m_recordMutex;
-    std::vector<TandroControl::Call> m_calls;
-    std::map<std::string, TandroControl::Received> m_received;
 
     // Events and peers to end, handed to the media thread.
     std::mutex m_queueMutex;

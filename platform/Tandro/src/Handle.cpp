@@ -1,5 +1,7 @@
 #include "Handle.h"
 
+#include "TandroControl.h"
+
 #include <gst/gst.h>
 
 #include <atomic>
@@ -8,6 +10,8 @@
 namespace {
 
 std::atomic<bool> s_createFails{false};
+std::mutex s_hookMutex;
+TandroControl::CreateHook s_createHook;
 
 // GStreamer once per process, and every element a connection is made of.
 bool mediaStackReady()
@@ -38,10 +42,18 @@ std::shared_ptr<ITandro> ITandro::create(ITandroObserver* observer)
 {
     if (s_createFails || !mediaStackReady())
         return nullptr;
-    auto core = std::make_shared<Core>(observer);
-    if (!core->start())
-        return nullptr;
-    return std::make_shared<Handle>(std::move(core));
+    const TandroControl::Make make = [](ITandroObserver* reportsTo) -> std::shared_ptr<ITandro> {
+        auto core = std::make_shared<Core>(reportsTo);
+        if (!core->start())
+            return nullptr;
+        return std::make_shared<Handle>(std::move(core));
+    };
+    TandroControl::CreateHook hook;
+    {
+        std::lock_guard<std::mutex> lock(s_hookMutex);
+        hook = s_createHook;
+    }
+    return hook ? hook(observer, make) : make(observer);
 }
 
 } // namespace Tandro
@@ -51,6 +63,12 @@ namespace TandroControl {
 void setCreateFails(bool fails)
 {
     s_createFails = fails;
+}
+
+void setCreateHook(CreateHook hook)
+{
+    std::lock_guard<std::mutex> lock(s_hookMutex);
+    s_createHook = std::move(hook);
 }
 
 } // namespace TandroControl
@@ -70,10 +88,7 @@ void Handle::init(const _InitParam& param)
     m_core->init(param);
 }
 
-void Handle::reserved1()
-{
-    m_core->record("reserved1", {});
-}
+void Handle::reserved1() {}
 
 bool Handle::changeAudioDevice(const char* microphone, const char* speaker)
 {

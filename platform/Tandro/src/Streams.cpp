@@ -11,8 +11,6 @@ StreamBase::StreamBase(std::weak_ptr<Core> core)
 
 void StreamBase::setEnabled(bool enabled)
 {
-    if (auto core = m_core.lock())
-        core->record("stream.setEnabled", {id(), enabled ? "true" : "false"});
     m_enabled = enabled;
     switched(enabled);
 }
@@ -22,17 +20,10 @@ LocalStream::LocalStream(std::weak_ptr<Core> core)
 {
 }
 
-void LocalStream::setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface>)
-{
-    if (auto core = m_core.lock())
-        core->record("stream.setVideoRender", {id()});
-}
+// The local stream renders nothing.
+void LocalStream::setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface>) {}
 
-void LocalStream::setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface>)
-{
-    if (auto core = m_core.lock())
-        core->record("stream.setAudioRender", {id()});
-}
+void LocalStream::setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface>) {}
 
 void LocalStream::switched(bool enabled)
 {
@@ -54,20 +45,12 @@ RemoteStream::~RemoteStream()
 
 void RemoteStream::setVideoRender(std::shared_ptr<Tandro::VideoRenderInterface> renderer)
 {
-    if (auto core = m_core.lock()) {
-        core->record("stream.setVideoRender", {m_id});
-        core->noteRenderers(m_id, renderer != nullptr, std::nullopt);
-    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_video = std::move(renderer);
 }
 
 void RemoteStream::setAudioRender(std::shared_ptr<Tandro::AudioRenderInterface> renderer)
 {
-    if (auto core = m_core.lock()) {
-        core->record("stream.setAudioRender", {m_id});
-        core->noteRenderers(m_id, std::nullopt, renderer != nullptr);
-    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_audio = std::move(renderer);
 }
@@ -98,8 +81,6 @@ void RemoteStream::deliverVideo(const uint8_t* i420, int width, int height, int 
     if (!video)
         return;
     video->render(i420, width, height, byteSize, 0);
-    if (auto core = m_core.lock())
-        core->noteVideo(m_id, i420, width, height, byteSize);
 }
 
 void RemoteStream::deliverAudio(const void* samples, int sampleRate, int channels, int frames)
@@ -112,6 +93,4 @@ void RemoteStream::deliverAudio(const void* samples, int sampleRate, int channel
     if (!audio || !m_enabled)
         return;
     audio->onAudioData(samples, 16, sampleRate, channels, frames);
-    if (auto core = m_core.lock())
-        core->noteAudio(m_id, static_cast<const int16_t*>(samples), frames * channels);
 }

@@ -2511,12 +2511,12 @@ and cannot be added:
     <message>
         <location line="+80"/>
         <source>当前有</source>
-        <translation>Co-host requests: </translation>
+        <translation>Co-host requests:</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>人申请连麦</source>
-        <translation> waiting</translation>
+        <translation>waiting</translation>
     </message>
     <message>
         <location line="+13"/>
