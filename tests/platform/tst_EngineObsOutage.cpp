@@ -159,7 +159,8 @@ void tst_EngineObsOutage::initTestCase()
     m_service.exportAddresses();
     QVERIFY2(m_service.get("/_test/ingest").array().first()["rtmp"].toBool(), "nginx with the RTMP module");
     m_engine.reset(IBroadcastEngine::create(&m_observer));
-    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), kWaitMs)), QString("obs"));
+    // libobs starts slowly on a busy machine and under ThreadSanitizer.
+    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), 3 * kWaitMs)), QString("obs"));
     IBroadcastEngine* e = m_engine.get();
     QCOMPARE(e->initialize(), 0);
     e->setBaseResolution(640, 360);

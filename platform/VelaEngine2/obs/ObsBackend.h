@@ -173,5 +173,7 @@ private:
     std::condition_variable m_reaperWake;
     std::vector<std::pair<obs_output_t*, int>> m_reaped; // output, its socket or -1
     bool m_reaperStop = false;
+    bool m_reaping = false;
+    std::condition_variable m_reaperIdle;
     std::thread m_reaper;
 };

@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <netdb.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,6 +123,13 @@ void ObsBackend::startPublish(const std::string& server, const std::string& key,
     }
     if (!m_reaper.joinable())
         m_reaper = std::thread(&ObsBackend::runReaper, this);
+    {
+        // The server takes one stream of a name: the one stopped just now
+        // ends before the new one connects.
+        std::unique_lock<std::mutex> lock(m_reaperMutex);
+        m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
+                              [this] { return m_reaped.empty() && !m_reaping; });
+    }
     m_ingestAddresses = serverAddresses(server);
     m_bitrateKbps = settings.videoBitrate + settings.audioBitrate;
     {
@@ -203,6 +209,7 @@ void ObsBackend::runReaper()
             return;
         const auto [output, fd] = m_reaped.front();
         m_reaped.erase(m_reaped.begin());
+        m_reaping = true;
         lock.unlock();
         obs_output_stop(output);
         for (int waited = 0; waited < kFlushMs && obs_output_active(output); waited += 20)
@@ -217,6 +224,8 @@ void ObsBackend::runReaper()
         signal_handler_disconnect(handler, "stop", &ObsBackend::streamStopped, this);
         obs_output_release(output);
         lock.lock();
+        m_reaping = false;
+        m_reaperIdle.notify_all();
     }
 }
 
@@ -242,13 +251,12 @@ std::vector<int> ObsBackend::ingestSockets() const
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == dirfd(dir))
             continue;
-        struct stat info{};
-        int type = 0;
-        socklen_t typeSize = sizeof type;
+        // Read from its link: the descriptors belong to other parts of the process.
+        char target[64] = {};
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
         sockaddr_storage peer{};
         socklen_t peerSize = sizeof peer;
-        if (fstat(int(fd), &info) != 0 || !S_ISSOCK(info.st_mode)
-            || getsockopt(int(fd), SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM
+        if (readlink(link.c_str(), target, sizeof target - 1) <= 0 || std::strncmp(target, "socket:", 7) != 0
             || getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
             continue;
         if (std::any_of(m_ingestAddresses.begin(), m_ingestAddresses.end(),
@@ -404,7 +412,8 @@ void ObsBackend::checkStream(uint64_t run)
         m_lastBytes = bytes;
         m_lastProgressNs = now;
         m_lastProgressFrames = renderedFrames();
-    } else if (now - m_lastProgressNs > kStallNs) {
+    } else if (now - m_lastProgressNs > kStallNs && obs_output_get_congestion(m_stream) > 0.0f) {
+        // Frames wait to be sent (an encoder still starting has none).
         // The frames since the last bytes left never reach the viewer.
         m_events->mediaLog("stream: the server takes nothing, reconnecting");
         retireOutput(true);
