@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -86,7 +87,15 @@ QString CBroadcastEngine::backendFallback() const
     return m_fallback;
 }
 
-CBroadcastEngine::~CBroadcastEngine() = default;
+CBroadcastEngine::~CBroadcastEngine()
+{
+    // The engine reports to this object: it stops before this object goes,
+    // and a later instance() makes a new adapter with a new engine.
+    CBroadcastEngine* self = this;
+    s_instance.compare_exchange_strong(self, nullptr);
+    if (IBroadcastEngine* engine = std::exchange(m_engine, nullptr))
+        IBroadcastEngine::release(engine);
+}
 
 void CBroadcastEngine::OnLoadSources()
 {

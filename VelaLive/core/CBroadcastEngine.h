@@ -14,8 +14,9 @@ class CBroadcastEngine : public QObject, public IBroadcastEngineObserver
     Q_OBJECT
 
 public:
-    // Created on the first call, on the GUI thread; never destroyed. Its
-    // engine is released as the application object goes away.
+    // Created on the first call, on the GUI thread; the program never
+    // destroys it. Its engine is released as the application object goes
+    // away, or with the adapter should it be destroyed.
     static CBroadcastEngine* instance();
     // The engine, or null while no adapter exists and after releaseEngine().
     static IBroadcastEngine* engine();

@@ -418,10 +418,13 @@ void CMediaSettingWindow::refreshPlaySlider()
     const QByteArray source = name();
     const qint64 duration = e->getMediaDuration(source.constData());
     if (duration == 0) {
+        const bool wasPlaying = playing;
         playing = false;
         updatePlayButton();
         setPaused(true);
         durationSeconds = 0;
+        if (wasPlaying)
+            tellUnplayable();
         return;
     }
     durationSeconds = int(duration / 1000.0);
@@ -432,6 +435,19 @@ void CMediaSettingWindow::refreshPlaySlider()
     const qint64 value = qint64(position) * 100000 / duration;
     if (position != 0 && playing)
         ui->horizontalSlider_playProcess->setValue(int(value));
+}
+
+void CMediaSettingWindow::tellUnplayable()
+{
+    // The engine has no length for a file it was told to play: it is not
+    // there or cannot be decoded.
+    if (currentFile.isEmpty() || currentFile == kNoFile || currentFile == toldUnplayable)
+        return;
+    toldUnplayable = currentFile;
+    for (mediaPlayWidget *row : qAsConst(rows))
+        if (row->filePath() == currentFile)
+            row->setState(mediaPlayWidget::Invalid);
+    KivMessageBox::information(QObject::tr("This file cannot be played:\n%1").arg(currentFile), this, true);
 }
 
 void CMediaSettingWindow::refreshPlayingMedia()

@@ -67,6 +67,7 @@ private:
     void restartRefreshTimer();
     void setMediaFile(const QString &file);
     void setPaused(bool paused);
+    void tellUnplayable();
     void closeUnacceptedSource();
     QByteArray name() const;
     static bool fileExists(const QString &path);
@@ -84,6 +85,8 @@ private:
     bool dragging = false;
     QStringList playlist;
     QString currentFile;
+    // The last file the presenter was told cannot be played, told once.
+    QString toldUnplayable;
     QList<mediaPlayWidget *> rows;
     QString pictureSourceName;
     // Set by "ok": a source the presenter kept is never removed on destruction.

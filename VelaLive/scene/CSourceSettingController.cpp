@@ -96,7 +96,10 @@ CSourceSettingController::PropertyWidgets CSourceSettingController::createProper
         return m_widgets;
     m_name = name;
     m_kind = kind;
-    ensureSource();
+    if (!ensureSource()) {
+        m_name.clear();
+        return m_widgets;
+    }
     engine()->setSourceEditing(sourceName().constData(), true);
     switch (kind) {
     case 1:
@@ -148,7 +151,7 @@ void CSourceSettingController::removeSourcePreview()
         engine()->removeSourcePreview(sourceName().constData());
 }
 
-void CSourceSettingController::ensureSource()
+bool CSourceSettingController::ensureSource()
 {
     IBroadcastEngine *e = engine();
     const QByteArray name = sourceName();
@@ -157,14 +160,15 @@ void CSourceSettingController::ensureSource()
         if (!existing)
             break;
         if (name == existing)
-            return;
+            return true;
     }
     const auto kind = static_cast<Vela::VelaSourceType>(m_kind);
-    if (CRoomInfo::instance()->isDocumentMode())
-        e->addTemplateSource(name.constData(), kind);
-    else
-        e->addSource(name.constData(), kind);
+    const int result = CRoomInfo::instance()->isDocumentMode() ? e->addTemplateSource(name.constData(), kind)
+                                                               : e->addSource(name.constData(), kind);
+    if (result < 0)
+        return false;
     m_sourceCreated = true;
+    return true;
 }
 
 void CSourceSettingController::slotSetSourcePreview()
@@ -290,8 +294,9 @@ QComboBox *CSourceSettingController::addCallableCombo(
 
 QWidget *CSourceSettingController::createPreviewWidget()
 {
-    // Parentless: whoever lays it out owns it.
-    auto *widget = new QWidget;
+    // The owner keeps it until a host lays it out and takes it over, so a
+    // preview no host shows goes with the owner.
+    auto *widget = new QWidget(m_owner);
     m_previewWidget = widget;
     m_previewMade = true;
     QTimer::singleShot(kPreviewRetryMs, this, &CSourceSettingController::slotSetSourcePreview);

@@ -39,7 +39,8 @@ public:
     ~CSourceSettingController() override;
 
     // Creates the source when the engine lacks it, marks it as being edited
-    // and builds its editor; an empty name builds nothing.
+    // and builds its editor; an empty name, or a source the engine refuses to
+    // make, builds nothing.
     PropertyWidgets createPropertyWidgets(int kind, const QString &name);
     QWidget *previewWidget() const;
     bool isSourceCreated() const;
@@ -72,7 +73,9 @@ private:
 
     static IBroadcastEngine *engine();
     QByteArray sourceName() const;
-    void ensureSource();
+    // False when the engine refuses to make the source (a kind it cannot
+    // make here, such as window capture without a compositing window manager).
+    bool ensureSource();
 
     // Shared builders; each appends its widget to the list.
     QLabel *addLabel(const QPoint &cell, const QString &text);

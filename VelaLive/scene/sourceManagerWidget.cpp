@@ -7,6 +7,7 @@
 #include "CRoomInfo.h"
 #include "CSourceSettingWindow.h"
 #include "GEosObserverScheduler.h"
+#include "KivMessageBox.h"
 #include "SourceMenu.h"
 #include "SourcePropertiesBox.h"
 #include "VisibilityItemWidget.h"
@@ -176,8 +177,12 @@ void sourceManagerWidget::createSource(Vela::VelaSourceType type, QString strSou
         SourcePropertiesBox box;
         auto *window = new CSourceSettingWindow(box.overlay());
         box.host(window);
-        window->showSourceProperties(type, strSourceName);
-        if (type == Vela::SourceArea) {
+        if (!window->showSourceProperties(type, strSourceName)) {
+            // The engine could not make the source: no window and no row for it.
+            KivMessageBox::information(type == Vela::SourceWindow ? tr("Window capture is not available here.")
+                                                                  : tr("This source cannot be added here."),
+                                       this);
+        } else if (type == Vela::SourceArea) {
             accepted = true;
             createAreaCaptureFrame(strSourceName);
         } else {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -97,8 +98,18 @@ void MevozSource::outputVideo(const obs_source_frame *frame)
         return;
     }
 
+    // The code is read as a number first: a value that is no libobs format
+    // cannot be held by the enumeration.
+    using Code = std::underlying_type_t<video_format>;
+    Code code;
+    static_assert(sizeof code == sizeof frame->format, "a format code is its enumeration's number");
+    std::memcpy(&code, &frame->format, sizeof code);
+    if (code > Code(VIDEO_FORMAT_YA2L)) {
+        dropFrame("unknown format");
+        return;
+    }
     // Any other format keeps the last picture; only I420 planes are read.
-    const bool copy = frame->format == VIDEO_FORMAT_I420;
+    const bool copy = code == Code(VIDEO_FORMAT_I420);
     if (copy) {
         for (int plane = 0; plane < MevozPlanes::kPlaneCount; ++plane) {
             if (!MevozPlanes::planeReadable(frame->data[plane], frame->linesize[plane],

@@ -3,6 +3,8 @@
 
 #include "CBroadcastEngine.h"
 
+#include <VelaEngine2Control.h>
+
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -56,6 +58,7 @@ private slots:
     void frameReachesDirectReceiverWhileValid_data();
     void frameReachesDirectReceiverWhileValid();
     void immediateBitrateEmitsNothing();
+    void destroyedAdapterReleasesItsEngine();
     void releaseEngine();
 };
 
@@ -229,6 +232,23 @@ void tst_CBroadcastEngine::immediateBitrateEmitsNothing()
     QCoreApplication::processEvents();
     for (const auto& spy : spies)
         QCOMPARE(spy->count(), 0);
+}
+
+void tst_CBroadcastEngine::destroyedAdapterReleasesItsEngine()
+{
+    QObject* adapter = CBroadcastEngine::instance();
+    QVERIFY(CBroadcastEngine::engine());
+    delete adapter;
+    // Its engine stopped with it: nothing is left to report to the dead adapter.
+    QVERIFY(!CBroadcastEngine::engine());
+    CBroadcastEngine* next = CBroadcastEngine::instance();
+    IBroadcastEngine* engine = CBroadcastEngine::engine();
+    QVERIFY(engine);
+    // The new engine reports to the new adapter.
+    QSignalSpy activated(next, &CBroadcastEngine::signalActivateAudioSource);
+    VelaEngine2Control::raiseActivateAudioSource(engine, "standard_audio_input_device");
+    QVERIFY(activated.wait(10000));
+    QCOMPARE(activated.first().value(0).toString(), QStringLiteral("standard_audio_input_device"));
 }
 
 void tst_CBroadcastEngine::releaseEngine()

@@ -571,6 +571,7 @@ void tst_MevozSource::refusedFrames_data()
     QTest::newRow("zero width") << 5 << 0u;
     QTest::newRow("width over 4096") << 6 << 4097u;
     QTest::newRow("height over 4096") << 7 << 96u;
+    QTest::newRow("format code that is no format, new size") << 8 << 96u;
 }
 
 void tst_MevozSource::refusedFrames()
@@ -592,6 +593,13 @@ void tst_MevozSource::refusedFrames()
     case 2: frame.data[2] = nullptr; break;
     case 3: frame.linesize[0] = width - 1; break;
     case 4: frame.linesize[1] = width / 2 - 1; break;
+    case 8: {
+        // As a sender's memory holds it: a number outside the enumeration.
+        const uint32_t code = 9999;
+        static_assert(sizeof code == sizeof frame.format, "a format code is 32 bits");
+        std::memcpy(&frame.format, &code, sizeof code);
+        break;
+    }
     default: break;
     }
     QVERIFY(pushVideo(shown->source, fault == 0 ? nullptr : &frame));

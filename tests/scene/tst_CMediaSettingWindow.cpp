@@ -75,6 +75,7 @@ private slots:
     void progress_data();
     void progress();
     void seeking();
+    void unplayableFileIsTold();
     void emptyEntryShowsAsMissing();
     void rowsAndBars_data();
     void rowsAndBars();
@@ -441,6 +442,25 @@ void tst_CMediaSettingWindow::progress()
     QTRY_COMPARE(slider->value(), value);
     QCOMPARE(child<QLabel>("lcdNumber_curTime")->text(), current);
     QCOMPARE(child<QLabel>("lcdNumber_totalTime")->text(), total);
+}
+
+void tst_CMediaSettingWindow::unplayableFileIsTold()
+{
+    // The engine has no length for the file: it could not open or decode it.
+    const QString a = file("broken.mp4");
+    Ctl::setMediaDuration(engine(), a.toStdString(), 0);
+    prepareSource({a}, a, true);
+    open();
+    QTRY_COMPARE(m_boxes.size(), 1);
+    // The long path may be wrapped.
+    QVERIFY2(m_boxes.first().contains(QObject::tr("This file cannot be played:\n%1").arg(QString()))
+                 && m_boxes.first().contains(QStringLiteral("broken.mp4")),
+             qPrintable(m_boxes.first()));
+    QVERIFY(engine()->getMediaPlayState(kSource));
+    QCOMPARE(rows().first()->findChild<QLabel *>("fileInvalidLabel")->text(), QObject::tr("invalid file"));
+    // Told once, not at every refresh.
+    QTest::qWait(1000);
+    QCOMPARE(m_boxes.size(), 1);
 }
 
 void tst_CMediaSettingWindow::seeking()

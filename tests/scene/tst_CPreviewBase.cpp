@@ -342,7 +342,8 @@ void tst_CPreviewBase::menuEntries()
     clear();
     KivMessageBox::setAnswerFunction([answer](KivMessageBox &) { return answer; });
     ModalAnswers::answerMenu(entry);
-    QTest::mousePress(host.preview, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    // The middle is on the canvas whatever bars the window's shape puts around it.
+    QTest::mousePress(host.preview, Qt::RightButton, Qt::NoModifier, host.preview->rect().center());
 
     QCOMPARE(only({"removeSource", "moveSource"}), calls);
     QCOMPARE(m_updates.posts.size(), updates);
@@ -362,7 +363,7 @@ void tst_CPreviewBase::propertiesOfAPicture()
         window->reject();
     });
     ModalAnswers::answerMenu(QStringLiteral("Properties"));
-    QTest::mousePress(host.preview, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mousePress(host.preview, Qt::RightButton, Qt::NoModifier, host.preview->rect().center());
     QVERIFY(shown);
     QVERIFY(m_properties.posts.isEmpty());
     // Window and overlay go once the event loop runs.

@@ -78,6 +78,7 @@ private slots:
     void pictureFile();
     void comboHandlerRecord();
     void previewStartsOnceShown();
+    void previewGoesWithItsOwner();
     void destructionClearsEditingMark_data();
     void destructionClearsEditingMark();
     void noEngineCallsAfterRelease();
@@ -163,7 +164,8 @@ void tst_CSourceSettingController::kinds()
     QCOMPARE(cellsOf(widgets), cells);
     QCOMPARE(m_controller->previewWidget() != nullptr, preview);
     QCOMPARE(::writes(), writes);
-    QCOMPARE(named("setSourceEditing"), QStringList{"src,true"});
+    // The engine makes no source of no kind: nothing is marked then.
+    QCOMPARE(named("setSourceEditing"), kind == 11 ? QStringList() : QStringList{"src,true"});
     for (const auto &entry : widgets)
         QCOMPARE(entry.second->parentWidget(), &m_owner);
     delete m_controller->previewWidget();
@@ -407,11 +409,15 @@ void tst_CSourceSettingController::previewStartsOnceShown()
     m_controller->createPropertyWidgets(9, QStringLiteral("area"));
     std::unique_ptr<QWidget> preview(m_controller->previewWidget());
     QVERIFY(preview);
-    QVERIFY(!preview->parentWidget());
+    // The owner keeps it until a host takes it.
+    QCOMPARE(preview->parentWidget(), &m_owner);
 
     // Not shown: the start keeps waiting.
     QTest::qWait(450);
     QVERIFY(named("addSourcePreview").isEmpty());
+
+    // Taken over, here as a window of its own.
+    preview->setParent(nullptr);
 
     preview->resize(321, 172);
     preview->show();
@@ -425,6 +431,23 @@ void tst_CSourceSettingController::previewStartsOnceShown()
                  .arg(qRound(preview->height() * scale)));
     QTest::qWait(450);
     QCOMPARE(named("addSourcePreview").size(), 1);
+}
+
+void tst_CSourceSettingController::previewGoesWithItsOwner()
+{
+    // A preview no host laid out is not left behind.
+    auto owner = std::make_unique<QWidget>();
+    QPointer<QWidget> preview;
+    {
+        CSourceSettingController controller(nullptr, owner.get());
+        controller.createPropertyWidgets(1, QStringLiteral("picture"));
+        preview = controller.previewWidget();
+        QVERIFY(preview);
+    }
+    owner.reset();
+    const bool gone = preview.isNull();
+    delete preview.data();
+    QVERIFY(gone);
 }
 
 void tst_CSourceSettingController::destructionClearsEditingMark_data()

@@ -2167,6 +2167,12 @@
         <source>Request fail, Please tell the student to try again!</source>
         <translation>连麦失败，请通知学生重试！</translation>
     </message>
+    <message>
+        <source>This file cannot be played:
+%1</source>
+        <translation>此文件无法播放：
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QSMainWidget</name>
@@ -2918,6 +2924,14 @@
         <location line="+8"/>
         <source>camara</source>
         <translation>摄像头</translation>
+    </message>
+    <message>
+        <source>Window capture is not available here.</source>
+        <translation>此处无法使用窗口捕获。</translation>
+    </message>
+    <message>
+        <source>This source cannot be added here.</source>
+        <translation>此处无法添加该来源。</translation>
     </message>
 </context>
 <context>

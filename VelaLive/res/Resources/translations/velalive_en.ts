@@ -2168,6 +2168,12 @@ and cannot be added:
         <source>Request fail, Please tell the student to try again!</source>
         <translation>The request failed. Please ask the student to try again!</translation>
     </message>
+    <message>
+        <source>This file cannot be played:
+%1</source>
+        <translation>This file cannot be played:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>QSMainWidget</name>
@@ -2919,6 +2925,14 @@ presenters are listed</translation>
         <location line="+8"/>
         <source>camara</source>
         <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Window capture is not available here.</source>
+        <translation>Window capture is not available here.</translation>
+    </message>
+    <message>
+        <source>This source cannot be added here.</source>
+        <translation>This source cannot be added here.</translation>
     </message>
 </context>
 <context>
