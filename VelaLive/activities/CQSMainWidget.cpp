@@ -237,18 +237,17 @@ KivDialog* CQSMainWidget::createSubDialog()
     return dialog;
 }
 
-QPoint CQSMainWidget::subDialogPosition() const
+QPoint CQSMainWidget::subDialogPosition(bool besideList) const
 {
     const QWidget* host = m_hostDialog ? static_cast<QWidget*>(m_hostDialog.data()) : window();
-    return host->pos() + kViewOffset;
+    return host->pos() + (besideList ? kViewOffset : QPoint());
 }
 
 void CQSMainWidget::runSubDialog(KivDialog* dialog, QWidget* view, const QSize& size, bool besideList)
 {
     dialog->setContentWidget(view);
     dialog->resize(size);
-    if (besideList)
-        dialog->move(subDialogPosition());
+    dialog->move(subDialogPosition(besideList));
     const QPointer<KivDialog> guard(dialog);
     dialog->exec();
     delete guard.data();

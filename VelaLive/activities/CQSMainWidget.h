@@ -106,12 +106,13 @@ private:
     // applied yet.
     bool isBusy(const QString& localId) const;
 
-    // Puts the view into the sub-dialog, sizes it (beside the list: moved by
-    // (20, 50) from the list's own dialog), runs it modally and destroys it
-    // with the view afterwards.
+    // Puts the view into the sub-dialog, sizes it and places it (beside the
+    // list: moved by (20, 50) from the list's own dialog; otherwise over that
+    // dialog, covering it), runs it modally and destroys it with the view
+    // afterwards.
     void runSubDialog(KivDialog* dialog, QWidget* view, const QSize& size, bool besideList);
     KivDialog* createSubDialog();
-    QPoint subDialogPosition() const;
+    QPoint subDialogPosition(bool besideList) const;
 
     Ui::QSMainWidget* m_ui = nullptr;
     QList<CQSOneTitleItem*> m_titleItems;

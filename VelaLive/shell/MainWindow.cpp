@@ -22,7 +22,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QSharedPointer>
 #include <QUrl>
 
 MainWindow::MainWindow(QWidget* parent)
@@ -244,10 +243,10 @@ void MainWindow::setSystemSleepEnable(bool enable)
 {
     if (enable)
         return;
-    // The timer keeps itself alive through the connection's copy of its
-    // pointer, so it runs for the life of the process.
-    QSharedPointer<QTimer> timer(new QTimer, &QObject::deleteLater);
-    connect(timer.data(), &QTimer::timeout, [timer] { keepSystemAwake(); });
+    // The window owns the timer: the machine stays awake while it is open.
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("keepAwakeTimer"));
+    connect(timer, &QTimer::timeout, timer, [] { keepSystemAwake(); });
     timer->start(30000);
 }
 

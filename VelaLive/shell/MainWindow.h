@@ -129,6 +129,8 @@ private:
     QRadioButton* m_pDocLayoutBtn = nullptr;
     int m_sizeState = 1;
     int m_lastSizeState = 1;
+    // Where the normal window was when the mini client replaced it.
+    QRect m_normalGeometryBeforeMini;
     // Set while the close sequence runs, so a second close does not start it again.
     bool m_closing = false;
 };

@@ -50,7 +50,11 @@ void MainWindow::applyWindowState()
         setMaximumWidth(QWIDGETSIZE_MAX);
         setMinimumWidth(1200);
         setWindowTopMost(this, false);
-        if (m_sizeState == 1) {
+        if (m_sizeState == 1 && m_normalGeometryBeforeMini.isValid()) {
+            // Back from the mini client: the window the presenter had.
+            setGeometry(m_normalGeometryBeforeMini);
+            m_normalGeometryBeforeMini = QRect();
+        } else if (m_sizeState == 1) {
             const int w = qMin(1200, screen.width());
             const int h = qMin(700, screen.height());
             setGeometry(screen.x() + (screen.width() - w) / 2, screen.y() + (screen.height() - h) / 2, w, h);
@@ -138,6 +142,7 @@ void MainWindow::on_miniClientBtn_clicked()
     } else {
         m_lastSizeState = m_sizeState;
         m_sizeState = 0;
+        m_normalGeometryBeforeMini = m_lastSizeState == 1 ? geometry() : QRect();
     }
     qDebug() << "m_bShowMini = " << m_bShowMini;
     if (m_pTemplate)

@@ -570,16 +570,18 @@ void tst_CQSMainWidget::subDialogs_data()
     QTest::addColumn<QString>("buttonName");
     QTest::addColumn<int>("state");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("beside");
+    QTest::addColumn<QPoint>("position");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("new questionnaire") << "createBtn" << int(QS::Created) << QSize(602, 532) << false
+    // The list's window is at (100, 80): the editor covers it, the views
+    // stand beside it.
+    QTest::newRow("new questionnaire") << "createBtn" << int(QS::Created) << QSize(602, 532) << QPoint(100, 80)
                                        << QStringLiteral("问卷(0/20)");
-    QTest::newRow("edit") << "editBtn" << int(QS::Created) << QSize(602, 532) << false
+    QTest::newRow("edit") << "editBtn" << int(QS::Created) << QSize(602, 532) << QPoint(100, 80)
                           << QStringLiteral("问卷(1/20)");
-    QTest::newRow("preview") << "previewBtn" << int(QS::Created) << QSize(562, 532) << true
+    QTest::newRow("preview") << "previewBtn" << int(QS::Created) << QSize(562, 532) << QPoint(120, 130)
                              << QStringLiteral("Sub dialogs(1/20)");
-    QTest::newRow("statistics") << "staticsBtn" << int(QS::Stopped) << QSize(562, 532) << true
+    QTest::newRow("statistics") << "staticsBtn" << int(QS::Stopped) << QSize(562, 532) << QPoint(120, 130)
                                 << QStringLiteral("Sub dialogs(1/20)");
 }
 
@@ -588,7 +590,7 @@ void tst_CQSMainWidget::subDialogs()
     QFETCH(QString, buttonName);
     QFETCH(int, state);
     QFETCH(QSize, size);
-    QFETCH(bool, beside);
+    QFETCH(QPoint, position);
     QFETCH(QString, title);
 
     const QSharedPointer<QS::Questionnaire> shown = addQuestionnaire(QStringLiteral("Sub dialogs"), state);
@@ -603,8 +605,7 @@ void tst_CQSMainWidget::subDialogs()
                                        opened = dialog;
                                        QCOMPARE(dialog->parent(), list());
                                        QCOMPARE(dialog->size(), size);
-                                       if (beside)
-                                           QCOMPARE(dialog->pos(), QPoint(120, 130));
+                                       QCOMPARE(dialog->pos(), position);
                                        QCOMPARE(dialogTitle(dialog), title);
                                    });
     QVERIFY(ran);

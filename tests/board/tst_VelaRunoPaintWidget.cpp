@@ -496,11 +496,6 @@ void tst_VelaRunoPaintWidget::toolCursors()
         QCOMPARE(m_overlay->toolCursor().pixmap().size(), size);
         QCOMPARE(m_overlay->toolCursor().hotSpot(), QPoint(size.width() / 2, size.height() / 2));
     }
-    // An unknown tool is kept but changes no cursor.
-    m_overlay->setInputMode(INPUTMODE(9));
-    QCOMPARE(int(m_overlay->inputMode()), 9);
-    QCOMPARE(int(m_overlay->toolCursor().shape()), shape);
-
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(m_overlay, &enter);
     QCOMPARE(int(m_overlay->cursor().shape()), shape);

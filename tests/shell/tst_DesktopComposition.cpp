@@ -3,6 +3,7 @@
 // compositing manager runs.
 #include "CAreaCaptureFrame.h"
 #include "CModalMessageBox.h"
+#include "CSystemSettingWindow.h"
 #include "DesktopComposition.h"
 #include "KivDialog.h"
 #include "KivMessageBox.h"
@@ -87,6 +88,7 @@ void tst_DesktopComposition::noLargeBlackArea_data()
     QTest::addColumn<QString>("window");
     QTest::newRow("dialog") << "dialog";
     QTest::newRow("message box") << "message box";
+    QTest::newRow("settings dialog") << "settings dialog";
     QTest::newRow("properties overlay") << "properties overlay";
     QTest::newRow("area-capture frame") << "area-capture frame";
     QTest::newRow("page-turn arrow") << "page-turn arrow";
@@ -110,6 +112,13 @@ void tst_DesktopComposition::noLargeBlackArea()
         box->setText(QStringLiteral("Prompt text"));
         box->move(100, 100);
         shown.reset(box);
+    } else if (window == QLatin1String("settings dialog")) {
+        // Opened as the main window opens it.
+        auto *settings = new CSystemSettingWindow;
+        settings->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+        settings->setAttribute(Qt::WA_TranslucentBackground);
+        settings->move(100, 100);
+        shown.reset(settings);
     } else if (window == QLatin1String("properties overlay")) {
         auto *overlay = new CModalMessageBox(m_backdrop.get());
         auto *dialog = new KivDialog;

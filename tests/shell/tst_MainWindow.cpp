@@ -256,6 +256,36 @@ private slots:
         QCOMPARE(window->width(), 1200);
     }
 
+    // The keep-awake timer goes with its window, so windows leave no timer behind.
+    void keepAwakeTimerGoesWithTheWindow()
+    {
+        MainWindow* window = open(2);
+        auto* timer = window->findChild<QTimer*>(QStringLiteral("keepAwakeTimer"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 30000);
+        QPointer<QTimer> kept(timer);
+        m_window.reset();
+        QVERIFY(!kept);
+    }
+
+    // The normal window the presenter sized and placed comes back after the
+    // mini client, not the default 1200 x 700.
+    void miniClientGivesBackTheWindowItReplaced()
+    {
+        MainWindow* window = open(2);
+        window->setGeometry(40, 30, 1280, 720);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect before = window->geometry();
+        auto* mini = part<QToolButton>("miniClientBtn");
+        mini->click();
+        QCOMPARE(window->width(), 320);
+        mini->click();
+        QCOMPARE(window->sizeState(), 1);
+        QCOMPARE(window->geometry(), before);
+    }
+
     void freshInstallShowsBothSoundRows_data()
     {
         QTest::addColumn<int>("type");

@@ -1,14 +1,32 @@
 #include "ShadowDialogBase.h"
 
+#include "DesktopComposition.h"
 #include "KivTitleWidget.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 
 ShadowDialogBase::ShadowDialogBase(QWidget *parent)
     : QDialog(parent)
     , m_shadow(QStringLiteral(":/Resources/windowShadow.png"))
+    // The shadow needs a composed desktop: without one its margin shows black.
+    , m_shadowShown(isDesktopCompositionEnabled())
 {
+}
+
+void ShadowDialogBase::showEvent(QShowEvent *event)
+{
+    // Without the shadow the form's room for it would be a white band
+    // around the title bar: the form's margins give it up once.
+    if (!m_shadowShown && !m_marginsGivenUp && layout()) {
+        const QMargins margins = layout()->contentsMargins();
+        layout()->setContentsMargins(qMax(0, margins.left() - m_leftMargin), qMax(0, margins.top() - m_topMargin),
+                                     qMax(0, margins.right() - m_rightMargin),
+                                     qMax(0, margins.bottom() - m_bottomMargin));
+        m_marginsGivenUp = true;
+    }
+    QDialog::showEvent(event);
 }
 
 void ShadowDialogBase::paintEvent(QPaintEvent *)
@@ -23,6 +41,12 @@ void ShadowDialogBase::paintEvent(QPaintEvent *)
     const int b = m_bottomMargin;
 
     QPainter painter(this);
+    if (!m_shadowShown) {
+        painter.fillRect(rect(), QColor(QStringLiteral("#ffffff")));
+        painter.setPen(QPen(Qt::gray, 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     // Corners keep their natural size, edges stretch along the dialog.
     painter.drawPixmap(QPoint(0, 0), m_shadow, QRect(0, 0, l, t));
     painter.drawPixmap(QRect(l, 0, w - l - r, t), m_shadow, QRect(l, 0, imageW - l - r, t));
