@@ -31,6 +31,7 @@ public:
     bool offers(Vela::VelaSourceType kind) override;
     std::vector<MediaDevice> devices(MediaDeviceKind kind) override;
     bool mediaPlayback(const std::string& source, MediaPlayback* out) override;
+    std::vector<std::string> resolutions(const std::string& source) override;
     void seekMedia(const std::string& source, int64_t positionMs) override;
     void playMedia(const std::string& source, bool paused) override;
     void setRenderWindow(uint64_t window, int width, int height) override;
@@ -77,6 +78,7 @@ private:
     // Hands a frame or sound record to a co-host source's plug-in procedure.
     bool callCoHost(const std::string& source, const char* procedure, const char* name, void* record);
     void applyFilters(Item& item, const SceneSource& src);
+    void applyNoiseSuppression(Item& item, bool on);
     void dropItem(Item& item);
     bool makeEncoders(const MediaEncoderSettings& settings);
     obs_display_t* makeDisplay(uint64_t window, int width, int height, Preview* preview);
@@ -106,6 +108,8 @@ private:
     uint64_t m_mainWindow = 0;
     std::map<std::string, Preview> m_previews;
     MediaVideoSettings m_video;
+    // The output size (width << 32 | height) the mixed-picture callback reads.
+    std::atomic<uint64_t> m_mixedSize{0};
 
     obs_encoder_t* m_videoEncoder = nullptr;
     obs_encoder_t* m_audioEncoder = nullptr;
