@@ -32,7 +32,8 @@ public:
     void setLiveState(bool live);
 
     // Binds the standard microphone and speaker sources to the first real
-    // device when none is current, and applies the system-sound capture.
+    // device when none is current, and applies the system-sound capture and
+    // the noise suppression.
     static void applyAudioDevices();
     static void applyDesktopOptimization();
     // The stored output size becomes the engine's output and canvas size.

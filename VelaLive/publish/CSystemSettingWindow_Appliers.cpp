@@ -82,6 +82,8 @@ void CSystemSettingWindow::applyAudioDevices()
     }
     GEosNotify("MicChanged", QVariantList{micName, speakerName});
     engine->setOSAudioCapture(setting(QStringLiteral("Audio/OSAudioCapture"), true).toBool());
+    // The stored choice holds from the start, as the sync dialog shows it.
+    engine->setNoiseSuppression(setting(QStringLiteral("Audio/NoiseSuppression"), false).toBool());
 }
 
 void CSystemSettingWindow::applyDesktopOptimization()

@@ -27,7 +27,7 @@ Ctl::Device device(const char* name, const char* id)
 
 const QStringList kAudioCalls{QStringLiteral("setAudioInputDevice"), QStringLiteral("setAudioOutputDevice"),
                               QStringLiteral("setSourceActive"), QStringLiteral("setMediaAudioDevice"),
-                              QStringLiteral("setOSAudioCapture")};
+                              QStringLiteral("setOSAudioCapture"), QStringLiteral("setNoiseSuppression")};
 
 } // namespace
 
@@ -308,21 +308,23 @@ private slots:
                                             device("Headset Mic", "mic-2")};
         const QString media = QStringLiteral("setMediaAudioDevice(clip one,Speakers)"
                                              "|setMediaAudioDevice(clip two,Speakers)");
+        const QString audioOptions = QStringLiteral("|setOSAudioCapture(true)|setNoiseSuppression(false)");
         QTest::newRow("current devices are kept")
-            << QVariantMap() << true << true << mics << (media + "|setOSAudioCapture(true)").split('|')
+            << QVariantMap() << true << true << mics << (media + audioOptions).split('|')
             << QVariantList{"Desk Mic", "Speakers"};
         QTest::newRow("no current devices: the first real ones are bound")
-            << QVariantMap{{"Audio/OSAudioCapture", false}} << false << false << mics
+            << QVariantMap{{"Audio/OSAudioCapture", false}, {"Audio/NoiseSuppression", true}} << false << false
+            << mics
             << QStringList{"setAudioInputDevice(standard_audio_input_device,Desk Mic,mic-1)",
                            "setAudioOutputDevice(standard_audio_output_device,Speakers,spk-1)",
-                           "setOSAudioCapture(false)"}
+                           "setOSAudioCapture(false)", "setNoiseSuppression(true)"}
             << QVariantList{"Desk Mic", "Speakers"};
         QTest::newRow("only a Default microphone")
             << QVariantMap() << true << true << std::vector<Ctl::Device>{device("Default", "default")}
-            << (media + "|setOSAudioCapture(true)").split('|') << QVariantList{"Default", "Speakers"};
+            << (media + audioOptions).split('|') << QVariantList{"Default", "Speakers"};
         QTest::newRow("switched off devices are not bound")
             << QVariantMap{{"Audio/MicIsEnable", false}, {"Audio/SpeakerIsEnable", false}} << false << false << mics
-            << QStringList{"setOSAudioCapture(true)"} << QVariantList{QString(), QString()};
+            << audioOptions.mid(1).split('|') << QVariantList{QString(), QString()};
     }
 
     void applyAudioDevices()

@@ -32,6 +32,7 @@ public:
     bool offers(Vela::VelaSourceType kind) override;
     std::vector<MediaDevice> devices(MediaDeviceKind kind) override;
     bool mediaPlayback(const std::string& source, MediaPlayback* out) override;
+    std::vector<std::string> resolutions(const std::string& source) override;
     void seekMedia(const std::string& source, int64_t positionMs) override;
     void playMedia(const std::string& source, bool paused) override;
     void setRenderWindow(uint64_t window, int width, int height) override;
@@ -87,6 +88,7 @@ private:
     void applyFilters(Item& item, const SceneSource& src);
     void applyLabel(Item& item, obs_scene_t* scene, const SceneSource& src);
     void placeLabel(Item& item);
+    void applyNoiseSuppression(Item& item, bool on);
     void dropItem(Item& item);
     bool makeEncoders(const MediaEncoderSettings& settings);
     obs_display_t* makeDisplay(uint64_t window, int width, int height, Preview* preview);
@@ -113,6 +115,8 @@ private:
     uint64_t m_mainWindow = 0;
     std::map<std::string, Preview> m_previews;
     MediaVideoSettings m_video;
+    // The output size (width << 32 | height) the mixed-picture callback reads.
+    std::atomic<uint64_t> m_mixedSize{0};
 
     obs_encoder_t* m_videoEncoder = nullptr;
     obs_encoder_t* m_audioEncoder = nullptr;

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int64_t kLevelPeriodNs = 100000000;
+// Names of the filters the back end adds itself start with a line break, so
+// they never meet a filter name of the program.
+constexpr const char* kNoiseFilter = "\nnoise suppression";
 
 const char* sourceId(Vela::VelaSourceType kind)
 {
@@ -85,9 +88,17 @@ obs_data_t* sourceSettings(const SceneSource& src)
         obs_data_set_string(s, "capture_window", src.window.c_str());
         obs_data_set_bool(s, "show_cursor", src.captureCursor);
         break;
-    case Vela::SourceCamera:
+    case Vela::SourceCamera: {
         obs_data_set_string(s, "device_id", src.deviceId.c_str());
+        // The chosen size, width and height packed as the capture source
+        // keeps them; -1 leaves the device at its own.
+        int width = 0;
+        int height = 0;
+        const bool sized = src.customResolution && std::sscanf(src.resolution.c_str(), "%dx%d", &width, &height) == 2
+                           && width > 0 && height > 0 && width <= 0xffff && height <= 0xffff;
+        obs_data_set_int(s, "resolution", sized ? int64_t(width) << 16 | height : -1);
         break;
+    }
     case Vela::SourceAudioInput:
     case Vela::SourceSound:
         obs_data_set_string(s, "device_id", src.deviceId.empty() ? "default" : src.deviceId.c_str());
@@ -250,8 +261,10 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     obs_data_release(settings);
     obs_sceneitem_set_visible(item.item, src.visible);
     obs_source_set_volume(item.source, src.volume);
-    if (src.kind == Vela::SourceAudioInput || src.kind == Vela::SourceSound)
+    if (src.kind == Vela::SourceAudioInput || src.kind == Vela::SourceSound) {
         obs_source_set_muted(item.source, !src.active);
+        obs_source_set_sync_offset(item.source, src.syncOffset * 1000000);
+    }
     if (src.kind == Vela::SourceMedia || src.kind == Vela::SourceNetStream)
         applyPlayback(item, src.paused, item.paused);
     const vec2 pos{{{float(src.transform.x * m_video.baseWidth), float(src.transform.y * m_video.baseHeight)}}};
@@ -399,8 +412,48 @@ std::vector<MediaDevice> ObsBackend::devices(MediaDeviceKind kind)
     return out;
 }
 
+void ObsBackend::applyNoiseSuppression(Item& item, bool on)
+{
+    obs_source_t*& filter = item.filters[kNoiseFilter];
+    if (!filter && on) {
+        filter = obs_source_create_private("noise_suppress_filter_v2", kNoiseFilter, nullptr);
+        if (!filter) {
+            item.filters.erase(kNoiseFilter);
+            m_events->mediaLog("obs: no noise suppression filter here");
+            return;
+        }
+        obs_source_filter_add(item.source, filter);
+    }
+    if (filter)
+        obs_source_set_enabled(filter, on);
+    else
+        item.filters.erase(kNoiseFilter);
+}
+
+std::vector<std::string> ObsBackend::resolutions(const std::string& source)
+{
+    std::vector<std::string> out;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Item* item = madeItem(source);
+    if (!item || item->kind != Vela::SourceCamera)
+        return out;
+    // The capture source lists what its device offers in the chosen format.
+    obs_properties_t* properties = obs_source_properties(item->source);
+    obs_property_t* list = properties ? obs_properties_get(properties, "resolution") : nullptr;
+    const size_t count = list ? obs_property_list_item_count(list) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const long long packed = obs_property_list_item_int(list, i);
+        if (packed > 0)
+            out.push_back(std::to_string(packed >> 16) + "x" + std::to_string(packed & 0xffff));
+    }
+    obs_properties_destroy(properties);
+    return out;
+}
+
 void ObsBackend::applyFilters(Item& item, const SceneSource& src)
 {
+    if (src.kind == Vela::SourceAudioInput)
+        applyNoiseSuppression(item, src.noiseSuppression);
     std::map<std::string, SourceFilter> wanted = src.filters;
     if (src.kind == Vela::SourceArea) {
         SourceFilter crop;

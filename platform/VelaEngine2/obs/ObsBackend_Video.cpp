@@ -33,6 +33,12 @@ bool ObsBackend::resetVideo(const MediaVideoSettings& settings)
     video.range = VIDEO_RANGE_PARTIAL;
     video.scale_type = OBS_SCALE_BICUBIC;
     const int result = obs_reset_video(&video);
+    // libobs may narrow the output (its width to a multiple of 4). The
+    // mixed-picture callback is off here, so it never sees a size other than
+    // that of the frames it gets.
+    obs_video_info made{};
+    if (result == OBS_VIDEO_SUCCESS && obs_get_video_info(&made))
+        m_mixedSize = uint64_t(made.output_width) << 32 | made.output_height;
     if (m_scene)
         obs_add_raw_video_callback(nullptr, &ObsBackend::rawVideo, this);
     if (result != OBS_VIDEO_SUCCESS) {
@@ -62,23 +68,49 @@ bool ObsBackend::makeEncoders(const MediaEncoderSettings& settings)
     obs_encoder_release(m_videoEncoder);
     obs_encoder_release(m_audioEncoder);
     obs_data_t* v = obs_data_create();
-    static const char* const rateControls[] = {"CRF", "CBR", "VBR"};
-    obs_data_set_string(v, "rate_control", rateControls[std::clamp(settings.rateControl, 0, 2)]);
-    obs_data_set_int(v, "bitrate", std::max(1, settings.videoBitrate));
-    obs_data_set_int(v, "crf", std::clamp(settings.quality, 0, 51));
+    const int bitrate = std::max(1, settings.videoBitrate);
+    obs_data_set_int(v, "bitrate", bitrate);
     obs_data_set_int(v, "keyint_sec", std::max(1, settings.keyframeInterval));
     obs_data_set_string(v, "preset", settings.preset.empty() ? "veryfast" : settings.preset.c_str());
     obs_data_set_string(v, "profile", "main");
     if (settings.encodeMode == 1)
         obs_data_set_string(v, "tune", "zerolatency");
-    if (settings.hasQp) {
-        char options[96];
-        std::snprintf(options, sizeof options, "qpmin=%d qpmax=%d", std::clamp(settings.minQp, 0, 51),
-                      std::clamp(settings.maxQp, 0, 51));
+    switch (settings.rateControl) {
+    case 0:
+        // The quality decides, the bitrate caps: a one-second buffer of the
+        // bitrate keeps a busy picture within it.
+        obs_data_set_string(v, "rate_control", "VBR");
+        obs_data_set_int(v, "crf", std::clamp(settings.quality, 0, 51));
+        obs_data_set_bool(v, "use_bufsize", true);
+        obs_data_set_int(v, "buffer_size", bitrate);
+        break;
+    case 3: {
+        // Constant QP: the encoder takes it from its own options.
+        obs_data_set_string(v, "rate_control", "CRF");
+        char options[96] = "qp=33";
+        if (settings.hasQp)
+            std::snprintf(options, sizeof options, "qp=%d qpmin=%d qpmax=%d", std::clamp(settings.qp, 0, 51),
+                          std::clamp(settings.minQp, 0, 51), std::clamp(settings.maxQp, 0, 51));
         obs_data_set_string(v, "x264opts", options);
+        break;
+    }
+    default:
+        obs_data_set_string(v, "rate_control", "CBR");
+        break;
     }
     m_videoEncoder = obs_video_encoder_create("obs_x264", "video", v, nullptr);
     obs_data_release(v);
+    // A size libobs narrowed goes out at the size asked for, scaled.
+    int width = 0;
+    int height = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        width = m_video.outputWidth;
+        height = m_video.outputHeight;
+    }
+    const uint64_t made = m_mixedSize;
+    if (m_videoEncoder && (int(made >> 32) != width || int(made & 0xffffffffu) != height))
+        obs_encoder_set_scaled_size(m_videoEncoder, uint32_t(width), uint32_t(height));
     obs_data_t* a = obs_data_create();
     obs_data_set_int(a, "bitrate", std::max(8, settings.audioBitrate));
     m_audioEncoder = obs_audio_encoder_create("ffmpeg_aac", "audio", a, 0, nullptr);
@@ -93,8 +125,9 @@ bool ObsBackend::makeEncoders(const MediaEncoderSettings& settings)
 void ObsBackend::rawVideo(void* param, video_data* frame)
 {
     auto* self = static_cast<ObsBackend*>(param);
-    const int width = self->m_video.outputWidth;
-    const int height = self->m_video.outputHeight;
+    const uint64_t size = self->m_mixedSize;
+    const int width = int(size >> 32);
+    const int height = int(size & 0xffffffffu);
     Vela::VideoFrame out{};
     out.data[0] = frame->data[0];
     out.data[1] = frame->data[1];

@@ -272,10 +272,13 @@ void Engine::setBaseResolution(int cx, int cy)
         log("setBaseResolution: refused " + std::to_string(cx) + "x" + std::to_string(cy));
         return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    // The mixer delivers NV12, which needs even sides.
-    m_baseWidth = cx & ~1;
-    m_baseHeight = cy & ~1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // The mixer delivers NV12, which needs even sides.
+        m_baseWidth = cx & ~1;
+        m_baseHeight = cy & ~1;
+    }
+    videoChanged();
 }
 
 void Engine::getOutputResolution(int* cx, int* cy)
@@ -294,9 +297,13 @@ void Engine::setOutputResolution(int cx, int cy)
         log("setOutputResolution: refused " + std::to_string(cx) + "x" + std::to_string(cy));
         return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_outputWidth = cx & ~1;
-    m_outputHeight = cy & ~1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // 4:2:0 pictures have even sides.
+        m_outputWidth = cx & ~1;
+        m_outputHeight = cy & ~1;
+    }
+    videoChanged();
 }
 
 int Engine::getFrameRate()
@@ -310,24 +317,48 @@ void Engine::setFrameRate(int fps)
     rec("setFrameRate", fps);
     if (fps < 1 || fps > 120)
         return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_fps = fps;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fps = fps;
+    }
+    videoChanged();
 }
 
 void Engine::applyVideoSettings()
 {
     rec("applyVideoSettings");
+    videoChanged();
+}
+
+void Engine::videoChanged()
+{
+    // One queued apply takes every change made before it runs.
+    if (!m_videoApplyQueued.exchange(true))
+        queueTask([this] { applyVideo(); });
+}
+
+void Engine::applyVideo()
+{
+    m_videoApplyQueued = false;
     std::shared_ptr<MediaBackend> backend = obs();
+    if (!backend)
+        return;
     MediaVideoSettings settings;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // The picture size and rate cannot change under a running broadcast.
-        if (!backend || m_publishing)
+        // The picture size and rate cannot change under a running broadcast:
+        // the stop or the next start applies them.
+        if (m_publishing)
             return;
         settings = videoSettings();
     }
-    if (!backend->resetVideo(settings))
-        log("applyVideoSettings: video kept, an output is running");
+    if (settings == m_appliedVideo)
+        return;
+    if (!backend->resetVideo(settings)) {
+        log("video settings kept for the next start: an output is running");
+        return;
+    }
+    m_appliedVideo = settings;
     syncBackendScene(true);
 }
 
@@ -344,11 +375,13 @@ void Engine::setAudioBitrate(int kbps)
 void Engine::setAudioSampleRate(int hz)
 {
     recordAndStore("setAudioSampleRate", m_audioSampleRate, hz);
+    videoChanged();
 }
 
 void Engine::setAudioChannels(int channels)
 {
     recordAndStore("setAudioChannels", m_audioChannels, channels);
+    videoChanged();
 }
 
 void Engine::setNoiseSuppression(bool enabled)

@@ -203,6 +203,8 @@ public:
         return fallback;
     }
     std::vector<VelaEngine2Control::Camera> cameras();
+    // The sizes the named camera source's device offers.
+    std::vector<std::string> cameraResolutions(const std::string& source);
     std::vector<VelaEngine2Control::Device> audioInputs();
     std::map<std::string, std::string> mediaAudioDevices();
     void record(const std::string& name, std::vector<std::string> args);
@@ -282,6 +284,12 @@ private:
     static constexpr int kBackendWaitMs = 10000;
     MediaVideoSettings videoSettings() const;
     MediaEncoderSettings encoderSettings() const;
+    // A video setting changed: the worker hands it to libobs at once while
+    // not live, and at the next start otherwise.
+    void videoChanged();
+    // Worker only: resets libobs's video when the settings differ from those
+    // it runs with and no broadcast is live.
+    void applyVideo();
     void startLocalRecording();
 
     // MediaBackendEvents
@@ -481,6 +489,10 @@ private:
     std::vector<std::function<void(const std::string&)>> m_fallbackListeners;
     std::shared_ptr<MediaBackend> m_backend;
     std::thread m_backendStarter;
+    // What libobs's video runs with: set by the starter before the back end is
+    // shared, then by the worker alone.
+    MediaVideoSettings m_appliedVideo;
+    std::atomic<bool> m_videoApplyQueued{false};
     std::mutex m_syncMutex;
     std::string m_syncedScene;
     // Under m_mutex: the stop code of a stream that was lost, for the stop report.

@@ -150,6 +150,7 @@ void Engine::startObs()
         fallBack(error);
         return;
     }
+    m_appliedVideo = settings;
     {
         std::lock_guard<std::mutex> lock(m_backendMutex);
         m_backend = backend;
@@ -157,6 +158,8 @@ void Engine::startObs()
         m_fallbackListeners.clear();
     }
     m_backendChosen.notify_all();
+    // Settings given while libobs was starting.
+    videoChanged();
     for (MediaDeviceKind kind :
          {MediaDeviceKind::Camera, MediaDeviceKind::Microphone, MediaDeviceKind::Speaker, MediaDeviceKind::Window})
         refreshDevices(kind);
@@ -191,13 +194,21 @@ void Engine::syncBackendScene(bool always)
         std::lock_guard<std::mutex> lock(m_mutex);
         main = m_main;
         templ = m_template;
-        for (const auto* scene : {&m_main, &m_template}) {
+        for (SceneSource& src : main) {
+            // The audio options act on the standard sources of the broadcast.
+            if (src.name == "standard_audio_input_device")
+                src.noiseSuppression = m_noiseSuppression;
+            else if (src.name == "standard_audio_output_device")
+                src.active = src.active && m_osAudioCapture;
+        }
+        for (const auto* scene : {&main, &templ}) {
             key += '\n';
             for (const SceneSource& src : *scene) {
                 key += QJsonDocument(src.toJson()).toJson(QJsonDocument::Compact).toStdString();
-                // Not kept in scene files, yet a change the back end must see.
+                // Not kept in scene files, yet changes the back end must see.
                 key += src.paused ? "paused" : "playing";
                 key += '\t' + src.displayName;
+                key += src.noiseSuppression ? "quiet" : "";
             }
         }
     }
@@ -235,6 +246,18 @@ void Engine::refreshDevices(MediaDeviceKind kind)
             m_windows.push_back({device.name, device.id});
         break;
     }
+}
+
+std::vector<std::string> Engine::cameraResolutions(const std::string& source)
+{
+    // libobs asks the device itself; the stand-in has its list.
+    if (std::shared_ptr<MediaBackend> backend = obs())
+        return backend->resolutions(source);
+    const std::string id = sourceValue(source, &SceneSource::deviceId);
+    for (const auto& camera : cameras())
+        if (camera.id == id)
+            return camera.resolutions;
+    return {};
 }
 
 bool Engine::backendMedia(const std::string& name, MediaPlayback* out)

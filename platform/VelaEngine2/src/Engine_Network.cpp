@@ -355,6 +355,8 @@ void Engine::doStartPublish()
         settings = encoderSettings();
     }
     if (std::shared_ptr<MediaBackend> backend = obs()) {
+        // Video settings changed while the last broadcast was live.
+        applyVideo();
         // The node's publish URL names the server and application, then the
         // stream; without one the application is "live" and the stream the live id.
         const size_t slash = publishUrl.rfind('/');
@@ -468,6 +470,8 @@ void Engine::stopPublish()
         }
         if (report)
             m_reports.post("OnStopPublish", [this, code] { m_observer->OnStopPublish(code); });
+        // Video settings changed while live take effect now.
+        applyVideo();
     });
 }
 
@@ -480,9 +484,12 @@ void Engine::abortPublish()
             backend->stopRecording();
             backend->stopPublish();
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_publishing = false;
-        m_recording = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_publishing = false;
+            m_recording = false;
+        }
+        applyVideo();
     });
 }
 

@@ -20,12 +20,22 @@ struct MediaVideoSettings {
     int fps = 15;
     int audioSampleRate = 44100;
     int audioChannels = 2;
+
+    bool operator==(const MediaVideoSettings& o) const
+    {
+        return baseWidth == o.baseWidth && baseHeight == o.baseHeight && outputWidth == o.outputWidth
+               && outputHeight == o.outputHeight && fps == o.fps && audioSampleRate == o.audioSampleRate
+               && audioChannels == o.audioChannels;
+    }
+    bool operator!=(const MediaVideoSettings& o) const { return !(*this == o); }
 };
 
 struct MediaEncoderSettings {
     int videoBitrate = 450;
     int keyframeInterval = 2;
-    int rateControl = 1; // 0 constant quality, 1 constant bitrate, 2 variable bitrate
+    // 1 constant bitrate; 0 variable rate at the quality, capped at the
+    // bitrate; 3 constant QP (qp)
+    int rateControl = 1;
     int quality = 23;
     int encodeMode = 0;  // 1: low delay
     std::string preset = "veryfast";
@@ -89,6 +99,8 @@ public:
     virtual bool offers(Vela::VelaSourceType kind) = 0;
     // What the capture sources offer now; empty when there is nothing.
     virtual std::vector<MediaDevice> devices(MediaDeviceKind kind) = 0;
+    // The picture sizes ("640x480") a camera source's device offers now.
+    virtual std::vector<std::string> resolutions(const std::string& source) = 0;
     // Where a media source's file stands; false while the source is not known here.
     virtual bool mediaPlayback(const std::string& source, MediaPlayback* out) = 0;
     virtual void seekMedia(const std::string& source, int64_t positionMs) = 0;

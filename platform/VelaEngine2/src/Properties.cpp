@@ -144,13 +144,7 @@ public:
     void enumResolutions(std::function<bool(const char*)> callback) override
     {
         std::vector<std::string> resolutions;
-        onEngine([&](Engine& e) {
-            std::string id;
-            e.readSource(m_name, [&](const SceneSource& s) { id = s.deviceId; });
-            for (const auto& camera : e.cameras())
-                if (camera.id == id)
-                    resolutions = camera.resolutions;
-        });
+        onEngine([&](Engine& e) { resolutions = e.cameraResolutions(m_name); });
         for (const std::string& resolution : resolutions)
             if (!callback || !callback(resolution.c_str()))
                 break;

@@ -58,8 +58,10 @@ struct SceneSource {
     std::chrono::steady_clock::time_point clockStart;
 
     // Audio
-    int64_t syncOffset = 0;
+    int64_t syncOffset = 0; // milliseconds; later than the picture when positive
     float volume = 1.0f;
+    // Set by the engine on what the media back end gets, never saved.
+    bool noiseSuppression = false;
 
     std::map<std::string, SourceFilter> filters;
     uint64_t previewWindow = 0;

@@ -1,0 +1,217 @@
+// Label: obs
+// What the settings dialog shows is what goes out: the stored settings are
+// applied as the main window does at start-up, the presenter makes a choice
+// in the dialog, and the engine on libobs publishes to the local service's
+// RTMP ingest, whose recording ffprobe reads back. Runs under xvfb-run.
+#include "CBroadcastEngine.h"
+#include "CRoomInfo.h"
+#include "CSystemSettingWindow.h"
+#include "KivMessageBox.h"
+#include "LocalService.h"
+#include "SettingsTestSupport.h"
+#include "TestDataDir.h"
+#include "VelaEngine2Control.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// Size and rate of a recording's picture as "640x480@25".
+QString pictureOf(const QString& file)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                               "stream=width,height,r_frame_rate", "-of", "json", file});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return {};
+    const QJsonObject video =
+        QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray().first().toObject();
+    return QStringLiteral("%1x%2@%3")
+        .arg(video["width"].toInt())
+        .arg(video["height"].toInt())
+        .arg(video["r_frame_rate"].toString().section(QLatin1Char('/'), 0, 0));
+}
+
+} // namespace
+
+class tst_CSystemSettingWindowBroadcast : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDataDir m_data;
+    LocalService m_service;
+    QStringList m_messages;
+
+    QString newestRecording() const
+    {
+        const QJsonArray files = m_service.get(QStringLiteral("/_test/ingest/recordings")).array();
+        return files.isEmpty() ? QString() : files.last().toString();
+    }
+
+    // Publishes for a moment; the ingest's recording of it, or empty.
+    QString broadcast()
+    {
+        const QString before = newestRecording();
+        QSignalSpy started(CBroadcastEngine::instance(), &CBroadcastEngine::signalStartPublish);
+        QSignalSpy stopped(CBroadcastEngine::instance(), &CBroadcastEngine::signalStopPublish);
+        engine()->startPublish();
+        if (!QTest::qWaitFor([&] { return !started.isEmpty(); }, kWaitMs) || started.first().first().toInt() != 0)
+            return {};
+        if (!QTest::qWaitFor(
+                [&] {
+                    const QString now = newestRecording();
+                    return now != before && QFileInfo(now).size() > 2048;
+                },
+                kWaitMs))
+            return {};
+        QTest::qWait(1500);
+        engine()->stopPublish();
+        if (!QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWaitMs))
+            return {};
+        return newestRecording();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        QVERIFY(m_service.start());
+        m_service.exportAddresses();
+        QVERIFY2(m_service.get(QStringLiteral("/_test/ingest")).array().first()[QStringLiteral("rtmp")].toBool(),
+                 "nginx with the RTMP module");
+        QVERIFY(CBroadcastEngine::instance());
+        QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(engine(), kWaitMs)), QStringLiteral("obs"));
+        QCOMPARE(engine()->initialize(), 0);
+        QImage green(64, 36, QImage::Format_RGB32);
+        green.fill(QColor(0, 160, 0));
+        const QString picture = m_data.filePath(QStringLiteral("green.png"));
+        QVERIFY(green.save(picture));
+        const QJsonObject colour{{"name", "colour"},    {"kind", int(Vela::SourcePicture)},
+                                 {"visible", true},     {"active", true},
+                                 {"state", true},       {"transform", QJsonArray{0.0, 0.0, 1.0, 1.0, 0, 0}},
+                                 {"imageFile", picture}};
+        QVERIFY(m_data.writeFile(QStringLiteral("scene/scene1.json"),
+                                 QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{colour}}}).toJson()));
+        engine()->loadScene(m_data.filePath(QStringLiteral("scene")).toUtf8().constData(), 1);
+        QSignalSpy logins(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
+        engine()->login("demo-room", "teacher01", "Demo%20Teacher", "demo");
+        QVERIFY(QTest::qWaitFor([&] { return !logins.isEmpty(); }, kWaitMs));
+        QCOMPARE(logins.first().first().toInt(), 0);
+        KivMessageBox::setAnswerFunction([this](KivMessageBox& box) {
+            m_messages << box.findChild<QLabel*>(QStringLiteral("textLabel"))->text();
+            return KivMessageBox::Ok;
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        KivMessageBox::setAnswerFunction(nullptr);
+        CBroadcastEngine::releaseEngine();
+    }
+
+    void dialogChoiceGoesOut_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<QString>("shape");  // button clicked: "", "4:3", "16:9", "custom" or "desktop"
+        QTest::addColumn<QString>("choice"); // list entry picked, or the custom size typed
+        QTest::addColumn<int>("fps");        // typed in the box; 0 leaves it
+        QTest::newRow("first run") << 1 << QVariantMap() << "" << "" << 0;
+        QTest::newRow("4:3 list, rate typed")
+            << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}, {"EncodeParam/Resolution", "320x240"}} << ""
+            << "640x480" << 25;
+        QTest::newRow("16:9 button, list")
+            << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}, {"EncodeParam/Resolution", "640x480"}} << "16:9"
+            << "1280x720" << 20;
+        QTest::newRow("4:3 button from 16:9")
+            << 1 << QVariantMap{{"EncodeParam/Proportion", "169"}, {"EncodeParam/Resolution", "854x480"}} << "4:3"
+            << "" << 0;
+        QTest::newRow("custom") << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}} << "custom" << "1000x750" << 10;
+        QTest::newRow("document mode, custom")
+            << 4 << QVariantMap{{"EncodeParam/Proportion", "43"}} << "custom" << "800x600" << 0;
+        QTest::newRow("document mode, stored 16:9")
+            << 4 << QVariantMap{{"EncodeParam/Proportion", "169"}, {"EncodeParam/Resolution", "426x240"}} << ""
+            << "" << 0;
+        QTest::newRow("desktop optimisation") << 1 << QVariantMap{{"EncodeParam/Proportion", "169"}} << "desktop"
+                                              << "" << 0;
+    }
+
+    void dialogChoiceGoesOut()
+    {
+        QFETCH(int, module);
+        QFETCH(QVariantMap, settings);
+        QFETCH(QString, shape);
+        QFETCH(QString, choice);
+        QFETCH(int, fps);
+        m_messages.clear();
+        enterRoom(module, 1000);
+        CRoomInfo::instance()->setPublishing(false);
+        useSettings(settings);
+        // The program starts as the main window does: a first run's size,
+        // then the appliers.
+        if (settings.value(QStringLiteral("EncodeParam/Resolution")).toString().isEmpty()) {
+            const bool document = CRoomInfo::instance()->isDocumentMode();
+            engine()->setOutputResolution(document ? 320 : 400, document ? 240 : 300);
+            engine()->setBaseResolution(1200, 900);
+        }
+        engine()->setFrameRate(15);
+        CSystemSettingWindow::applyDesktopOptimization();
+        CSystemSettingWindow::applyResolution();
+        CSystemSettingWindow::applyEncoderDefaults();
+
+        CSystemSettingWindow dialog;
+        dialog.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("comboBox_resolution"));
+        auto* cx = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_cx"));
+        auto* cy = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_cy"));
+        auto* rate = dialog.findChild<QSpinBox*>(QStringLiteral("spinBox_frameRate"));
+        auto* custom = dialog.findChild<QRadioButton*>(QStringLiteral("radioButtonCustom"));
+        if (shape == QLatin1String("desktop"))
+            dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_optimization"))->click();
+        else if (!shape.isEmpty())
+            QTest::mouseClick(dialog.findChild<QRadioButton*>(shape == QLatin1String("4:3") ? "radioButton_4_3"
+                                                              : shape == QLatin1String("16:9") ? "radioButton_16_9"
+                                                                                                : "radioButtonCustom"),
+                              Qt::LeftButton);
+        if (custom->isChecked() && !choice.isEmpty()) {
+            cx->setText(choice.section(QLatin1Char('x'), 0, 0));
+            cy->setText(choice.section(QLatin1Char('x'), 1, 1));
+        } else if (!choice.isEmpty()) {
+            const int index = list->findText(choice);
+            QVERIFY(index >= 0);
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+        }
+        if (fps > 0) {
+            rate->clear();
+            QTest::keyClicks(rate, QString::number(fps));
+        }
+        const QString shown = (custom->isChecked() ? cx->text() + QLatin1Char('x') + cy->text() : list->currentText())
+                              + QLatin1Char('@') + QString::number(rate->value());
+        QVERIFY(dialog.close());
+        QCOMPARE(m_messages, QStringList());
+
+        const QString recording = broadcast();
+        QVERIFY(!recording.isEmpty());
+        QCOMPARE(pictureOf(recording), shown);
+    }
+};
+
+QTEST_MAIN(tst_CSystemSettingWindowBroadcast)
+#include "tst_CSystemSettingWindowBroadcast.moc"
