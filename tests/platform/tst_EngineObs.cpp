@@ -315,8 +315,8 @@ void tst_EngineObs::initTestCase()
     };
     QJsonObject colour = source("colour", Vela::SourcePicture, {0.0, 0.0, 1.0, 1.0, 0, 0});
     colour["imageFile"] = writePicture(m_dir.filePath("green.png"), 64, 36, QColor(0, 160, 0));
-    // A 4:3 picture in a 16:9 box keeps its proportions.
-    QJsonObject picture = source("picture", Vela::SourcePicture, {0.05, 0.1, 0.3, 0.3, 0, 0});
+    // A 4:3 picture in a 16:9 box keeps its proportions (fit code 2).
+    QJsonObject picture = source("picture", Vela::SourcePicture, {0.05, 0.1, 0.3, 0.3, 2, 0});
     picture["imageFile"] = writePicture(m_dir.filePath("red.png"), 400, 300, QColor(220, 0, 0));
     QJsonObject caption = source("caption", Vela::SourceText, {0.5, 0.5, 0.4, 0.3, 0, 0});
     caption["text"] = "VELA";
