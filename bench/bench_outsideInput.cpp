@@ -1,8 +1,10 @@
 // Long texts from outside where the scene and document panels show them:
 // a line pasted into the slide overlay's text box, and a document server's
-// refusal text in its message box. Each figure should grow no faster than
-// the text.
-//   bench_outsideInput [largest paste] [largest refusal in KB]
+// refusal text in its message box; and the page counts of the document
+// servers' replies (the room's list, a conversion's progress). Each figure
+// should grow no faster than the text, and a count beyond what a document
+// can have should cost nothing.
+//   bench_outsideInput [largest paste] [largest refusal in KB] [largest page count]
 
 #include "BenchSetup.h"
 #include "CRoomInfo.h"
@@ -10,10 +12,13 @@
 #include "KivMessageBox.h"
 #include "TestDataDir.h"
 #include "VelaRunoDocObject.h"
+#include "VelaRunoDocObjectContent.h"
+#include "VelaRunoDocObjectList.h"
 #include "VelaRunoTextInputWidget.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +59,39 @@ double refusalMs(HttpTestServer &server, const QString &file, int kilobytes)
     return double(shownNs) / 1e6;
 }
 
+// A page address no one answers, so that the pages' downloads end at once.
+const QString kNoPictures = QStringLiteral("http://127.0.0.1:1");
+
+// The room's list naming one converted document of the pages given.
+double listedPagesMs(int pages)
+{
+    const QJsonObject doc{{"id", "big"}, {"name", "big.pdf"}, {"md5", "abc"}, {"roomId", "room-a"},
+                          {"useSDK", 0}, {"pageSize", pages}, {"pageTitles", QJsonArray()}};
+    const QJsonObject reply{{"result", "OK"}, {"picDomain", kNoPictures}, {"docs", QJsonArray{doc}}};
+    VelaRunoDocObjectList list;
+    QElapsedTimer timer;
+    timer.start();
+    list.freshDocList(reply, QStringLiteral("http://127.0.0.1:1/"));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A conversion's progress reply with the pages given, all converted.
+double convertingPagesMs(int pages)
+{
+    const QJsonObject doc{{"id", "big"}, {"name", "big.pdf"}, {"md5", "abc"}, {"roomId", "room-a"}, {"useSDK", 0}};
+    const QJsonObject reply{{"result", "CONVERT"}, {"picDomain", kNoPictures}, {"totalPageNum", pages},
+                            {"finishPageNum", pages}, {"doc", doc}};
+    VelaRunoDocObject object;
+    object.setStatus(VELARUNODOCOBJECTSTATUS_CONVERTING);
+    QElapsedTimer timer;
+    timer.start();
+    QMetaObject::invokeMethod(&object, "slotUploadFileEnd", Q_ARG(bool, true), Q_ARG(QJsonObject, reply),
+                              Q_ARG(QString, QStringLiteral("CONVERT")));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    object.cancelPageDownloads();
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,6 +101,7 @@ int main(int argc, char **argv)
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     const int largestPaste = BenchSetup::intArgument(1, 16000);
     const int largestRefusal = BenchSetup::intArgument(2, 1024);
+    const int largestPages = BenchSetup::intArgument(3, 65536);
 
     QWidget overlay;
     overlay.resize(800, 600);
@@ -80,5 +119,12 @@ int main(int argc, char **argv)
     const QString file = data.filePath(QStringLiteral("refused.pdf"));
     for (int kilobytes = 64; kilobytes <= largestRefusal; kilobytes *= 4)
         std::printf("document refusal of %d KB shown: %.1f ms\n", kilobytes, refusalMs(server, file, kilobytes));
+    for (int pages = 1024; pages <= largestPages; pages *= 4) {
+        std::printf("room list, document of %d pages: %.1f ms\n", pages, listedPagesMs(pages));
+        std::printf("conversion reply of %d pages: %.1f ms\n", pages, convertingPagesMs(pages));
+    }
+    std::printf("room list, document of 2147483647 pages: %.1f ms\n", listedPagesMs(2147483647));
+    std::printf("conversion reply of 2147483647 pages: %.1f ms\n", convertingPagesMs(2147483647));
+    std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;
 }

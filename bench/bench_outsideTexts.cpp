@@ -1,7 +1,9 @@
 // What texts from outside cost where they are shown, by their size: the line
-// splitting of a question, one chat message of one long word, a received
-// announcement, and the preview of a questionnaire read from a ".qs" file.
-// The time per unit should stay flat as the size grows.
+// splitting of a question, one chat message of one long word, a chat
+// sender's long name, a received question and answer, a received
+// announcement, and a ".qs" file imported into the questionnaire list and
+// previewed. The time per unit should stay flat as the size grows, and no
+// file the list accepts should take more than half a second.
 //   bench_outsideTexts
 
 #include "BenchSetup.h"
@@ -10,13 +12,18 @@
 #include "CQSMainWidget.h"
 #include "CQSPreviewWidget.h"
 #include "CRoomInfo.h"
+#include "KivFileDialog.h"
+#include "KivMessageBox.h"
 #include "TextSplitting.h"
+#include "VelaRunoOnlineQuestionWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <cstdio>
@@ -38,25 +45,70 @@ void report(const char *what, int size, const char *unit, double ms)
     std::fflush(stdout);
 }
 
-// A ".qs" text with one questionnaire of n choice questions of four options.
-QString questionnaireFile(int questions)
+// A text of about length characters in words.
+QString sentences(int length)
+{
+    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
+    return sentence.repeated(length / sentence.size() + 1).left(length);
+}
+
+// A ".qs" text with one questionnaire of n choice questions of the options
+// given, each text of the length given.
+QString questionnaireFile(int questions, int options = 4, int textLength = 58, const QString &title = "Imported")
 {
     QJsonArray subjects;
     for (int i = 0; i < questions; ++i) {
-        QJsonArray options;
-        for (int k = 0; k < 4; ++k)
-            options.append(QJsonObject{{"content", QStringLiteral("Option %1 of question %2").arg(k).arg(i)},
-                                       {"correct", k == 1 ? 1 : 0},
-                                       {"index", k}});
-        subjects.append(QJsonObject{
-            {"content", QStringLiteral("Question %1: which of the following is true for this case?").arg(i)},
-            {"index", i},
-            {"options", options},
-            {"type", 0}});
+        QJsonArray optionList;
+        for (int k = 0; k < options; ++k)
+            optionList.append(QJsonObject{{"content", sentences(textLength)}, {"correct", k == 1 ? 1 : 0}, {"index", k}});
+        subjects.append(QJsonObject{{"content", sentences(textLength)}, {"index", i}, {"options", optionList}, {"type", 0}});
     }
-    const QJsonObject file{
-        {"questionnaires", QJsonArray{QJsonObject{{"subjects", subjects}, {"title", "Imported"}}}}};
+    const QJsonObject file{{"questionnaires", QJsonArray{QJsonObject{{"subjects", subjects}, {"title", title}}}}};
     return QString::fromUtf8(QJsonDocument(file).toJson());
+}
+
+// Imports the text as a ".qs" file through the list's own import, with the
+// file picker and any message answered; the local id of what it added, or
+// nothing when it added nothing.
+QString imported(const QString &text)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bench.qs"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toUtf8());
+    file.close();
+    KivFileDialog::setAnswerFunction([&](KivFileDialog::Kind, const QString &, const QString &, const QString &) {
+        return QStringList{path};
+    });
+    KivMessageBox::setAnswerFunction([](KivMessageBox &) { return int(KivMessageBox::Ok); });
+    const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
+    const int before = manager->questionnaires().size();
+    QMetaObject::invokeMethod(CQSMainWidget::instance(), "importQuestionnaires");
+    KivFileDialog::setAnswerFunction(nullptr);
+    KivMessageBox::setAnswerFunction(nullptr);
+    return manager->questionnaires().size() > before ? manager->questionnaires().value(before)->localId() : QString();
+}
+
+// The import and, when the file was taken, the preview of what it added.
+void importAndPreview(const char *what, int size, const char *unit, const QString &text)
+{
+    QString localId;
+    const double importMs = elapsedMs([&] { localId = imported(text); });
+    if (localId.isEmpty()) {
+        std::printf("%-34s %8d %-10s %10.1f ms  refused\n", what, size, unit, importMs);
+        return;
+    }
+    const double previewMs = elapsedMs([&] {
+        CQSPreviewWidget preview(localId, nullptr);
+        preview.resize(533, 600);
+        preview.show();
+        preview.grab();
+        // A shown preview runs the event loop before it is closed.
+        QCoreApplication::processEvents();
+    });
+    report(what, size, unit, importMs + previewMs);
+    CQSMainWidget::instance()->dataManager()->removeQuestionnaire(localId);
 }
 
 } // namespace
@@ -67,9 +119,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     CRoomInfo::instance()->parseLoginResult(QStringLiteral(R"({"user":{"id":"teacher01","name":"Teacher"}})"));
 
-    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
     for (const int size : {10000, 30000, 100000, 300000}) {
-        const QString text = sentence.repeated(size / sentence.size() + 1).left(size);
+        const QString text = sentences(size);
         const QFont font = QApplication::font();
         report("question split into lines", size, "characters",
                elapsedMs([&] { splitTextByWidth(text, font, 451); }));
@@ -89,6 +140,50 @@ int main(int argc, char **argv)
                }));
     }
 
+    for (const bool whispered : {false, true}) {
+        for (const int size : {1000, 10000, 100000}) {
+            CChatWidgetNew panel;
+            panel.resize(401, 588);
+            panel.show();
+            QCoreApplication::processEvents();
+            const QString name(size, QLatin1Char('n'));
+            auto *view = panel.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+            report(whispered ? "private chat sender's name" : "chat sender's name", size, "characters",
+                   elapsedMs([&] {
+                       if (whispered)
+                           panel.appendPrivateMsg(QStringLiteral("s1"), name, QStringLiteral("teacher01"),
+                                                  QStringLiteral("Teacher"), QStringLiteral("student"),
+                                                  QStringLiteral("hello"), QStringLiteral("10:00:00"));
+                       else
+                           panel.appendMsg(QStringLiteral("s1"), name, QStringLiteral("hello"),
+                                           QStringLiteral("student"), QStringLiteral("10:00:00"));
+                       // The view lays the line out at the end of the turn.
+                       QCoreApplication::processEvents();
+                       view->grab();
+                   }));
+        }
+    }
+
+    for (const bool answer : {false, true}) {
+        for (const int size : {2000, 30000, 100000}) {
+            VelaRunoOnlineQuestionWidget row(1);
+            row.resize(265, 259);
+            row.show();
+            QCoreApplication::processEvents();
+            const QString text = sentences(size);
+            if (answer)
+                row.setQuestion(QStringLiteral("q1"), QStringLiteral("s1"), QStringLiteral("Li"), QStringLiteral("Why?"));
+            report(answer ? "answer received" : "question received", size, "characters", elapsedMs([&] {
+                       if (answer)
+                           row.addAnswer(QStringLiteral("q1"), QStringLiteral("s2"), QStringLiteral("Wang"), text, 0);
+                       else
+                           row.setQuestion(QStringLiteral("q1"), QStringLiteral("s1"), QStringLiteral("Li"), text);
+                       QCoreApplication::processEvents();
+                       row.grab();
+                   }));
+        }
+    }
+
     for (const int size : {1000, 100000, 1000000}) {
         CNotice notice;
         notice.resize(260, 611);
@@ -101,20 +196,12 @@ int main(int argc, char **argv)
                }));
     }
 
-    const QSharedPointer<QS::QuestionnaireDataManager> manager = CQSMainWidget::instance()->dataManager();
-    for (const int questions : {250, 1000, 2500}) {
-        const int before = manager->questionnaires().size();
-        manager->fromJson(questionnaireFile(questions), true);
-        const QString localId = manager->questionnaires().value(before)->localId();
-        report("questionnaire preview", questions, "questions", elapsedMs([&] {
-                   CQSPreviewWidget preview(localId, nullptr);
-                   preview.resize(533, 600);
-                   preview.show();
-                   preview.grab();
-                   // A shown preview runs the event loop before it is closed.
-                   QCoreApplication::processEvents();
-               }));
-        manager->removeQuestionnaire(localId);
-    }
+    for (const int questions : {20, 250, 2500})
+        importAndPreview("questionnaire imported, previewed", questions, "questions", questionnaireFile(questions));
+    // The most the editor makes: 20 questions of 10 options, every text at its limit.
+    importAndPreview("largest editor questionnaire", 20, "questions", questionnaireFile(20, 10, 300, sentences(100)));
+    for (const int size : {1000, 100000, 1000000})
+        importAndPreview("questionnaire title imported", size, "characters", questionnaireFile(1, 4, 58, sentences(size)));
+    std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;
 }

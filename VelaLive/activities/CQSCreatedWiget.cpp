@@ -15,8 +15,8 @@
 #include <QUuid>
 
 namespace {
-const int kMaxQuestions = 20;
-const int kTitleLimit = 100;
+const int kMaxQuestions = QSLimits::kMaxQuestions;
+const int kTitleLimit = QSLimits::kTitleLength;
 const int kTitleWidth = 475;
 const int kScrollMargin = 50;
 const int kAdjustDelayMs = 10;

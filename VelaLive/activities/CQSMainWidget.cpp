@@ -10,13 +10,18 @@
 #include "KivDialog.h"
 #include "KivFileDialog.h"
 #include "KivMessageBox.h"
+#include "QSEditorFields.h"
 #include "TextSplitting.h"
 #include "ui_CQSMainWidget.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -431,6 +436,34 @@ void rememberFolderOf(const QString &path)
     questionnaireFolder() = QFileInfo(path).absolutePath();
 }
 
+// True when every questionnaire of the ".qs" text is one the editor could
+// have made. Anything larger came from elsewhere, and showing it would hold
+// the list and its preview for as long as it is large.
+bool withinEditorLimits(const QString &text)
+{
+    const auto longer = [](const QJsonValue &value, int limit) { return value.toString().size() > limit; };
+    const QJsonArray entries =
+        QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("questionnaires")).toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject questionnaire = entry.toObject();
+        const QJsonArray subjects = questionnaire.value(QStringLiteral("subjects")).toArray();
+        if (longer(questionnaire.value(QStringLiteral("title")), QSLimits::kTitleLength)
+            || subjects.size() > QSLimits::kMaxQuestions)
+            return false;
+        for (const QJsonValue &subject : subjects) {
+            const QJsonArray options = subject.toObject().value(QStringLiteral("options")).toArray();
+            if (longer(subject.toObject().value(QStringLiteral("content")), QSLimits::kTextLength)
+                || options.size() > QSLimits::kMaxOptions)
+                return false;
+            for (const QJsonValue &option : options) {
+                if (longer(option.toObject().value(QStringLiteral("content")), QSLimits::kTextLength))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void CQSMainWidget::importQuestionnaires()
@@ -443,7 +476,20 @@ void CQSMainWidget::importQuestionnaires()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    m_dataManager->fromJson(QString::fromUtf8(file.readAll()), true);
+    const QString text = QString::fromUtf8(file.readAll());
+    if (!withinEditorLimits(text)) {
+        qInfo() << "questionnaire file refused, beyond the editor's limits:" << path;
+        promptBox(m_hostDialog,
+                  tr("此文件中的问卷超出了编辑器的限制（每份问卷最多%1道题，每题最多%2个选项，"
+                     "标题最多%3个字，题目和选项最多%4个字），未导入。")
+                      .arg(QSLimits::kMaxQuestions)
+                      .arg(QSLimits::kMaxOptions)
+                      .arg(QSLimits::kTitleLength)
+                      .arg(QSLimits::kTextLength),
+                  tr("确定"), tr("提示"));
+        return;
+    }
+    m_dataManager->fromJson(text, true);
     updateQuestionnaireList();
 }
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 namespace {
-const int kTextLimit = 300;
+const int kTextLimit = QSLimits::kTextLength;
 const int kFieldWidth = 331;
 const int kTipDelayMs = 20;
 }

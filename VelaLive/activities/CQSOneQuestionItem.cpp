@@ -12,12 +12,12 @@
 #include <QTimer>
 
 namespace {
-const int kTextLimit = 300;
+const int kTextLimit = QSLimits::kTextLength;
 const int kFieldWidth = 331;
 const int kTipDelayMs = 20;
 const int kNewChoiceOptions = 4;
 const int kMinOptions = 2;
-const int kMaxOptions = 10;
+const int kMaxOptions = QSLimits::kMaxOptions;
 const QString kDeleteNormalIcon = QStringLiteral(":/Resources/questionnaire_survey/delete_nor.png");
 const QString kDeleteHoverIcon = QStringLiteral(":/Resources/questionnaire_survey/delete_hov.png");
 const QString kDeleteDisabledIcon = QStringLiteral(":/Resources/questionnaire_survey/delete_ban.png");

@@ -7,6 +7,15 @@ class QWidget;
 
 // What the questionnaire editor and its rows share about their text fields.
 
+// The most the editor lets a questionnaire hold; a file holding more was
+// not made by it.
+namespace QSLimits {
+constexpr int kMaxQuestions = 20;
+constexpr int kMaxOptions = 10;
+constexpr int kTitleLength = 100;
+constexpr int kTextLength = 300;
+} // namespace QSLimits
+
 // True for a text of nothing but spaces, tabs and line feeds; false for an
 // empty text, which callers tell apart first.
 bool isBlankText(const QString &text);

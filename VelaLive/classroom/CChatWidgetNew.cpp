@@ -110,7 +110,7 @@ void CChatWidgetNew::appendMsg(const QString &userid, const QString &username, c
     if (isBlankOnly(msg))
         return;
     QString text = shownMessage(msg);
-    QString name = username;
+    QString name = shownName(username);
     escapeMessageText(text);
     escapeMessageText(name);
     queueForView(inDiv(formatPublicMessage(userid, name, text, userRole, time)));
@@ -124,10 +124,11 @@ void CChatWidgetNew::appendPrivateMsg(const QString &userid, const QString &user
     if (isBlankOnly(msg) || userid == toUserId)
         return;
     QString text = shownMessage(msg);
-    QString name = username;
+    QString name = shownName(username);
     escapeMessageText(text);
     htmlEscape(name);
-    queueForView(inDiv(formatPrivateMessage(userid, name, toUserId, toUserName, text, fromUserRole, time)));
+    queueForView(
+        inDiv(formatPrivateMessage(userid, name, toUserId, shownName(toUserName), text, fromUserRole, time)));
     emit sigRecvNewMessage_changePicture();
 }
 

@@ -31,6 +31,7 @@ class CChatWidgetNew : public QWidget
 
 public:
     static constexpr int kMaxLength = 300;
+    static constexpr int kMaxNameLength = 40;
 
     explicit CChatWidgetNew(QWidget *parent = nullptr);
     ~CChatWidgetNew() override;
@@ -45,8 +46,13 @@ public:
     // anything else, a forged or foreign target included, decodes empty.
     static QString encodeUserLink(const QJsonObject &record);
     static QJsonObject decodeUserLink(const QString &link);
-    // A received message as it is shown: at most its sending limit and a mark.
+    // A received message as it is shown: what the view shows of it within
+    // the sending limit, then a mark when there is more. Codes count as what
+    // they show and are never cut.
     static QString shownMessage(const QString &msg);
+    // A sender's or recipient's name as it is shown: at most kMaxNameLength
+    // characters and a mark.
+    static QString shownName(const QString &name);
     // In place: the HTML special characters, the backslash, the blank and "/" become entities.
     static void escapeMessageText(QString &text);
     // "hh:mm:ss" of a "h:mm:ss" time; the current time for an empty one; empty when it does not parse.

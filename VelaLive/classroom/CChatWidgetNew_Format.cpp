@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QDebug>
 #include <QRegExp>
 #include <QTime>
 
@@ -85,6 +86,20 @@ const QString kNameStyle = QStringLiteral(
 const QString kGreyStyle = QStringLiteral("<a style= \" line-height:18px;font-family:HiraginoSansGB-W3;font-size:12px; color:#999999");
 const QString kTenBlanks = QString(10, QLatin1Char(' '));
 
+// Length of the emoticon code ("[em", a digit, "_", digits, "]") that starts
+// at index; 0 when none does.
+int emoticonCodeLength(const QString &text, int index)
+{
+    const QStringRef rest = text.midRef(index);
+    if (!rest.startsWith(QLatin1String("[em")) || rest.size() < 6 || !rest.at(3).isDigit()
+        || rest.at(4) != QLatin1Char('_'))
+        return 0;
+    int end = 5;
+    while (end < rest.size() && rest.at(end).isDigit())
+        ++end;
+    return end > 5 && end < rest.size() && rest.at(end) == QLatin1Char(']') ? end + 1 : 0;
+}
+
 } // namespace
 
 QString CChatWidgetNew::encodeUserLink(const QJsonObject &record)
@@ -112,7 +127,46 @@ QString CChatWidgetNew::shownMessage(const QString &msg)
 {
     // Any member can send any length; past the limit nothing reads it, and
     // laying it out would cost the panel time with the square of its size.
-    return LengthLimitHint::cut(msg, kMaxLength, "chat message");
+    // Measured as the view shows it: a link code as its address, an
+    // emoticon code with a picture as the picture and its blank. A code is
+    // kept whole or left out, so no cut leaves a code's rest as text.
+    const QString linkStart = QStringLiteral("[uri_");
+    // Without a "]" after a link code's start there is none after any later one.
+    bool linksAhead = true;
+    int shown = 0;
+    int at = 0;
+    while (at < msg.size()) {
+        int length = 1;
+        int width = 1;
+        if (msg.at(at) == QLatin1Char('[')) {
+            if (linksAhead && msg.midRef(at, linkStart.size()) == linkStart) {
+                const int close = msg.indexOf(QLatin1Char(']'), at + linkStart.size());
+                linksAhead = close >= 0;
+                if (linksAhead) {
+                    length = close + 1 - at;
+                    width = length - 1 - linkStart.size() * msg.midRef(at, length).count(linkStart);
+                }
+            } else if (const int code = emoticonCodeLength(msg, at)) {
+                length = code;
+                const QString text = msg.mid(at, code);
+                width = emoticonHtml(text) == text ? code : 2;
+            }
+        } else if (msg.at(at).isHighSurrogate() && at + 1 < msg.size() && msg.at(at + 1).isLowSurrogate()) {
+            length = width = 2;
+        }
+        if (shown + width > kMaxLength) {
+            qInfo().noquote() << "chat message of" << msg.size() << "characters cut to" << at << "where shown";
+            return msg.left(at) + QChar(0x2026);
+        }
+        shown += width;
+        at += length;
+    }
+    return msg;
+}
+
+QString CChatWidgetNew::shownName(const QString &name)
+{
+    return LengthLimitHint::cut(name, kMaxNameLength, "chat sender's name");
 }
 
 void CChatWidgetNew::escapeMessageText(QString &text)

@@ -1,7 +1,7 @@
 #include "VelaRunoOnlineAnswerWidget.h"
 
-#include "CQSMainWidget.h"
 #include "CRoomInfo.h"
+#include "TextSplitting.h"
 #include "ui_VelaRunoOnlineAnswerWidget.h"
 
 #include <QFontMetrics>
@@ -85,28 +85,7 @@ void VelaRunoOnlineAnswerWidget::setIndex(int index)
 QStringList VelaRunoOnlineAnswerWidget::splitAnswerText(QString &text, const QFont &font, int firstWidth,
                                                         int otherWidth)
 {
-    const QFontMetrics metrics(font);
-    QStringList lines;
-    if (text.isEmpty() || metrics.horizontalAdvance(text) < firstWidth) {
-        lines.append(text);
-        text.clear();
-        return lines;
-    }
-
-    // The longest start narrower than firstWidth; none when the lead-in
-    // leaves no room.
-    const auto fits = [&](int n) { return metrics.horizontalAdvance(text.left(n)) < firstWidth; };
-    const int widest = metrics.maxWidth();
-    int n = qBound(0, widest > 0 ? firstWidth / widest : 0, text.size());
-    while (n > 0 && !fits(n))
-        --n;
-    while (n < text.size() && fits(n + 1))
-        ++n;
-    if (n > 0 && text.at(n - 1).isHighSurrogate())
-        --n;
-
-    lines.append(text.left(n));
-    lines.append(CQSMainWidget::splitTextByWidth(text.mid(n), font, otherWidth));
+    const QStringList lines = splitTextAtWords(text, font, firstWidth, otherWidth);
     text.clear();
     return lines;
 }

@@ -26,10 +26,10 @@ public:
                    const QString &content, int isPrivate);
     void setIndex(int index);
 
-    // Takes text apart into lines, leaving it empty: the first narrower than
-    // firstWidth, the others narrower than otherWidth. The lines in order
-    // make up the text; a first width with no room leaves the first line
-    // empty.
+    // Takes text apart into lines at the places where it may break, leaving
+    // it empty: the first narrower than firstWidth, the others narrower than
+    // otherWidth. The lines in order make up the text; a first width with no
+    // room for the first word leaves the first line empty.
     static QStringList splitAnswerText(QString &text, const QFont &font, int firstWidth, int otherWidth);
 
 protected:

@@ -1,10 +1,10 @@
 #include "VelaRunoOnlineQuestionWidget.h"
 
-#include "CQSMainWidget.h"
 #include "CRoomInfo.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
 #include "LengthLimitHint.h"
+#include "TextSplitting.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoOnlineAnswerWidget.h"
 #include "ui_VelaRunoOnlineQuestionWidget.h"
@@ -27,6 +27,14 @@ const char kHoverLook[] = "QWidget{background:#f0f4ff;}";
 const char kRestLook[] = "QWidget{background:#f5f8ff;}";
 // The asker's name, with its colon, within the label's own maximum width.
 const int kNameWidth = 150;
+
+// A viewer's text as the row shows it: within the length the reply editor
+// allows, and a mark when there was more. Anyone can send any length; laid
+// out whole it would hold the panel for seconds.
+QString shownText(const QString &text, int maxLength, const char *what)
+{
+    return LengthLimitHint::cut(text, maxLength, what);
+}
 
 // Style sheets are set on every mouse move; an unchanged one is left alone
 // so that the row is not polished again for nothing.
@@ -86,12 +94,13 @@ void VelaRunoOnlineQuestionWidget::setQuestion(const QString &questionId, const 
     ui->teacherName->setTextFormat(Qt::PlainText);
     // Elided in the label's own font to the room the header leaves it.
     ui->teacherName->ensurePolished();
+    const QString shownName = shownText(userName, kMaxNameLength, "asker's name");
     ui->teacherName->setText(
-        ui->teacherName->fontMetrics().elidedText(userName + QLatin1Char(':'), Qt::ElideRight, kNameWidth));
-    ui->teacherName->setToolTip(Qt::convertFromPlainText(userName));
+        ui->teacherName->fontMetrics().elidedText(shownName + QLatin1Char(':'), Qt::ElideRight, kNameWidth));
+    ui->teacherName->setToolTip(Qt::convertFromPlainText(shownName));
 
-    const QStringList lines =
-        CQSMainWidget::splitTextByWidth(content, ui->textEdit_question->font(), kQuestionLineWidth);
+    const QStringList lines = splitTextAtWords(shownText(content, kMaxLength, "question"),
+                                               ui->textEdit_question->font(), kQuestionLineWidth, kQuestionLineWidth);
     ui->textEdit_question->setFixedHeight(qMax(28, 21 * lines.size() + 5));
     ui->textEdit_question->setFixedWidth(250);
     ui->textEdit_question->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -118,7 +127,8 @@ void VelaRunoOnlineQuestionWidget::addAnswer(const QString &questionId, const QS
                                              const QString &userName, const QString &content, int isPrivate)
 {
     auto *answer = new VelaRunoOnlineAnswerWidget();
-    answer->setAnswer(questionId, userId, userName, content, isPrivate);
+    answer->setAnswer(questionId, userId, shownText(userName, kMaxNameLength, "answerer's name"),
+                      shownText(content, kMaxLength, "answer"), isPrivate);
     answer->setIndex(m_answers.size());
     m_answers.append(answer);
     ui->verticalLayout->addWidget(answer, 0, Qt::AlignTop);

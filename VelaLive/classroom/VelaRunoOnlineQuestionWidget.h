@@ -21,6 +21,8 @@ class VelaRunoOnlineQuestionWidget : public QWidget
 
 public:
     static constexpr int kMaxLength = 300;
+    // Longest name of an asker or answerer shown.
+    static constexpr int kMaxNameLength = 40;
     // Width of a line of the question text.
     static constexpr int kQuestionLineWidth = 244;
 

@@ -328,6 +328,15 @@ QString VelaRunoDocObject::pageUrl(const QString &picDomain, const QString &room
         + QString::number(page) + extension;
 }
 
+bool VelaRunoDocObject::isPageCount(int count, const char *what)
+{
+    if (count <= kMaxPages)
+        return true;
+    qWarning().noquote() << "document server reply refused:" << what << "of" << count << "pages, more than"
+                         << kMaxPages << "a document can have";
+    return false;
+}
+
 void VelaRunoDocObject::slotUploadFileEnd(bool ok, QJsonObject reply, QString reason)
 {
     if (m_status != VELARUNODOCOBJECTSTATUS_CONVERTING && m_status != VELARUNODOCOBJECTSTATUS_DOWNLOADING)
@@ -349,8 +358,13 @@ void VelaRunoDocObject::slotUploadFileEnd(bool ok, QJsonObject reply, QString re
             return;
         }
         m_useSDK = useSdk;
-        QStringList urls;
         const int pageSize = doc.value(QStringLiteral("pageSize")).toInt();
+        // A converted document that cannot be shown leaves the list.
+        if (!isPageCount(pageSize, "pageSize")) {
+            emit sigUploadFailedMustRemove(this);
+            return;
+        }
+        QStringList urls;
         for (int k = 0; k < pageSize; ++k)
             urls << pageUrl(picDomain, roomId, id, k, extension);
         if (urls.isEmpty()) {
@@ -367,6 +381,9 @@ void VelaRunoDocObject::slotUploadFileEnd(bool ok, QJsonObject reply, QString re
     if (ok && reason == QLatin1String("CONVERT")) {
         const int total = reply.value(QStringLiteral("totalPageNum")).toInt();
         const int finished = reply.value(QStringLiteral("finishPageNum")).toInt();
+        // The next poll comes all the same.
+        if (!isPageCount(total, "totalPageNum") || !isPageCount(finished, "finishPageNum"))
+            return;
         QStringList allUrls;
         QStringList finishedUrls;
         for (int k = 0; k < total; ++k)

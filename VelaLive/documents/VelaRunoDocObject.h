@@ -95,6 +95,13 @@ public:
     // The strings of a JSON array, such as a document's "pageTitles".
     static QStringList stringsOf(const QJsonValue &value);
 
+    // The most pages a document can have. Every page is an object with a
+    // download of its own, so a reply counting more is refused.
+    static constexpr int kMaxPages = 2000;
+    // True for a count of pages a document can have; any other is logged
+    // as refused, with what counted it.
+    static bool isPageCount(int count, const char *what);
+
     // Uploads take the document servers in turn, over all documents.
     static int uploadServerIndex;
     // Failed conversion polls in a row, over all documents.

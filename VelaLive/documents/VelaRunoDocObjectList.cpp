@@ -160,6 +160,8 @@ void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &)
         if (findDoc(id))
             continue;
         const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
+        if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize"))
+            continue;
         const int useSdk = entry.value(QStringLiteral("useSDK")).toInt();
         const QString roomId = entry.value(QStringLiteral("roomId")).toString();
         const QString extension = useSdk == 1 ? QStringLiteral(".swf") : QStringLiteral(".jpg");

@@ -72,6 +72,8 @@ private slots:
     void exportFailureIsTold();
     void importLeavesTheListOnBadInput_data();
     void importLeavesTheListOnBadInput();
+    void importRefusesWhatTheEditorCannotMake_data();
+    void importRefusesWhatTheEditorCannotMake();
 
 private:
     QJsonArray requests(const QString &path) const;
@@ -930,6 +932,65 @@ void tst_CQSMainWidget::importLeavesTheListOnBadInput()
     QCOMPARE(manager()->questionnaires().first(), kept);
     QCOMPARE(rows().size(), 1);
     QVERIFY(prompts->isEmpty());
+}
+
+namespace {
+// A ".qs" file of one questionnaire: questions of options, texts of the lengths given.
+QByteArray questionnaireFile(int questions, int options, int titleLength, int questionLength, int optionLength)
+{
+    QJsonArray subjects;
+    for (int i = 0; i < questions; ++i) {
+        QJsonArray optionList;
+        for (int k = 0; k < options; ++k)
+            optionList.append(QJsonObject{{"content", QString(optionLength, QChar(0x9009))}, {"correct", 0}, {"index", k}});
+        subjects.append(QJsonObject{
+            {"content", QString(questionLength, QChar(0x9898))}, {"index", i}, {"options", optionList}, {"type", 0}});
+    }
+    const QJsonObject questionnaire{{"title", QString(titleLength, QChar(0x9898))}, {"subjects", subjects}};
+    return QJsonDocument(QJsonObject{{"questionnaires", QJsonArray{questionnaire}}}).toJson();
+}
+} // namespace
+
+void tst_CQSMainWidget::importRefusesWhatTheEditorCannotMake_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("imported");
+
+    QTest::newRow("the most the editor makes") << questionnaireFile(20, 10, 100, 300, 300) << true;
+    QTest::newRow("21 questions") << questionnaireFile(21, 2, 10, 10, 10) << false;
+    QTest::newRow("2,500 questions") << questionnaireFile(2500, 4, 10, 10, 10) << false;
+    QTest::newRow("11 options") << questionnaireFile(1, 11, 10, 10, 10) << false;
+    QTest::newRow("title of 101") << questionnaireFile(1, 2, 101, 10, 10) << false;
+    QTest::newRow("title of a million") << questionnaireFile(1, 2, 1000000, 10, 10) << false;
+    QTest::newRow("question of 301") << questionnaireFile(1, 2, 10, 301, 10) << false;
+    QTest::newRow("option of 301") << questionnaireFile(1, 2, 10, 10, 301) << false;
+}
+
+// A file holding more than the editor lets a questionnaire have was not
+// made by it: it is refused whole, with a message, and the list stays.
+void tst_CQSMainWidget::importRefusesWhatTheEditorCannotMake()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, imported);
+
+    addQuestionnaire(QStringLiteral("Kept"));
+    list()->updateQuestionnaireList();
+    QList<Prompt> *prompts = answerBoxes(KivMessageBox::Ok);
+    QVERIFY(m_data->writeFile(QStringLiteral("large.qs"), content));
+    answerChooser(m_data->filePath(QStringLiteral("large.qs")));
+    QTest::mouseClick(listButton("importBtn"), Qt::LeftButton);
+
+    QCOMPARE(manager()->questionnaires().size(), imported ? 2 : 1);
+    QCOMPARE(rows().size(), imported ? 2 : 1);
+    if (imported) {
+        QVERIFY(prompts->isEmpty());
+        return;
+    }
+    QCOMPARE(prompts->size(), 1);
+    QCOMPARE(prompts->first().text,
+             QStringLiteral("此文件中的问卷超出了编辑器的限制（每份问卷最多20道题，每题最多10个选项，标题最多100个字，"
+                            "题目和选项最多300个字），未导入。"));
+    QCOMPARE(prompts->first().title, QStringLiteral("提示"));
 }
 
 QTEST_MAIN(tst_CQSMainWidget)

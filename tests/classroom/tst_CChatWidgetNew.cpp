@@ -197,6 +197,10 @@ private slots:
     void messageBody();
     void longMessagesCut_data();
     void longMessagesCut();
+    void messagesWithinTheLimitShownWhole_data();
+    void messagesWithinTheLimitShownWhole();
+    void longNamesCut_data();
+    void longNamesCut();
     void privateMessageFromStudent();
     void privateEchoAndQuestion();
     void privateViewFiltering();
@@ -377,6 +381,92 @@ void tst_CChatWidgetNew::longMessagesCut_data()
     QTest::newRow("a pair across the limit") << false << QStringLiteral("a") + emoji.repeated(50000)
                                              << QStringLiteral("a") + emoji.repeated(149) + mark
                                              << emoji.repeated(150);
+    // An address that would end past the limit is left out whole.
+    QTest::newRow("an address across the limit")
+        << false << QString(290, QLatin1Char('a')) + QStringLiteral(" [uri_http://a.com/abcdefghijkl]")
+        << QString(290, QLatin1Char('a')) + QStringLiteral(" ") + mark << QStringLiteral("[uri_");
+    QTest::newRow("an address across the limit, privately")
+        << true << QString(290, QLatin1Char('a')) + QStringLiteral(" [uri_http://a.com/abcdefghijkl]")
+        << QString(290, QLatin1Char('a')) + QStringLiteral(" ") + mark << QStringLiteral("[uri_");
+    QTest::newRow("a link code never closed is text")
+        << false << QStringLiteral("[uri_") + word << QStringLiteral("[uri_") + QString(295, QLatin1Char('w')) + mark
+        << QString(296, QLatin1Char('w'));
+}
+
+void tst_CChatWidgetNew::messagesWithinTheLimitShownWhole_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("message"); // as it travels
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<int>("pictures");
+
+    // What the input sends for a text it accepts (300 characters at most).
+    const QString address = QStringLiteral("http://a.com/abcdef");
+    const QString endingInAddress = QString(280, QLatin1Char('a')) + QLatin1Char(' ') + address;
+    QVERIFY(endingInAddress.size() == CChatWidgetNew::kMaxLength);
+    QTest::newRow("own message ending in an address")
+        << "publisher" << wrapLinks(endingInAddress) << QStringList{address} << 0;
+    const QString allAddresses = QStringLiteral("http://a.b ").repeated(27) + QStringLiteral("www");
+    QVERIFY(allAddresses.size() == CChatWidgetNew::kMaxLength);
+    QStringList many;
+    for (int i = 0; i < 27; ++i)
+        many << QStringLiteral("http://a.b");
+    QTest::newRow("own message of addresses only")
+        << "publisher" << wrapLinks(allAddresses) << (many << QStringLiteral("www")) << 0;
+    QTest::newRow("own message of emoticons")
+        << "publisher" << QStringLiteral("[em1_2]").repeated(42) + QStringLiteral("abcdef") << QStringList() << 42;
+    // A picture is shown as one, however long its code.
+    QTest::newRow("sixty emoticons from a viewer")
+        << "student" << QStringLiteral("[em1_2]").repeated(60) << QStringList() << 60;
+}
+
+// Whatever the input accepts is shown whole when it comes back, its codes
+// as links and pictures.
+void tst_CChatWidgetNew::messagesWithinTheLimitShownWhole()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, message);
+    QFETCH(QStringList, addresses);
+    QFETCH(int, pictures);
+
+    emit hub()->sigSocketIO_chatMsg(kOwnId, kOwnName, message, role, QStringLiteral("10:00:00"));
+
+    const QString text = publicView()->toPlainText();
+    QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("[uri_")), qPrintable(text));
+    QStringList shownAddresses;
+    int shownPictures = 0;
+    for (const Run &run : runs(publicView())) {
+        if (isLink(run) && !CChatWidgetNew::decodeUserLink(run.format.anchorHref()).isEmpty())
+            continue; // the sender's name
+        if (isLink(run))
+            shownAddresses << run.text;
+        shownPictures += run.format.isImageFormat();
+    }
+    QCOMPARE(shownAddresses, addresses);
+    QCOMPARE(shownPictures, pictures);
+}
+
+void tst_CChatWidgetNew::longNamesCut_data()
+{
+    QTest::addColumn<bool>("whispered");
+    QTest::newRow("public") << false;
+    QTest::newRow("private") << true;
+}
+
+// A sender's name is shown at most 40 characters long, with a mark.
+void tst_CChatWidgetNew::longNamesCut()
+{
+    QFETCH(bool, whispered);
+    const QString name(100000, QLatin1Char('n'));
+    if (whispered)
+        studentWhispers(QStringLiteral("s1"), name, QStringLiteral("hello"));
+    else
+        studentSays(QStringLiteral("s1"), name, QStringLiteral("hello"));
+    const QString text = publicView()->toPlainText();
+    QVERIFY(text.contains(QString(CChatWidgetNew::kMaxNameLength, QLatin1Char('n')) + QChar(0x2026)));
+    QVERIFY(!text.contains(QString(CChatWidgetNew::kMaxNameLength + 1, QLatin1Char('n'))));
+    QVERIFY(text.contains(QStringLiteral("hello")));
 }
 
 // Anyone in the room can send any length: past the sending limit a message
@@ -392,7 +482,7 @@ void tst_CChatWidgetNew::longMessagesCut()
     else
         studentSays(QStringLiteral("s1"), QStringLiteral("Li"), message);
     const QString text = publicView()->toPlainText();
-    QVERIFY(text.contains(shown));
+    QVERIFY2(text.contains(shown), qPrintable(text.right(400)));
     QVERIFY(!text.contains(notShown));
 }
 

@@ -8,6 +8,7 @@
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
 #include "SendRecorder.h"
+#include "TextSplitting.h"
 #include "VelaRunoMessage.h"
 #include "VelaRunoOnlineAnswerWidget.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextEdit>
 #include <QToolButton>
@@ -127,6 +129,9 @@ private slots:
     void questionText();
     void splitLinesShowWhole_data();
     void splitLinesShowWhole();
+    void linesBreakBetweenWords_data();
+    void linesBreakBetweenWords();
+    void viewerTextsCut();
     void send_data();
     void send();
     void enterAtTheEndSends();
@@ -242,12 +247,84 @@ void tst_VelaRunoOnlineQuestionWidget::splitLinesShowWhole()
 
     Row row(QStringLiteral("q-1"), QStringLiteral("Bo"), text);
     QTextEdit *view = row.child<QTextEdit>("textEdit_question");
-    const QStringList lines = CQSMainWidget::splitTextByWidth(text, view->font(), 244);
+    const QStringList lines = splitTextAtWords(text, view->font(), 244, 244);
     QVERIFY(lines.size() >= 2);
     QCOMPARE(view->document()->blockCount(), lines.size());
     view->document()->size();
     for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
         QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+}
+
+void tst_VelaRunoOnlineQuestionWidget::linesBreakBetweenWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("question of the class")
+        << "Could you please explain the last example of the class once more? I did not get it the first time, "
+           "sorry. Will the recording be online after the class?";
+    QTest::newRow("asked again") << "Teacher, can you show the slide about the second law again? It went by fast "
+                                    "and I could not copy it all down. Thanks a lot, and could you repeat it again?";
+    QTest::newRow("mixed") << "老师，请问第二个例子的 answer 是什么？我没有听清楚 the last part of the lesson again.";
+}
+
+// A line ends only where the text may break: the question's lines and an
+// answer's lines never cut a word in two.
+void tst_VelaRunoOnlineQuestionWidget::linesBreakBetweenWords()
+{
+    QFETCH(QString, text);
+    Row row(QStringLiteral("q-1"), QStringLiteral("Bo"), text);
+    row.widget.addAnswer(QStringLiteral("q-1"), QStringLiteral("teacher01"), QStringLiteral("Wang"), text, 0);
+
+    QStringList questionLines;
+    QTextDocument *document = row.child<QTextEdit>("textEdit_question")->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        questionLines << block.text();
+    auto *answer = row.widget.findChild<VelaRunoOnlineAnswerWidget *>();
+    QVERIFY(answer);
+    QStringList answerLines{answer->findChild<QLabel *>(QStringLiteral("firstLine"))->text()};
+    for (QLabel *line : answer->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (line->objectName().isEmpty())
+            answerLines << line->text();
+    }
+    for (const QStringList &lines : {questionLines, answerLines}) {
+        QVERIFY(lines.size() >= 3);
+        // The question box shows no blank at a line's start.
+        QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        int at = 0;
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            at = text.indexOf(lines.at(i).trimmed(), at) + lines.at(i).trimmed().size();
+            while (at < text.size() && text.at(at) == QLatin1Char(' '))
+                ++at;
+            breaks.setPosition(at);
+            QVERIFY2(breaks.isAtBoundary(), qPrintable(lines.at(i) + QLatin1Char('|') + lines.at(i + 1)));
+        }
+    }
+}
+
+// A viewer's question, answer and name of any length show cut to what the
+// reply editor allows, with a mark.
+void tst_VelaRunoOnlineQuestionWidget::viewerTextsCut()
+{
+    const QString mark(QChar(0x2026));
+    const QString longName(100000, QLatin1Char('n'));
+    const QString longText = QStringLiteral("word ").repeated(6000);
+    Row row(QStringLiteral("q-1"), longName, longText);
+    row.widget.addAnswer(QStringLiteral("q-1"), QStringLiteral("student09"), longName, longText, 0);
+
+    QString question = row.child<QTextEdit>("textEdit_question")->toPlainText().remove(QLatin1Char('\n'));
+    QCOMPARE(question.remove(QLatin1Char(' ')), longText.left(300).remove(QLatin1Char(' ')) + mark);
+    const QString shownName = QString(VelaRunoOnlineQuestionWidget::kMaxNameLength, QLatin1Char('n')) + mark;
+    QCOMPARE(row.child<QLabel>("teacherName")->toolTip(), Qt::convertFromPlainText(shownName));
+
+    auto *answer = row.widget.findChild<VelaRunoOnlineAnswerWidget *>();
+    QVERIFY(answer);
+    QString answerText = answer->findChild<QLabel *>(QStringLiteral("firstLine"))->text();
+    for (QLabel *line : answer->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (line->objectName().isEmpty())
+            answerText += line->text();
+    }
+    QCOMPARE(answerText, longText.left(300) + mark);
+    QCOMPARE(answer->findChild<QLabel *>(QStringLiteral("roleReplayLabel"))->text(), shownName + QStringLiteral(" answer "));
 }
 
 void tst_VelaRunoOnlineQuestionWidget::send_data()

@@ -54,6 +54,8 @@ private slots:
     void convertingWithoutPagesPollsAgain();
     void convertingPagesDownloadWhileConverting();
     void finishedWithoutPagesUploadsAgain();
+    void pageCountsBeyondADocumentRefused_data();
+    void pageCountsBeyondADocumentRefused();
     void failedPollsGiveUpAfterTen();
     void clearDocumentBehindTheGate_data();
     void clearDocumentBehindTheGate();
@@ -356,6 +358,54 @@ void tst_VelaRunoDocObject::finishedWithoutPagesUploadsAgain()
     QCOMPARE(changed.first().first().value<ENUM_VELARUNODOCOBJECTSTATUS>(),
              VELARUNODOCOBJECTSTATUS_LOCALHAS_SERVERNOT);
     delete doc;
+}
+
+void tst_VelaRunoDocObject::pageCountsBeyondADocumentRefused_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("finished");
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<bool>("removed");
+
+    const int beyond = VelaRunoDocObject::kMaxPages + 1;
+    const int most = std::numeric_limits<int>::max();
+    QTest::newRow("converting, total beyond") << "CONVERT" << most << 1 << 0 << "totalPageNum of 2147483647" << false;
+    QTest::newRow("converting, finished beyond") << "CONVERT" << 3 << beyond << 0 << "finishPageNum of 2001" << false;
+    QTest::newRow("converted, pages beyond") << "OK" << 1 << 1 << most << "pageSize of 2147483647" << true;
+    QTest::newRow("converted, one page too many") << "OK" << 1 << 1 << beyond << "pageSize of 2001" << true;
+}
+
+// A server reply counting more pages than a document can have is refused
+// and logged: no page is made for it, and a converted one leaves the list.
+void tst_VelaRunoDocObject::pageCountsBeyondADocumentRefused()
+{
+    QFETCH(QString, result);
+    QFETCH(int, total);
+    QFETCH(int, finished);
+    QFETCH(int, pageSize);
+    QFETCH(QString, logged);
+    QFETCH(bool, removed);
+
+    m_server.setReply("/servlet/doc/upload", 200, json({{"result", "OK"}, {"docId", "big"}}));
+    const QJsonObject described{{"id", "big"}, {"roomId", "room-a"}, {"name", "big.pdf"}, {"pageSize", pageSize}};
+    m_server.setReply("/servlet/doc", 200,
+                      json({{"result", result}, {"totalPageNum", total}, {"finishPageNum", finished},
+                            {"picDomain", m_server.url().toString()}, {"doc", described}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused: ") + logged + " pages"));
+    VelaRunoDocObject *doc = uploading(writeFile(QStringLiteral("big.pdf")));
+    QSignalSpy changed(doc, &VelaRunoDocObject::sigViewStatusChanged);
+    QSignalSpy leaves(doc, &VelaRunoDocObject::sigUploadFailedMustRemove);
+    QTRY_VERIFY(!requestsTo("/servlet/doc").isEmpty());
+    if (removed)
+        QTRY_COMPARE(leaves.count(), 1);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/servlet/doc").size(), 2, 5000);
+    QCOMPARE(doc->content()->pages().size(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(doc->getDocViewStatus(), VELARUNODOCOBJECTSTATUS_CONVERTING);
+    QVERIFY(m_messages.isEmpty());
 }
 
 void tst_VelaRunoDocObject::failedPollsGiveUpAfterTen()

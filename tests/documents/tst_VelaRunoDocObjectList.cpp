@@ -53,6 +53,8 @@ private slots:
     void refreshMergesTheServersLists();
     void refreshOnceOnItsOwn();
     void refusedUploadLeavesTheList();
+    void pageCountsBeyondADocumentRefused_data();
+    void pageCountsBeyondADocumentRefused();
     void deletion_data();
     void deletion();
     void overlappingDeletionsRemoveTheirOwnDocuments();
@@ -247,6 +249,40 @@ void tst_VelaRunoDocObjectList::refusedUploadLeavesTheList()
     QCOMPARE(m_messages, QStringList{QStringLiteral("<i>不支持的文件</i>")});
     QVERIFY(list.docObjects().isEmpty());
     QCOMPARE(requestPaths(m_first, QStringLiteral("/servlet/doc?")).size(), 0);
+}
+
+void tst_VelaRunoDocObjectList::pageCountsBeyondADocumentRefused_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("three pages") << 3 << true;
+    QTest::newRow("one page too many") << VelaRunoDocObject::kMaxPages + 1 << false;
+    QTest::newRow("largest count") << std::numeric_limits<int>::max() << false;
+}
+
+// A listed document counting more pages than a document can have is left
+// out, and the log says so; the other documents of the reply are listed.
+void tst_VelaRunoDocObjectList::pageCountsBeyondADocumentRefused()
+{
+    QFETCH(int, pageSize);
+    QFETCH(bool, listed);
+    const QJsonObject big{{"id", "big"}, {"name", "big.pdf"}, {"md5", "abc"}, {"roomId", "test-room"},
+                          {"useSDK", 0}, {"pageSize", pageSize}};
+    const QJsonObject small{{"id", "small"}, {"name", "small.pdf"}, {"md5", "def"}, {"roomId", "test-room"},
+                            {"useSDK", 0}, {"pageSize", 1}};
+    const QJsonObject reply{{"result", "OK"}, {"picDomain", m_first.url().toString()}, {"docs", QJsonArray{big, small}}};
+    if (!listed)
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("document server reply refused: pageSize of %1 pages, more "
+                                                       "than 2000 a document can have")
+                                            .arg(pageSize)));
+    VelaRunoDocObjectList list;
+    list.freshDocList(reply, m_first.url(QStringLiteral("/")).toString());
+    QCOMPARE(byId(list, QStringLiteral("small")) != nullptr, true);
+    VelaRunoDocObject *doc = byId(list, QStringLiteral("big"));
+    QCOMPARE(doc != nullptr, listed);
+    if (doc)
+        QCOMPARE(doc->content()->pages().size(), pageSize);
 }
 
 void tst_VelaRunoDocObjectList::deletion_data()

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 
 namespace {
 // Length of the character (one code point) that starts at index.
@@ -93,4 +94,43 @@ QStringList splitTextByWidth(QString text, const QFont &font, int width)
         from += n;
     }
     return pieces;
+}
+
+QStringList splitTextAtWords(const QString &text, const QFont &font, int firstWidth, int otherWidth)
+{
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    if (otherWidth <= 0 || text.isEmpty()) {
+        lines.append(text);
+        return lines;
+    }
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (int from = 0; from < text.size();) {
+        const bool first = lines.isEmpty();
+        const int width = first ? firstWidth : otherWidth;
+        int n = 0;
+        if (width > 0) {
+            n = pieceLength(text, from, metrics, width);
+            // A first line narrower than the first character holds nothing.
+            if (first && metrics.horizontalAdvance(text.mid(from, n)) >= width)
+                n = 0;
+        }
+        breaks.setPosition(from + n);
+        if (!breaks.isAtBoundary()) {
+            const int before = breaks.toPreviousBoundary();
+            if (before > from) {
+                n = before - from;
+            } else if (first) {
+                // The first word does not fit beside what leads the line in:
+                // it starts the next line when it fits there whole.
+                breaks.setPosition(from + n);
+                const int end = breaks.toNextBoundary();
+                if (metrics.horizontalAdvance(text.mid(from, end - from)) < otherWidth)
+                    n = 0;
+            }
+        }
+        lines.append(text.mid(from, n));
+        from += n;
+    }
+    return lines;
 }

@@ -9,3 +9,11 @@
 // width that is not positive, gives the text alone. Writes the text to the
 // debug output.
 QStringList splitTextByWidth(QString text, const QFont &font, int width);
+
+// Breaks the text into lines as a reader expects them: a line ends where
+// the text may break (after a blank, between ideographs) when such a place
+// lies within the width, and only a word wider than a line is broken inside.
+// The first line is narrower than firstWidth, the others narrower than
+// otherWidth; a first line with no room for the first word stays empty when
+// the word fits on a line of its own. The lines in order make up the text.
+QStringList splitTextAtWords(const QString &text, const QFont &font, int firstWidth, int otherWidth);

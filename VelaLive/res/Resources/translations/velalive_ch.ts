@@ -779,6 +779,10 @@
         <source>问卷导出失败</source>
         <translation>问卷导出失败</translation>
     </message>
+    <message>
+        <source>此文件中的问卷超出了编辑器的限制（每份问卷最多%1道题，每题最多%2个选项，标题最多%3个字，题目和选项最多%4个字），未导入。</source>
+        <translation>此文件中的问卷超出了编辑器的限制（每份问卷最多%1道题，每题最多%2个选项，标题最多%3个字，题目和选项最多%4个字），未导入。</translation>
+    </message>
 </context>
 <context>
     <name>CQSOneOptionItem</name>

@@ -779,6 +779,10 @@
         <source>问卷导出失败</source>
         <translation>The questionnaires could not be exported</translation>
     </message>
+    <message>
+        <source>此文件中的问卷超出了编辑器的限制（每份问卷最多%1道题，每题最多%2个选项，标题最多%3个字，题目和选项最多%4个字），未导入。</source>
+        <translation>The questionnaires in this file are beyond what the editor makes (at most %1 questions of at most %2 options each, a title of %3 characters, questions and options of %4 characters); nothing was imported.</translation>
+    </message>
 </context>
 <context>
     <name>CQSOneOptionItem</name>
