@@ -88,7 +88,7 @@ void CChatWidgetNew::keepUnsent()
         ui->textEdit->setPlainText(typed);
         ui->textEdit->moveCursor(QTextCursor::End);
     }
-    ui->maxwords->setText(tr("The room is disconnected: not sent. Send it again when the room is back."));
+    ui->maxwords->setText(tr("Not sent: room disconnected"));
 }
 
 void CChatWidgetNew::initExpressionMenu()

@@ -126,6 +126,8 @@ void tst_RoomSignIn::roomComesBack()
                      .object().value(QStringLiteral("clients")).toInt(), 1);
     }
     expectReturn();
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(CRoomInfo::instance()->sessionId() != session, newSession);
     QCOMPARE(connected.count(), 1);
@@ -147,6 +149,8 @@ void tst_RoomSignIn::refusedSignInIsRetried()
     m_service.post(QStringLiteral("/_test/rooms/demo-room/sessions/forget"), QByteArray());
     m_service.post(QStringLiteral("/_test/rooms/demo-room/kick"), QByteArray());
     expectReturn();
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toInt(), 3);

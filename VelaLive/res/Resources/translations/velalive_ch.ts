@@ -130,8 +130,8 @@
     </message>
     <message>
         <location filename="../../../classroom/CChatWidgetNew_Input.cpp"/>
-        <source>The room is disconnected: not sent. Send it again when the room is back.</source>
-        <translation>教室连接已断开，消息未发送。连接恢复后请重新发送。</translation>
+        <source>Not sent: room disconnected</source>
+        <translation>未发送：教室连接已断开</translation>
     </message>
     <message>
         <location line="+98"/>

@@ -130,8 +130,8 @@
     </message>
     <message>
         <location filename="../../../classroom/CChatWidgetNew_Input.cpp"/>
-        <source>The room is disconnected: not sent. Send it again when the room is back.</source>
-        <translation>The room is disconnected: not sent. Send it again when the room is back.</translation>
+        <source>Not sent: room disconnected</source>
+        <translation>Not sent: room disconnected</translation>
     </message>
     <message>
         <location line="+98"/>
