@@ -113,6 +113,8 @@ private:
     void checkNewMessageTip();
     void initNewMessageTip();
     void initExpressionMenu();
+    // The room is disconnected: the input keeps the message, with a notice.
+    void keepUnsent();
     void initUserMenu();
     void onRecipientActivated(int index);
     void showPrivateHistory();

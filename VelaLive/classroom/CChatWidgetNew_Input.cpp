@@ -35,8 +35,11 @@ void CChatWidgetNew::on_textEdit_textChanged()
     const QString text = ui->textEdit->toPlainText();
     if (!text.isEmpty() && text.endsWith(QLatin1Char('\n')))
         sendChatMessage();
-    // Judged on what the input holds now: a sent text has left it.
-    m_limitHint->check(ui->textEdit->toPlainText().length(), tr("Max 300 words"));
+    // A send that changed the input (sent, or kept without Enter's line
+    // break and told why) was judged by the change it made.
+    if (ui->textEdit->toPlainText() != text)
+        return;
+    m_limitHint->check(text.length(), tr("Max 300 words"));
 }
 
 void CChatWidgetNew::sendChatMessage()
@@ -51,6 +54,13 @@ void CChatWidgetNew::sendChatMessage()
         text = wrapLinks(oneLine);
     if (text.isEmpty())
         return;
+    if (!VelaRunoMessage::instance()->isChannelConnected()) {
+        // A send now would be lost or left for a later connection the
+        // presenter cannot see: the text stays, as typed, and waits for the
+        // presenter to send it again once the room is back.
+        keepUnsent();
+        return;
+    }
     if (m_bPriChat) {
         CRoomInfo *room = CRoomInfo::instance();
         const QJsonObject message{
@@ -67,6 +77,18 @@ void CChatWidgetNew::sendChatMessage()
         VelaRunoIoMessageSendBin("chat_message", text.toUtf8());
     }
     ui->textEdit->clear();
+}
+
+void CChatWidgetNew::keepUnsent()
+{
+    QString typed = ui->textEdit->toPlainText();
+    // Enter's line break would send again with the next keystroke.
+    if (typed.endsWith(QLatin1Char('\n'))) {
+        typed.chop(1);
+        ui->textEdit->setPlainText(typed);
+        ui->textEdit->moveCursor(QTextCursor::End);
+    }
+    ui->maxwords->setText(tr("Not sent: room disconnected"));
 }
 
 void CChatWidgetNew::initExpressionMenu()

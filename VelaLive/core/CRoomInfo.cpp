@@ -69,6 +69,20 @@ QString CRoomInfo::defaultDocHost()
     return host;
 }
 
+bool CRoomInfo::renewSession(const QString &text)
+{
+    QJsonObject root;
+    if (!parseObject(text, root))
+        return false;
+    const QString sessionId = root.value(QStringLiteral("user")).toObject().value(QStringLiteral("sessionId")).toString();
+    if (sessionId.isEmpty())
+        return false;
+    m_sessionId = sessionId;
+    m_chatHost = root.value(QStringLiteral("chatHost")).toString();
+    m_backupChatHost = root.value(QStringLiteral("backupChatHost")).toString();
+    return true;
+}
+
 void CRoomInfo::parseLoginResult(const QString &text)
 {
     QJsonObject root;

@@ -38,6 +38,11 @@ public:
 
     // Fill the record from the login reply; a reply that is not JSON changes nothing.
     void parseLoginResult(const QString &text);
+    // From a later sign-in's reply, only what a new session changes: the
+    // session id and the chat hosts. The room's state stays as the room's
+    // messages made it. False, and nothing changed, when the reply names
+    // no session.
+    bool renewSession(const QString &text);
     // Re-read the "live" object of a live-information reply.
     void parseLiveInfo(const QString &text);
 

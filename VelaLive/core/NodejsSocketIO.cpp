@@ -140,6 +140,11 @@ void NodejsSocketIO::connectSocketIO(const QString &url, const QString &backupUr
     });
 }
 
+void NodejsSocketIO::connectToRoom()
+{
+    connectSocketIO(chatUrl + QLatin1Char('/') + roomId, backupChatUrl + QLatin1Char('/') + roomId);
+}
+
 bool NodejsSocketIO::socketIOEmit(const QString &event, const QString &json)
 {
     emitThroughPage(true, QStringLiteral("send:[FUNC]"), event, json);
@@ -238,7 +243,7 @@ void NodejsSocketIO::loadFinished(bool ok)
     qDebug() << "after load time: " << QDateTime::currentDateTime();
     if (!ok)
         return;
-    connectSocketIO(chatUrl + QLatin1Char('/') + roomId, backupChatUrl + QLatin1Char('/') + roomId);
+    connectToRoom();
     contextTimer->start();
 }
 

@@ -33,6 +33,9 @@ public:
     // part of a second.
     void loadPageAfterShownWindows();
     void connectSocketIO(const QString &url, const QString &backupUrl);
+    // connectSocketIO() with the room's addresses and the session as set
+    // now: the page leaves any connection it has for a new one.
+    void connectToRoom();
     // Both may be called from any thread; the page is driven on this
     // object's thread, in the order the sends were made.
     bool socketIOEmit(const QString &event, const QString &json);

@@ -5,6 +5,7 @@
 #include "FilePathNames.h"
 #include "GEosObserverScheduler.h"
 #include "NodejsSocketIO.h"
+#include "RoomSignIn.h"
 #include "SendObserver.h"
 #include "VelaRunoSerialiZation.h"
 #include "VelaRunoSocketIOLoginInfo.h"
@@ -26,6 +27,9 @@ QMutex G_MsgMutex;
 
 namespace {
 const int kRegisterDelayMs = 500;
+// Signing in again after a refused session: at once, then 1, 2, 4 s, at most 5 s.
+const int kSignInFirstDelayMs = 1000;
+const int kSignInMaxDelayMs = 5000;
 // No action the room sends nests deeper than a few levels; a deeper value is
 // refused before the parser walks it.
 const int kMaxNesting = 64;
@@ -133,6 +137,13 @@ VelaRunoMessage::VelaRunoMessage(QObject *parent)
     connect(CBroadcastEngine::instance(), &CBroadcastEngine::signalGetPitIdResult,
             this, &VelaRunoMessage::getPitIdResult, Qt::QueuedConnection);
 
+    m_signInTimer = new QTimer(this);
+    m_signInTimer->setSingleShot(true);
+    RoomSignIn *signIn = RoomSignIn::instance();
+    connect(m_signInTimer, &QTimer::timeout, signIn, &RoomSignIn::renewSession);
+    connect(signIn, &RoomSignIn::sessionRenewed, this, &VelaRunoMessage::connectWithRenewedSession);
+    connect(signIn, &RoomSignIn::renewFailed, this, &VelaRunoMessage::scheduleSignIn);
+
     viewerRegistered = false;
     docPaintCleared = false;
 }
@@ -189,6 +200,7 @@ void VelaRunoMessage::socketIOClosed()
 {
     qDebug() << "VelaRunoMessage::socketIOClosed";
     m_channelConnected = false;
+    GEosNotifyValue("roomConnected", false);
     emit sigSocketIODisconnected();
 }
 
@@ -228,6 +240,7 @@ VelaRunoMessage::Handler VelaRunoMessage::handlerFor(const QString &action)
         {QStringLiteral("lottery_list"), &VelaRunoMessage::onLotteryList},
         {QStringLiteral("reply_vote"), &VelaRunoMessage::onReplyVote},
         {QStringLiteral("kick_out"), &VelaRunoMessage::onKickOut},
+        {QStringLiteral("error"), &VelaRunoMessage::onError},
     };
     return table.value(action, nullptr);
 }
@@ -423,7 +436,45 @@ void VelaRunoMessage::onAuthorized(const Received &)
     sendLogin();
     QTimer::singleShot(kRegisterDelayMs, this, &VelaRunoMessage::registerViewer);
     m_channelConnected = true;
+    m_signInsInRow = 0;
+    GEosNotifyValue("roomConnected", true);
     emit sigSocketIOConnected();
+}
+
+void VelaRunoMessage::onError(const Received &r)
+{
+    // The page reports a refusal of the session as an error and leaves it
+    // there: only a new session can bring the room back.
+    if (r.text("message") != QLatin1String("unauthorized"))
+        return;
+    m_channelConnected = false;
+    GEosNotifyValue("roomConnected", false);
+    if (!RoomSignIn::instance()->hasCredentials()) {
+        qDebug() << "session refused; no sign-in to repeat";
+        return;
+    }
+    scheduleSignIn();
+}
+
+void VelaRunoMessage::scheduleSignIn()
+{
+    if (m_signInTimer->isActive() || RoomSignIn::instance()->isRenewing())
+        return;
+    const int delayMs = m_signInsInRow == 0
+        ? 0
+        : qMin(kSignInFirstDelayMs << qMin(m_signInsInRow - 1, 8), kSignInMaxDelayMs);
+    ++m_signInsInRow;
+    qDebug() << "session refused; signing in again in" << delayMs << "ms";
+    m_signInTimer->start(delayMs);
+}
+
+void VelaRunoMessage::connectWithRenewedSession()
+{
+    CRoomInfo *room = CRoomInfo::instance();
+    socketIO->setSessionId(room->sessionId());
+    socketIO->setChatHosts(QStringLiteral("ws://") + room->chatHost(),
+                           QStringLiteral("ws://") + room->backupChatHost());
+    socketIO->connectToRoom();
 }
 
 void VelaRunoMessage::registerViewer()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class NodejsSocketIO;
+class QTimer;
 
 // The hub of the room's realtime channel, one per process: every received
 // action becomes a signal, a bus event or a change of the room session, and
@@ -38,7 +39,7 @@ public:
     void registerViewer();
 
     NodejsSocketIO *channel() const { return socketIO; }
-    // From "authorized" until the channel closes; what drawing waits for.
+    // From "authorized" until the channel closes; what drawing and chat wait for.
     bool isChannelConnected() const { return m_channelConnected; }
 
 public slots:
@@ -50,6 +51,10 @@ public slots:
     void getPitIdResult(const QString &, const QString &liveIdData);
 
 signals:
+    // The value texts below (this one, the online list and the roll-call,
+    // lottery and vote texts) are the value's JSON exactly as the room sent
+    // it, compact, never written again by the hub: listeners parse it as JSON
+    // and read no layout into it.
     void signalReceiveMessage(const QString &action, const QByteArray &value);
     void sigSocketIO_LotteryList(const QString &);
     void sigSocketIO_speekDisconnect(const QString &);
@@ -125,9 +130,17 @@ private:
     void onLotteryList(const Received &r);
     void onReplyVote(const Received &r);
     void onKickOut(const Received &r);
+    void onError(const Received &r);
+
+    // The room refused the session: sign in again for a new one, at once the
+    // first time, then waiting longer each time until the room takes one.
+    void scheduleSignIn();
+    void connectWithRenewedSession();
 
     NodejsSocketIO *socketIO = nullptr;
     bool m_channelConnected = false;
+    QTimer *m_signInTimer = nullptr;
+    int m_signInsInRow = 0;
     std::atomic<bool> viewerRegistered{false};
     bool docPaintCleared = false;
 };

@@ -54,6 +54,7 @@ CStatusBar::CStatusBar(QWidget* parent)
     // Nobody is counted until the room first says otherwise.
     ui->onlinePeopleCount->setText(QStringLiteral("0"));
     GEosSubscribe("userCount", this, SLOT(setUserCount(const QVariantList &)));
+    GEosSubscribe("roomConnected", this, SLOT(setRoomConnected(const QVariantList &)));
     m_cpuFullCount = 0;
 }
 
@@ -175,4 +176,10 @@ void CStatusBar::paintEvent(QPaintEvent* event)
 QString CStatusBar::liveText(const char* videoWord, const char* lessonWord) const
 {
     return m_userName + QObject::tr(CRoomInfo::instance()->isDocumentMode() ? lessonWord : videoWord);
+}
+
+void CStatusBar::setRoomConnected(const QVariantList& list)
+{
+    const bool connected = !list.isEmpty() && list.first().toBool();
+    ui->label_ROOM->setText(connected ? QString() : QObject::tr("Room disconnected, reconnecting..."));
 }

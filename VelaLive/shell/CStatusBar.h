@@ -36,6 +36,9 @@ public:
 
 public slots:
     void setUserCount(const QVariantList& list);
+    // [connected]: whether the room's realtime channel is up; while it is
+    // not, the bar says the room is disconnected.
+    void setRoomConnected(const QVariantList& list);
 
 private slots:
     void startUpdate(int result);

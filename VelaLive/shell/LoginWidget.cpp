@@ -6,6 +6,7 @@
 #include "CRoomInfo.h"
 #include "KivMessageBox.h"
 #include "LaunchUrl.h"
+#include "RoomSignIn.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -123,6 +124,9 @@ void LoginWidget::showFatalMessage(const QString &text)
 
 void LoginWidget::loginResult(int result, QString strLoginData)
 {
+    // Later sign-ins are the room's renewals of its session (RoomSignIn).
+    if (signedIn)
+        return;
     if (result != 0) {
         showFailure(result, strLoginData);
         return;
@@ -279,8 +283,10 @@ void LoginWidget::initializeEngine()
 
 void LoginWidget::signIn()
 {
-    CBroadcastEngine::engine()->login(roomIdPart.toUtf8().constData(), userIdPart.toUtf8().constData(),
-                                      displayName.toUtf8().constData(), password.toUtf8().constData());
+    // Kept for signing in again when the room refuses the session later.
+    RoomSignIn *roomSignIn = RoomSignIn::instance();
+    roomSignIn->setCredentials(roomIdPart, userIdPart, displayName, password);
+    roomSignIn->signIn();
 }
 
 void LoginWidget::showFailure(int result, const QString &text)

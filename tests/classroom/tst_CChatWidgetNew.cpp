@@ -234,6 +234,9 @@ void tst_CChatWidgetNew::initTestCase()
     CRoomInfo::instance()->parseLoginResult(QString::fromUtf8(QJsonDocument(login).toJson()));
     QCOMPARE(CRoomInfo::instance()->viewerId(), kOwnId);
     QVERIFY(hub());
+    // The panel sends only while the room has the program.
+    hub()->receive(QStringLiteral("authorized"), QString());
+    QVERIFY(hub()->isChannelConnected());
 }
 
 void tst_CChatWidgetNew::init()

@@ -7,11 +7,13 @@
 #include "CRoomInfo.h"
 #include "LocalService.h"
 #include "RoomSession.h"
+#include "RoomSignIn.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 #include "WebTestCase.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -78,6 +80,7 @@ private slots:
     void cleanupTestCase();
     void sentLineComesBack();
     void privateConversationWithViewer();
+    void messageWhileDisconnected();
 };
 
 void tst_CChatWidgetNewWeb::initTestCase()
@@ -89,6 +92,10 @@ void tst_CChatWidgetNewWeb::initTestCase()
                                               QStringLiteral("Wang <b>"));
     QVERIFY(reply.contains(QStringLiteral("user")));
     QCOMPARE(CRoomInfo::instance()->userName(), QStringLiteral("Wang <b>"));
+    // How the program signs in again when the restarted service refuses the session.
+    RoomSignIn::instance()->setCredentials(kRoom, QStringLiteral("teacher01"),
+                                           QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Wang <b>"))),
+                                           QStringLiteral("demo"));
 
     m_panel = std::make_unique<CChatWidgetNew>();
     m_panel->resize(401, 588);
@@ -152,6 +159,43 @@ void tst_CChatWidgetNewWeb::privateConversationWithViewer()
     // Nobody else got it; the presenter sees the own copy come back.
     QVERIFY(receivedBy(QStringLiteral("student04"), QStringLiteral("private_chat")).isEmpty());
     QVERIFY(waitUntil([this] { return publicView()->toPlainText().contains(QStringLiteral("请讲")); }));
+}
+
+void tst_CChatWidgetNewWeb::messageWhileDisconnected()
+{
+    VelaRunoMessage *hub = VelaRunoMessage::instance();
+    recipients()->setCurrentIndex(0);
+    emit recipients()->activated(0);
+    QVERIFY(freshRoom(m_service, kRoom));
+    const quint16 port = m_service.port();
+    m_service.stop();
+    QVERIFY(waitUntil([hub] { return !hub->isChannelConnected(); }));
+
+    // Sent with Enter and with the button: the text stays as typed, and the
+    // presenter is told why.
+    QLabel *notice = m_panel->findChild<QLabel *>(QStringLiteral("maxwords"));
+    input()->setPlainText(QStringLiteral("back soon"));
+    input()->setFocus();
+    input()->moveCursor(QTextCursor::End);
+    QTest::keyClick(input(), Qt::Key_Return);
+    QCOMPARE(input()->toPlainText(), QStringLiteral("back soon"));
+    QVERIFY(!notice->text().isEmpty());
+    m_panel->findChild<QToolButton *>(QStringLiteral("toolButton_send"))->click();
+    QCOMPARE(input()->toPlainText(), QStringLiteral("back soon"));
+
+    QVERIFY(m_service.start({QStringLiteral("--port"), QString::number(port), QStringLiteral("--ingest-port"),
+                             QStringLiteral("0")}));
+    QVERIFY(waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("login")).isEmpty(); }, 60000));
+    QVERIFY(hub->isChannelConnected());
+    // Nothing of the attempts reached the room; sent again, the text leaves once.
+    QVERIFY(m_service.sent(kRoom, QStringLiteral("chat_message")).isEmpty());
+    m_panel->findChild<QToolButton *>(QStringLiteral("toolButton_send"))->click();
+    QCOMPARE(input()->toPlainText(), QString());
+    QVERIFY(notice->text().isEmpty());
+    // Whatever the channel still held has reached the room behind this marker.
+    VelaRunoMessageIoSendOnlyAction("flush");
+    QVERIFY(waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("flush")).isEmpty(); }));
+    QCOMPARE(m_service.sent(kRoom, QStringLiteral("chat_message")), QJsonArray({"back soon"}));
 }
 
 QTEST_MAIN(tst_CChatWidgetNewWeb)

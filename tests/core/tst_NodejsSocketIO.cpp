@@ -127,7 +127,7 @@ private slots:
     void scriptArgumentsCannotInject();
     void backupUrlServesWhenMainFails();
     void refusedSessionNeverAuthorizes();
-    void reconnectsAfterRestartButNotAfterKick();
+    void reconnectsAfterRestartAndAfterKick();
     void contextRequestsFollowThePageLoad();
     void logsSendsAndReceiptsWithoutTheSession();
 
@@ -148,7 +148,7 @@ void tst_NodejsSocketIO::initTestCase()
     QVERIFY2(QFile::exists(QDir::current().filePath(QStringLiteral("socketio.html"))),
              "the page must be beside the program");
     QVERIFY(QFile::exists(QDir::current().filePath(QStringLiteral("socket.io.min.js"))));
-    // Sessions survive the service's restart in reconnectsAfterRestartButNotAfterKick.
+    // Sessions survive the service's restart in reconnectsAfterRestartAndAfterKick.
     qputenv("VELA_SERVICE_SESSIONS", QFile::encodeName(m_sessions.filePath(QStringLiteral("sessions.json"))));
     QVERIFY(m_service.start());
     m_session = signIn(QStringLiteral("teacher01"));
@@ -328,7 +328,7 @@ void tst_NodejsSocketIO::refusedSessionNeverAuthorizes()
     QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), 0);
 }
 
-void tst_NodejsSocketIO::reconnectsAfterRestartButNotAfterKick()
+void tst_NodejsSocketIO::reconnectsAfterRestartAndAfterKick()
 {
     LocalService service;
     QVERIFY(service.start());
@@ -357,14 +357,20 @@ void tst_NodejsSocketIO::reconnectsAfterRestartButNotAfterKick()
     QCOMPARE(ch.count(QStringLiteral("reconnecting")), ch.count(QStringLiteral("reconnect_attempt")));
     QCOMPARE(ch.count(QStringLiteral("reconnect")), 1);
 
-    // A kick is final.
+    // The client library leaves a connection the room closed; the page
+    // comes back by itself, and a send made meanwhile leaves once.
+    service.resetRoom(QStringLiteral("test-room"));
+    const int attempts = ch.count(QStringLiteral("reconnect_attempt"));
     service.post(QStringLiteral("/_test/rooms/test-room/kick"), QByteArray());
     QVERIFY(ch.waitFor(QStringLiteral("disconnect"), 2));
-    const int attempts = ch.count(QStringLiteral("reconnect_attempt"));
-    spin(3000);
-    QCOMPARE(ch.count(QStringLiteral("authorized")), 2);
-    QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), attempts);
     QCOMPARE(ch.values(QStringLiteral("disconnect")).last(), QStringLiteral("io server disconnect"));
+    ch.io->socketIOEmit(QStringLiteral("held"), QStringLiteral("2"));
+    QVERIFY(ch.waitFor(QStringLiteral("authorized"), 3));
+    QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), attempts + 1);
+    QCOMPARE(ch.count(QStringLiteral("reconnecting")), ch.count(QStringLiteral("reconnect_attempt")));
+    QVERIFY(waitUntil([&] { return service.sent(QStringLiteral("test-room")).size() >= 1; }));
+    spin(500);
+    QCOMPARE(service.sent(QStringLiteral("test-room"), QStringLiteral("held")), QJsonArray({"2"}));
 }
 
 void tst_NodejsSocketIO::contextRequestsFollowThePageLoad()

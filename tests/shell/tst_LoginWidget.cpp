@@ -4,6 +4,7 @@
 #include "CSettings.h"
 #include "LocalService.h"
 #include "LoginWidget.h"
+#include "RoomSignIn.h"
 #include "TestDataDir.h"
 #include "VelaEngine2Control.h"
 
@@ -177,6 +178,20 @@ void tst_LoginWidget::signInAgainstTheService()
     QCOMPARE(room->selectedNodeId(), 1);
     QCOMPARE(lastCall("setPublishNode"), std::vector<std::string>{"1"});
     QVERIFY(rtmpLog().contains(QStringLiteral("Login get bestNodeIP: %1 bestNodeID: 1").arg(nodeA)));
+
+    // The room's later sign-in for a new session uses the same credentials
+    // and is no second sign-in of the window.
+    const QString session = room->sessionId();
+    VelaEngine2Control::clearCalls(CBroadcastEngine::engine());
+    QSignalSpy renewed(RoomSignIn::instance(), &RoomSignIn::sessionRenewed);
+    RoomSignIn::instance()->renewSession();
+    QVERIFY(renewed.wait(20000));
+    QCOMPARE(lastCall("login"), (std::vector<std::string>{"demo-room", "teacher01", "Demo%20Teacher", "(hidden)"}));
+    QVERIFY(room->sessionId() != session);
+    // Both took the engine's answer queued, in the same turn.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(signedIn.count(), 1);
+    QVERIFY(lastCall("setPublishNode").empty());
 }
 
 void tst_LoginWidget::versionText_data()

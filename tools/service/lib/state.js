@@ -34,6 +34,18 @@ class State {
     return this.sessions.get(sessionId) || null;
   }
 
+  // Drops every session of the room; how many there were.
+  forgetSessions(roomId) {
+    let n = 0;
+    for (const [id, session] of this.sessions) {
+      if (session.roomId === roomId) {
+        this.sessions.delete(id);
+        n += 1;
+      }
+    }
+    return n;
+  }
+
   record(roomId, entry) {
     if (!this.sent.has(roomId)) this.sent.set(roomId, []);
     this.sent.get(roomId).push(entry);

@@ -25,6 +25,11 @@ module.exports = function register(service) {
     sendJson(ctx.res, 200, { ok: true });
   });
   r.post(roomPath('kick'), (ctx) => sendJson(ctx.res, 200, { clients: service.realtime.kick(roomOf(ctx)) }));
+  // The room forgets its sign-in sessions, as a restarted service would: a
+  // client that connects with one again is refused until it signs in anew.
+  // Connections stay up; kick them to make them reconnect.
+  r.post(roomPath('sessions/forget'), (ctx) =>
+    sendJson(ctx.res, 200, { forgotten: service.state.forgetSessions(roomOf(ctx)) }));
   // Change room fields (module, hostOnline, roomSettings, ...). Who is in the
   // room, and so the user count, belongs to the people routes.
   r.post(roomPath('set'), (ctx) => {

@@ -132,6 +132,21 @@ test('realtime rooms', async (t) => {
     assert.strictEqual(await gone, 'io server disconnect');
     assert.strictEqual(s.active, false);
   });
+
+  await t.test('a room that forgets its sessions refuses them, and a new sign-in is taken', async () => {
+    const mine = await signIn(service, 'test-room', 'teacher02', 'secret');
+    const s = await authorized(service, 'test-room', mine);
+    const other = await signIn(service, 'demo-room', 'student8', 'demo');
+    assert.strictEqual((await post(base, '/_test/rooms/test-room/sessions/forget', '')).forgotten, 1);
+    // The open connection stays; only the next one is refused.
+    assert.strictEqual(s.connected, true);
+    s.close();
+    const refused = connect(service, 'test-room', mine);
+    assert.match((await once(refused, 'connect_error')).message, /unauthorized/);
+    refused.close();
+    (await authorized(service, 'demo-room', other)).close();
+    (await authorized(service, 'test-room', await signIn(service, 'test-room', 'teacher02', 'secret'))).close();
+  });
 });
 
 test('sessions outlive a restart when a sessions file is named', async () => {

@@ -129,6 +129,11 @@
         <translation>最多300个字</translation>
     </message>
     <message>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp"/>
+        <source>Not sent: room disconnected</source>
+        <translation>未发送：教室连接已断开</translation>
+    </message>
+    <message>
         <location line="+98"/>
         <source>show cur chat</source>
         <translation>只看当前私聊</translation>
@@ -1549,6 +1554,11 @@
         <location filename="../../../shell/CStatusBar.cpp" line="+41"/>
         <source>libobs did not start: the broadcast is a stand-in</source>
         <translation>libobs 未能启动：当前直播为替代画面</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/CStatusBar.cpp"/>
+        <source>Room disconnected, reconnecting...</source>
+        <translation>教室连接已断开，正在重新连接…</translation>
     </message>
     <message>
         <location line="+12"/>

@@ -129,6 +129,11 @@
         <translation>Max. 300 chars</translation>
     </message>
     <message>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp"/>
+        <source>Not sent: room disconnected</source>
+        <translation>Not sent: room disconnected</translation>
+    </message>
+    <message>
         <location line="+98"/>
         <source>show cur chat</source>
         <translation>Showing this conversation</translation>
@@ -1549,6 +1554,11 @@
         <location filename="../../../shell/CStatusBar.cpp" line="+41"/>
         <source>libobs did not start: the broadcast is a stand-in</source>
         <translation>libobs did not start: the broadcast is a stand-in</translation>
+    </message>
+    <message>
+        <location filename="../../../shell/CStatusBar.cpp"/>
+        <source>Room disconnected, reconnecting...</source>
+        <translation>Room disconnected, reconnecting...</translation>
     </message>
     <message>
         <location line="+12"/>
