@@ -18,7 +18,7 @@ namespace {
 // The stream is checked this often while it runs or reconnects.
 constexpr int kCheckMs = 250;
 // Bytes that stop leaving for this long mean a server that stopped reading.
-constexpr int64_t kStallNs = 2000000000;
+constexpr int64_t kStallNs = 1500000000;
 // Reconnects wait 2 s, then twice as long each time up to 10 s, and go on
 // for a minute before the stream counts as lost.
 constexpr int kFirstRetryMs = 2000;
@@ -28,8 +28,8 @@ constexpr int64_t kReconnectForNs = 60000000000;
 constexpr int kFlushMs = 2000;
 // The stream's socket holds about this much of it: the kernel would
 // otherwise take tens of seconds of stream into a server that reads nothing.
-constexpr int kSendBufferMs = 1000;
-constexpr int kMinSendBuffer = 32 * 1024;
+constexpr int kSendBufferMs = 500;
+constexpr int kMinSendBuffer = 16 * 1024;
 
 // Start results and stop codes as the publish button reads them.
 enum { StartOk = 0, StartNetwork = 2, StartFailed = 3, StartEncoder = 4 };
