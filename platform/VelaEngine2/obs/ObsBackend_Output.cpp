@@ -107,6 +107,13 @@ uint64_t ObsBackend::renderedFrames()
 void ObsBackend::startPublish(const std::string& server, const std::string& key, const MediaEncoderSettings& settings)
 {
     stopPublish();
+    {
+        // The server takes one stream of a name, and the service is the
+        // outputs': the one stopped just now ends before the new one starts.
+        std::unique_lock<std::mutex> lock(m_reaperMutex);
+        m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
+                              [this] { return m_reaped.empty() && !m_reaping; });
+    }
     if (!makeEncoders(settings)) {
         m_events->mediaPublishStarted(StartEncoder, "");
         return;
@@ -123,13 +130,6 @@ void ObsBackend::startPublish(const std::string& server, const std::string& key,
     }
     if (!m_reaper.joinable())
         m_reaper = std::thread(&ObsBackend::runReaper, this);
-    {
-        // The server takes one stream of a name: the one stopped just now
-        // ends before the new one connects.
-        std::unique_lock<std::mutex> lock(m_reaperMutex);
-        m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
-                              [this] { return m_reaped.empty() && !m_reaping; });
-    }
     m_ingestAddresses = serverAddresses(server);
     m_bitrateKbps = settings.videoBitrate + settings.audioBitrate;
     {
@@ -195,8 +195,9 @@ void ObsBackend::retireOutput(bool cut)
             ::shutdown(fd, SHUT_RDWR);
         socketFd = -1;
     }
+    // The output keeps its service until it is released.
     std::lock_guard<std::mutex> lock(m_reaperMutex);
-    m_reaped.emplace_back(output, socketFd);
+    m_reaped.push_back({output, socketFd, obs_service_get_ref(m_service)});
     m_reaperWake.notify_one();
 }
 
@@ -207,7 +208,7 @@ void ObsBackend::runReaper()
         m_reaperWake.wait(lock, [this] { return m_reaperStop || !m_reaped.empty(); });
         if (m_reaped.empty())
             return;
-        const auto [output, fd] = m_reaped.front();
+        const auto [output, fd, service] = m_reaped.front();
         m_reaped.erase(m_reaped.begin());
         m_reaping = true;
         lock.unlock();
@@ -223,6 +224,7 @@ void ObsBackend::runReaper()
         signal_handler_disconnect(handler, "start", &ObsBackend::streamStarted, this);
         signal_handler_disconnect(handler, "stop", &ObsBackend::streamStopped, this);
         obs_output_release(output);
+        obs_service_release(service);
         lock.lock();
         m_reaping = false;
         m_reaperIdle.notify_all();
