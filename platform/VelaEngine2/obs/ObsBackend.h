@@ -175,7 +175,12 @@ private:
     // connect's time-out, away from the publishing thread.
     std::mutex m_reaperMutex;
     std::condition_variable m_reaperWake;
-    std::vector<std::pair<obs_output_t*, int>> m_reaped; // output, its socket or -1
+    struct Reaped {
+        obs_output_t* output;
+        int socket; // -1: not known
+        obs_service_t* service;
+    };
+    std::vector<Reaped> m_reaped;
     bool m_reaperStop = false;
     bool m_reaping = false;
     std::condition_variable m_reaperIdle;

@@ -18,7 +18,7 @@ namespace {
 // The stream is checked this often while it runs or reconnects.
 constexpr int kCheckMs = 250;
 // Bytes that stop leaving for this long mean a server that stopped reading.
-constexpr int64_t kStallNs = 2000000000;
+constexpr int64_t kStallNs = 1500000000;
 // Reconnects wait 2 s, then twice as long each time up to 10 s, and go on
 // for a minute before the stream counts as lost.
 constexpr int kFirstRetryMs = 2000;
@@ -28,8 +28,8 @@ constexpr int64_t kReconnectForNs = 60000000000;
 constexpr int kFlushMs = 2000;
 // The stream's socket holds about this much of it: the kernel would
 // otherwise take tens of seconds of stream into a server that reads nothing.
-constexpr int kSendBufferMs = 1000;
-constexpr int kMinSendBuffer = 32 * 1024;
+constexpr int kSendBufferMs = 500;
+constexpr int kMinSendBuffer = 16 * 1024;
 
 // Start results and stop codes as the publish button reads them.
 enum { StartOk = 0, StartNetwork = 2, StartFailed = 3, StartEncoder = 4 };
@@ -107,6 +107,13 @@ uint64_t ObsBackend::renderedFrames()
 void ObsBackend::startPublish(const std::string& server, const std::string& key, const MediaEncoderSettings& settings)
 {
     stopPublish();
+    {
+        // The server takes one stream of a name, and the service is the
+        // outputs': the one stopped just now ends before the new one starts.
+        std::unique_lock<std::mutex> lock(m_reaperMutex);
+        m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
+                              [this] { return m_reaped.empty() && !m_reaping; });
+    }
     if (!makeEncoders(settings)) {
         m_events->mediaPublishStarted(StartEncoder, "");
         return;
@@ -123,13 +130,6 @@ void ObsBackend::startPublish(const std::string& server, const std::string& key,
     }
     if (!m_reaper.joinable())
         m_reaper = std::thread(&ObsBackend::runReaper, this);
-    {
-        // The server takes one stream of a name: the one stopped just now
-        // ends before the new one connects.
-        std::unique_lock<std::mutex> lock(m_reaperMutex);
-        m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
-                              [this] { return m_reaped.empty() && !m_reaping; });
-    }
     m_ingestAddresses = serverAddresses(server);
     m_bitrateKbps = settings.videoBitrate + settings.audioBitrate;
     {
@@ -195,8 +195,9 @@ void ObsBackend::retireOutput(bool cut)
             ::shutdown(fd, SHUT_RDWR);
         socketFd = -1;
     }
+    // The output keeps its service until it is released.
     std::lock_guard<std::mutex> lock(m_reaperMutex);
-    m_reaped.emplace_back(output, socketFd);
+    m_reaped.push_back({output, socketFd, obs_service_get_ref(m_service)});
     m_reaperWake.notify_one();
 }
 
@@ -207,7 +208,7 @@ void ObsBackend::runReaper()
         m_reaperWake.wait(lock, [this] { return m_reaperStop || !m_reaped.empty(); });
         if (m_reaped.empty())
             return;
-        const auto [output, fd] = m_reaped.front();
+        const auto [output, fd, service] = m_reaped.front();
         m_reaped.erase(m_reaped.begin());
         m_reaping = true;
         lock.unlock();
@@ -223,6 +224,7 @@ void ObsBackend::runReaper()
         signal_handler_disconnect(handler, "start", &ObsBackend::streamStarted, this);
         signal_handler_disconnect(handler, "stop", &ObsBackend::streamStopped, this);
         obs_output_release(output);
+        obs_service_release(service);
         lock.lock();
         m_reaping = false;
         m_reaperIdle.notify_all();
