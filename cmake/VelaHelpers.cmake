@@ -55,19 +55,19 @@ function(vela_glob_library name)
   set(VELA_HAVE_${name} ON PARENT_SCOPE)
 endfunction()
 
-# vela_add_sanitized(<library>): <library>Sanitized, the same library built
-# under AddressSanitizer and UBSan into the program folder's "sanitized"
-# folder with its own file name, linked to the sanitized twins of its
-# libraries where those exist. Called where the library is made (imported
-# targets are seen there); built only when something needs it.
-function(vela_add_sanitized target)
-  set(folder ${VELA_PROGRAM_DIR}/sanitized)
+# vela_add_sanitized_twin(<library> <suffix> <folder> <sanitizers>): <library><suffix>,
+# the same library built with -fsanitize=<sanitizers> into the program folder's
+# <folder> with its own file name, linked to the twins of its libraries with
+# the same suffix where those exist. Called where the library is made
+# (imported targets are seen there); built only when something needs it.
+function(vela_add_sanitized_twin target suffix folder sanitizers)
+  set(folder ${VELA_PROGRAM_DIR}/${folder})
   get_target_property(type ${target} TYPE)
   string(REPLACE "_LIBRARY" "" kind ${type})
   get_target_property(dir ${target} SOURCE_DIR)
   get_target_property(sources ${target} SOURCES)
   list(TRANSFORM sources PREPEND ${dir}/ REGEX "^[^/]")
-  set(name ${target}Sanitized)
+  set(name ${target}${suffix})
   add_library(${name} ${kind} EXCLUDE_FROM_ALL ${sources})
   foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
                    CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN PREFIX POSITION_INDEPENDENT_CODE)
@@ -82,8 +82,8 @@ function(vela_add_sanitized target)
   endif()
   set(linked)
   foreach(library IN LISTS libraries)
-    if(TARGET ${library}Sanitized)
-      list(APPEND linked ${library}Sanitized)
+    if(TARGET ${library}${suffix})
+      list(APPEND linked ${library}${suffix})
     else()
       list(APPEND linked ${library})
     endif()
@@ -92,46 +92,18 @@ function(vela_add_sanitized target)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${target}
     LIBRARY_OUTPUT_DIRECTORY ${folder} ARCHIVE_OUTPUT_DIRECTORY ${folder}
     AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-  target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-  target_link_options(${name} PUBLIC -fsanitize=address,undefined)
+  target_compile_options(${name} PRIVATE -fsanitize=${sanitizers} -fno-omit-frame-pointer)
+  target_link_options(${name} PUBLIC -fsanitize=${sanitizers})
 endfunction()
 
-# vela_add_thread_sanitized(<library>): <library>Tsan, the same library built
-# under ThreadSanitizer into the program folder's "tsan" folder with its own
-# file name, linked to the ThreadSanitizer twins of its libraries where those
-# exist. Called where the library is made; built only when something needs it.
+# vela_add_sanitized(<library>): <library>Sanitized, under AddressSanitizer
+# and UBSan, in the program folder's "sanitized" folder.
+function(vela_add_sanitized target)
+  vela_add_sanitized_twin(${target} Sanitized sanitized address,undefined)
+endfunction()
+
+# vela_add_thread_sanitized(<library>): <library>Tsan, under ThreadSanitizer,
+# in the program folder's "tsan" folder.
 function(vela_add_thread_sanitized target)
-  set(folder ${VELA_PROGRAM_DIR}/tsan)
-  get_target_property(type ${target} TYPE)
-  string(REPLACE "_LIBRARY" "" kind ${type})
-  get_target_property(dir ${target} SOURCE_DIR)
-  get_target_property(sources ${target} SOURCES)
-  list(TRANSFORM sources PREPEND ${dir}/ REGEX "^[^/]")
-  set(name ${target}Tsan)
-  add_library(${name} ${kind} EXCLUDE_FROM_ALL ${sources})
-  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
-                   CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN PREFIX POSITION_INDEPENDENT_CODE)
-    get_target_property(value ${target} ${property})
-    if(NOT value MATCHES "-NOTFOUND$")
-      set_property(TARGET ${name} PROPERTY ${property} "${value}")
-    endif()
-  endforeach()
-  get_target_property(libraries ${target} LINK_LIBRARIES)
-  if(NOT libraries)
-    set(libraries)
-  endif()
-  set(linked)
-  foreach(library IN LISTS libraries)
-    if(TARGET ${library}Tsan)
-      list(APPEND linked ${library}Tsan)
-    else()
-      list(APPEND linked ${library})
-    endif()
-  endforeach()
-  target_link_libraries(${name} PRIVATE ${linked})
-  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${target}
-    LIBRARY_OUTPUT_DIRECTORY ${folder} ARCHIVE_OUTPUT_DIRECTORY ${folder}
-    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-  target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
-  target_link_options(${name} PUBLIC -fsanitize=thread)
+  vela_add_sanitized_twin(${target} Tsan tsan thread)
 endfunction()
