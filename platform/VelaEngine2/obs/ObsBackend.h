@@ -148,6 +148,8 @@ private:
     void beginOutage(uint64_t fromFrames);
     void attemptReconnect(uint64_t run);
     void runReaper();
+    // Until the outputs handed to the reaper are released (bounded).
+    void waitForReaper();
     // The stream's TCP connections to the ingest server (libobs's sockets).
     std::vector<int> ingestSockets() const;
     static uint64_t renderedFrames();

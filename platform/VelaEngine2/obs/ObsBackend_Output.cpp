@@ -107,13 +107,9 @@ uint64_t ObsBackend::renderedFrames()
 void ObsBackend::startPublish(const std::string& server, const std::string& key, const MediaEncoderSettings& settings)
 {
     stopPublish();
-    {
-        // The server takes one stream of a name, and the service is the
-        // outputs': the one stopped just now ends before the new one starts.
-        std::unique_lock<std::mutex> lock(m_reaperMutex);
-        m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
-                              [this] { return m_reaped.empty() && !m_reaping; });
-    }
+    // The server takes one stream of a name, and the service is the
+    // outputs': the one stopped just now ends before the new one starts.
+    waitForReaper();
     if (!makeEncoders(settings)) {
         m_events->mediaPublishStarted(StartEncoder, "");
         return;
@@ -199,6 +195,13 @@ void ObsBackend::retireOutput(bool cut)
     std::lock_guard<std::mutex> lock(m_reaperMutex);
     m_reaped.push_back({output, socketFd, obs_service_get_ref(m_service)});
     m_reaperWake.notify_one();
+}
+
+void ObsBackend::waitForReaper()
+{
+    std::unique_lock<std::mutex> lock(m_reaperMutex);
+    m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
+                          [this] { return m_reaped.empty() && !m_reaping; });
 }
 
 void ObsBackend::runReaper()

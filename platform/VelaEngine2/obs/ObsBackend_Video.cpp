@@ -8,6 +8,8 @@
 
 bool ObsBackend::resetVideo(const MediaVideoSettings& settings)
 {
+    // An output just stopped still holds the video until the reaper releases it.
+    waitForReaper();
     if ((m_stream && obs_output_active(m_stream)) || (m_recording && obs_output_active(m_recording)))
         return false;
     // The mixed-picture callback holds the video active; it comes back after.
