@@ -185,7 +185,6 @@ void tst_LoginWidget::signInAgainstTheService()
     VelaEngine2Control::clearCalls(CBroadcastEngine::engine());
     QSignalSpy renewed(RoomSignIn::instance(), &RoomSignIn::sessionRenewed);
     RoomSignIn::instance()->renewSession();
-    QEXPECT_FAIL("", "after the window's sign-in the renewal finds no credentials; under investigation", Abort);
     QVERIFY(renewed.wait(20000));
     QCOMPARE(lastCall("login"), (std::vector<std::string>{"demo-room", "teacher01", "Demo%20Teacher", "(hidden)"}));
     QVERIFY(room->sessionId() != session);
