@@ -76,7 +76,24 @@ bool CSourceSettingWindow::showSourceProperties(int kind, const QString &name)
         preview->show();
     }
     m_ui->frame_bottom->setVisible(!CRoomInfo::instance()->isDocumentMode() && m_controller->isSourceCreated());
+    fitToRows();
     return !widgets.isEmpty();
+}
+
+void CSourceSettingWindow::fitToRows()
+{
+    if (!m_ui->frame_bottom->isHidden())
+        return;
+    m_ui->verticalLayout->activate();
+    setFixedHeight(m_ui->verticalLayout->totalMinimumSize().height());
+}
+
+bool CSourceSettingWindow::event(QEvent *event)
+{
+    // Rows the camera's check boxes show or hide change what the window holds.
+    if (event->type() == QEvent::LayoutRequest)
+        fitToRows();
+    return QDialog::event(event);
 }
 
 void CSourceSettingWindow::refreshProperties()

@@ -26,6 +26,7 @@ public:
     bool showSourceProperties(int kind, const QString &name);
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
@@ -35,6 +36,9 @@ private slots:
 private:
     // Builds everything again in place after the camera changed its device.
     void refreshProperties();
+    // Without the ok/cancel bar nothing sits below the rows: the window ends
+    // with them instead of keeping the bar's room empty.
+    void fitToRows();
 
     std::unique_ptr<Ui::CSourceSettingWindow> m_ui;
     std::unique_ptr<CSourceSettingController> m_controller;

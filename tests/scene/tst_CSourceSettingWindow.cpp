@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -50,6 +51,8 @@ private slots:
     void outcomes();
     void noRows_data();
     void noRows();
+    void endsWithWhatItShows_data();
+    void endsWithWhatItShows();
     void title();
     void rowSizes();
     void cameraDeviceChangeRebuilds();
@@ -172,6 +175,60 @@ void tst_CSourceSettingWindow::noRows()
     QCOMPARE(window.findChild<QGridLayout *>(QStringLiteral("gridLayout"))->count(), 0);
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("titleLabel"))->text(),
              QStringLiteral("Properties \"%1\"").arg(name));
+}
+
+void tst_CSourceSettingWindow::endsWithWhatItShows_data()
+{
+    QTest::addColumn<bool>("documentMode");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("existing");
+
+    QTest::newRow("picture, new") << false << 1 << false;
+    QTest::newRow("picture, existing") << false << 1 << true;
+    QTest::newRow("screen, existing") << false << 4 << true;
+    QTest::newRow("camera, new") << false << 6 << false;
+    QTest::newRow("camera, existing") << false << 6 << true;
+    QTest::newRow("document, camera, new") << true << 6 << false;
+    QTest::newRow("document, picture, existing") << true << 1 << true;
+}
+
+// The window ends with the ok/cancel bar where it shows, and otherwise with
+// its last row and the grid's margin: no empty band below.
+void tst_CSourceSettingWindow::endsWithWhatItShows()
+{
+    QFETCH(bool, documentMode);
+    QFETCH(int, kind);
+    QFETCH(bool, existing);
+
+    setDocumentMode(documentMode);
+    if (existing)
+        engine()->addSource("source", Vela::VelaSourceType(kind));
+    auto *overlay = new CModalMessageBox(&m_mainWindow);
+    const auto release = qScopeGuard([overlay] {
+        delete overlay;
+        flushDeletes();
+    });
+    auto *window = new CSourceSettingWindow(overlay);
+    QVERIFY(overlay->setDialog(window));
+    QVERIFY(window->showSourceProperties(kind, QStringLiteral("source")));
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay));
+    QTRY_VERIFY(window->isVisible());
+
+    auto *bar = window->findChild<QFrame *>(QStringLiteral("frame_bottom"));
+    auto *grid = window->findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    int lastRowBottom = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+        if (QWidget *widget = grid->itemAt(i)->widget(); widget && widget->isVisible())
+            lastRowBottom = qMax(lastRowBottom, widget->geometry().bottom() + 1);
+    }
+    QVERIFY(lastRowBottom > 0);
+    if (bar->isVisible()) {
+        QCOMPARE(bar->geometry().bottom() + 1, window->height());
+        QVERIFY(lastRowBottom + grid->contentsMargins().bottom() <= bar->geometry().top());
+    } else {
+        QCOMPARE(window->height() - lastRowBottom, grid->contentsMargins().bottom());
+    }
 }
 
 void tst_CSourceSettingWindow::title()
