@@ -25,6 +25,8 @@ const int kReportTimeoutSeconds = 10;
 // The students get two seconds less than the countdown shows, so that a
 // sign-in made at their last moment still arrives in time.
 const int kDurationAllowance = 2;
+// The height the form gives the list of who did not sign in.
+const int kListRoom = 126;
 
 // Backslashes doubled and quotes escaped before percent-encoding, so that
 // the server's form decoding hands back JSON text that reads as the value.
@@ -260,6 +262,17 @@ void CRollCallWidget::showTime()
         emit sigShowRollWidget();
 }
 
+void CRollCallWidget::fitListToRows()
+{
+    ui->listView->ensurePolished();
+    const int rowHeight = ui->listView->sizeHintForRow(0);
+    if (rowHeight <= 0)
+        return;
+    const int frame = 2 * ui->listView->frameWidth();
+    const int rows = qMax(1, (kListRoom - frame) / rowHeight);
+    ui->listView->setFixedHeight(rows * rowHeight + frame);
+}
+
 QString CRollCallWidget::countText() const
 {
     return QStringLiteral("%1/%2%3").arg(QString::number(total - uncheckedCount), QString::number(total),
@@ -272,6 +285,7 @@ void CRollCallWidget::finishRollCall()
     uncheckedModel.setStringList(uncheckedUsers.values());
     uncheckedCount = uncheckedUsers.size();
     ui->widget_userlist->setVisible(uncheckedCount > 0);
+    fitListToRows();
 
     percentage = total > 0 ? double(total - uncheckedCount) / total * 100 : 0;
     ui->roundProcesse->setPercentText(activityPercentText(percentage));

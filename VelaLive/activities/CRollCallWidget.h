@@ -82,6 +82,9 @@ private:
 
     void initDurationItems();
     void finishRollCall();
+    // The list ends with a whole row: as many rows as its room holds, and
+    // its frame, so that no name shows cut in half.
+    void fitListToRows();
     void abortRollCall(const QString &message);
     void reportRollCallResult();
     void postReport(const Report &report);

@@ -5,6 +5,7 @@
 #include "CRoundProcesseBar.h"
 #include "GEosObserverScheduler.h"
 #include "HttpRequest.h"
+#include "KivDialog.h"
 #include "LocalService.h"
 #include "SendRecorder.h"
 #include "VelaRunoMessage.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrlQuery>
@@ -83,6 +85,8 @@ private slots:
     void coolDown_data();
     void coolDown();
     void hideAndShow();
+    void resultListShowsWholeRows_data();
+    void resultListShowsWholeRows();
     void listWhileRunningChangesNothing_data();
     void listWhileRunningChangesNothing();
     void namesTipAsWritten();
@@ -613,6 +617,60 @@ void tst_CRollCallWidget::hideAndShow()
     QCOMPARE(unfinished.size(), 2);
     QCOMPARE(finished.size(), 2);
     QCOMPARE(showAgain.size(), 1);
+}
+
+void tst_CRollCallWidget::resultListShowsWholeRows_data()
+{
+    QTest::addColumn<int>("absent");
+
+    QTest::newRow("one") << 1;
+    QTest::newRow("as many as fit") << 6;
+    QTest::newRow("more than fit") << 40;
+}
+
+void tst_CRollCallWidget::resultListShowsWholeRows()
+{
+    QFETCH(int, absent);
+
+    // Hosted as the right-hand panel hosts it.
+    KivDialog dialog(false);
+    dialog.setFixedSize(310, 230);
+    dialog.setContentWidget(m_widget.get());
+    const auto giveBack = qScopeGuard([this] { m_widget->setParent(nullptr); });
+    m_widget->show();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    start();
+    QJsonArray users;
+    for (int i = 0; i < absent; ++i)
+        users.append(user(QStringLiteral("s%1").arg(i), QString::fromUtf8("学生%1").arg(i)));
+    list(m_id, users);
+    finishTenSeconds();
+
+    auto *view = part<QListView>("rollcall");
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->model()->rowCount(), absent);
+    // The list is whole inside the dialog, and every row it shows is whole,
+    // at the top and scrolled to the end.
+    const QRect inDialog(view->mapTo(&dialog, QPoint(0, 0)), view->size());
+    QVERIFY2(dialog.rect().contains(inDialog), qPrintable(QStringLiteral("list at %1,%2 %3x%4")
+        .arg(inDialog.x()).arg(inDialog.y()).arg(inDialog.width()).arg(inDialog.height())));
+    const auto rowsWhole = [view] {
+        const QRect shown = view->viewport()->rect();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            if (rect.intersects(shown) && !shown.contains(rect)) {
+                qWarning("row %d at %d..%d, the list shows 0..%d", row, rect.top(), rect.bottom(), shown.bottom());
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(rowsWhole());
+    view->scrollToBottom();
+    QVERIFY(view->visualRect(view->model()->index(absent - 1, 0)).intersects(view->viewport()->rect()));
+    QVERIFY(rowsWhole());
 }
 
 void tst_CRollCallWidget::listWhileRunningChangesNothing_data()
