@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyleOption>
 
 namespace {
@@ -50,31 +51,52 @@ void VelaRunoOnlineAnswerWidget::setAnswer(const QString &, const QString &userI
     // Measured in the font and with the margin the style sheet gives, so that
     // the lead-in's closing blank stays between it and the answer.
     ui->roleReplayLabel->ensurePolished();
-    const int leadInWidth = ui->roleReplayLabel->sizeHint().width();
-    ui->roleReplayLabel->setFixedWidth(leadInWidth);
-
+    m_leadInWidth = ui->roleReplayLabel->sizeHint().width();
+    ui->roleReplayLabel->setFixedWidth(m_leadInWidth);
     ui->roleReplayLabel->setFixedHeight(kLineHeight);
 
-    QString text = content;
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QStringList lines = splitAnswerText(text, ui->roleReplayLabel->font(), kLineWidth - leadInWidth, kLineWidth);
-
+    m_text = content;
+    m_text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     ui->firstLine->setTextFormat(Qt::PlainText);
-    ui->firstLine->setText(lines.first());
     ui->firstLine->setFixedHeight(kLineHeight);
     ui->firstLine->setStyleSheet(lineStyle());
+    // The lines take the width they are given; they are split again to fit it.
+    ui->firstLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layOutLines();
+}
+
+void VelaRunoOnlineAnswerWidget::layOutLines()
+{
+    QString text = m_text;
+    const QStringList lines = splitAnswerText(text, ui->roleReplayLabel->font(), m_lineWidth - m_leadInWidth, m_lineWidth);
+    ui->firstLine->setText(lines.first());
+    qDeleteAll(m_moreLines);
+    m_moreLines.clear();
     for (int i = 1; i < lines.size(); ++i) {
         auto *line = new QLabel(this);
         line->setStyleSheet(lineStyle());
         line->setTextFormat(Qt::PlainText);
         line->setText(lines.at(i));
         line->setFixedHeight(kLineHeight);
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         // The spacer stays last.
         ui->answerContentLayout->removeItem(ui->verticalSpacer);
         ui->answerContentLayout->addWidget(line);
         ui->answerContentLayout->addItem(ui->verticalSpacer);
+        m_moreLines.append(line);
     }
     setFixedHeight(kLineHeight * lines.size() + 7);
+}
+
+void VelaRunoOnlineAnswerWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QMargins margins = ui->answerContentLayout->contentsMargins();
+    const int lineWidth = event->size().width() - margins.left() - margins.right();
+    if (m_text.isEmpty() || lineWidth <= 0 || lineWidth == m_lineWidth)
+        return;
+    m_lineWidth = lineWidth;
+    layOutLines();
 }
 
 void VelaRunoOnlineAnswerWidget::setIndex(int index)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
+
+class QLabel;
 
 namespace Ui {
 class VelaRunoOnlineAnswerWidget;
@@ -15,7 +18,9 @@ class VelaRunoOnlineAnswerWidget : public QWidget
     Q_OBJECT
 
 public:
-    // Width of an answer line; the first one shares it with the lead-in.
+    // Width of an answer line until the answer is laid out; then the lines
+    // fit the width the row leaves it. The first one shares it with the
+    // lead-in.
     static constexpr int kLineWidth = 243;
 
     explicit VelaRunoOnlineAnswerWidget(QWidget *parent = nullptr);
@@ -34,8 +39,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Splits the answer into lines of the current line width.
+    void layOutLines();
+
     Ui::VelaRunoOnlineAnswerWidget *ui;
+    QString m_text;
+    int m_leadInWidth = 0;
+    int m_lineWidth = kLineWidth;
+    // The lines after the first, made anew at every split.
+    QList<QLabel *> m_moreLines;
     int m_index = 0;
 };

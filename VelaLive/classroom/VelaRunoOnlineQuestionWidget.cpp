@@ -27,6 +27,8 @@ const char kHoverLook[] = "QWidget{background:#f0f4ff;}";
 const char kRestLook[] = "QWidget{background:#f5f8ff;}";
 // The asker's name, with its colon, within the label's own maximum width.
 const int kNameWidth = 150;
+// Room each side of the question's lines inside its text box.
+const int kQuestionMargin = 3;
 
 // A viewer's text as the row shows it: within the length the reply editor
 // allows, and a mark when there was more. Anyone can send any length; laid
@@ -60,6 +62,11 @@ VelaRunoOnlineQuestionWidget::VelaRunoOnlineQuestionWidget(int index, QWidget *p
     ui->widget_answer->hide();
     ui->label->hide();
     ui->textEdit_question->installEventFilter(this);
+    // The box takes the width the list leaves the row (less when the list
+    // shows its scroll bar); the lines are split to fit it, with a margin
+    // each side, so that none wraps once more.
+    ui->textEdit_question->setLineWrapMode(QTextEdit::WidgetWidth);
+    ui->textEdit_question->document()->setDocumentMargin(kQuestionMargin);
     installEventFilter(this);
     // The application style sheet knows the limit text by this name.
     ui->label->setObjectName(QStringLiteral("maxwords"));
@@ -99,14 +106,15 @@ void VelaRunoOnlineQuestionWidget::setQuestion(const QString &questionId, const 
         ui->teacherName->fontMetrics().elidedText(shownName + QLatin1Char(':'), Qt::ElideRight, kNameWidth));
     ui->teacherName->setToolTip(Qt::convertFromPlainText(shownName));
 
-    const QStringList lines = splitTextAtWords(shownText(content, kMaxLength, "question"),
-                                               ui->textEdit_question->font(), kQuestionLineWidth, kQuestionLineWidth);
+    m_shownContent = shownText(content, kMaxLength, "question");
+    layOutQuestion();
+}
+
+void VelaRunoOnlineQuestionWidget::layOutQuestion()
+{
+    const QStringList lines = splitTextAtWords(m_shownContent, ui->textEdit_question->font(), m_lineWidth, m_lineWidth);
+    ui->textEdit_question->clear();
     ui->textEdit_question->setFixedHeight(qMax(28, 21 * lines.size() + 5));
-    ui->textEdit_question->setFixedWidth(250);
-    ui->textEdit_question->setLineWrapMode(QTextEdit::WidgetWidth);
-    // The split lines may be nearly as wide as the split width: the document
-    // leaves them that room, or each would wrap once more.
-    ui->textEdit_question->document()->setDocumentMargin((250 - kQuestionLineWidth) / 2);
     for (QString line : lines) {
         escapeHtml(line);
         ui->textEdit_question->append(QStringLiteral("<div style= \" margin-top:5px;; \">") + line
@@ -175,6 +183,13 @@ bool VelaRunoOnlineQuestionWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this && event->type() == QEvent::MouseMove)
         refreshHover();
+    if (watched == ui->textEdit_question && event->type() == QEvent::Resize) {
+        const int lineWidth = ui->textEdit_question->width() - 2 * kQuestionMargin;
+        if (lineWidth > 0 && lineWidth != m_lineWidth) {
+            m_lineWidth = lineWidth;
+            layOutQuestion();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -23,7 +23,8 @@ public:
     static constexpr int kMaxLength = 300;
     // Longest name of an asker or answerer shown.
     static constexpr int kMaxNameLength = 40;
-    // Width of a line of the question text.
+    // Width of a line of the question text until the row is laid out; then
+    // the lines fit the text box the list's width leaves.
     static constexpr int kQuestionLineWidth = 244;
 
     explicit VelaRunoOnlineQuestionWidget(int index, QWidget *parent = nullptr);
@@ -63,11 +64,16 @@ private:
     // Looks at the hover again once the layout has settled.
     void refreshHoverLater();
     static void escapeHtml(QString &text);
+    // Splits the question into lines of the current line width.
+    void layOutQuestion();
 
     Ui::VelaRunoOnlineQuestionWidget *ui;
     QString m_questionId;
     QString m_userId;
     QString m_userName;
+    // The question as the row shows it, split again when the width changes.
+    QString m_shownContent;
+    int m_lineWidth = kQuestionLineWidth;
     int m_index;
     bool m_hoverAllowed = true;
     bool m_published = false;

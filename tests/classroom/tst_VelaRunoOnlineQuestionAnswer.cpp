@@ -11,6 +11,7 @@
 #include "VelaRunoOnlineAnswerWidget.h"
 #include "VelaRunoOnlineQuestionWidget.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -115,6 +117,8 @@ private slots:
     void silenceButton();
     void roomSettingMirrored();
     void openedEditorScrolledIntoView();
+    void textClearOfTheScrollBar_data();
+    void textClearOfTheScrollBar();
 
 private:
     // The first row number the next page's first question gets.
@@ -309,6 +313,58 @@ void tst_VelaRunoOnlineQuestionAnswer::openedEditorScrolledIntoView()
     const QRect area(last->replyWidget()->mapTo(scroll->viewport(), QPoint(0, 0)), last->replyWidget()->size());
     QVERIFY2(area.top() >= 0 && area.bottom() < scroll->viewport()->height(),
              qPrintable(QStringLiteral("%1 %2 in %3").arg(area.y()).arg(area.height()).arg(scroll->viewport()->height())));
+}
+
+void tst_VelaRunoOnlineQuestionAnswer::textClearOfTheScrollBar_data()
+{
+    QTest::addColumn<int>("questions");
+
+    QTest::newRow("without the scroll bar") << 1;
+    QTest::newRow("beside the scroll bar") << 12;
+}
+
+// Every text of every row lies left of the scroll bar, and whole: the lines
+// are split for the width the list leaves, with or without its bar.
+void tst_VelaRunoOnlineQuestionAnswer::textClearOfTheScrollBar()
+{
+    QFETCH(int, questions);
+
+    Page page;
+    const QString words = QStringLiteral("Could you say once more how the second example of the class goes, "
+                                         "from its first step to the answer at the end?");
+    for (int i = 0; i < questions; ++i) {
+        const QString id = QStringLiteral("q%1").arg(i);
+        page.widget.appendQuestion(id, QStringLiteral("u"), QStringLiteral("Viewer"), words);
+        page.widget.appendAnswer(id, QStringLiteral("teacher01"), QStringLiteral("Wang"), words, 0);
+    }
+    auto *scroll = page.widget.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QWidget *viewport = scroll->viewport();
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), questions > 1);
+
+    // The first text that is under the bar or cut, once the rows are laid out.
+    const auto firstFault = [&]() -> QString {
+        for (VelaRunoOnlineQuestionWidget *row : page.rows()) {
+            auto *question = row->findChild<QTextEdit *>(QStringLiteral("textEdit_question"));
+            const int right = question->mapTo(viewport, QPoint(question->width(), 0)).x();
+            if (right > viewport->width())
+                return QStringLiteral("question ends at %1 of %2").arg(right).arg(viewport->width());
+            // Each split line is one line of the box: none wraps once more.
+            const int height = qRound(question->document()->documentLayout()->documentSize().height());
+            if (height > question->height())
+                return QStringLiteral("question text %1 high in %2").arg(height).arg(question->height());
+            for (QLabel *line : row->findChild<VelaRunoOnlineAnswerWidget *>()->findChildren<QLabel *>()) {
+                const int lineRight = line->mapTo(viewport, QPoint(line->width(), 0)).x();
+                const int advance = line->fontMetrics().horizontalAdvance(line->text());
+                if (lineRight > viewport->width() || advance > line->contentsRect().width())
+                    return QStringLiteral("\"%1\", %2 wide in %3, ends at %4 of %5")
+                        .arg(line->text()).arg(advance).arg(line->contentsRect().width()).arg(lineRight)
+                        .arg(viewport->width());
+            }
+        }
+        return QString();
+    };
+    QTRY_COMPARE(firstFault(), QString());
+    QVERIFY(page.rows().first()->findChild<VelaRunoOnlineAnswerWidget *>()->findChildren<QLabel *>().size() > 2);
 }
 
 QTEST_MAIN(tst_VelaRunoOnlineQuestionAnswer)

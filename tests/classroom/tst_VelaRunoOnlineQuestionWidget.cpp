@@ -222,10 +222,10 @@ void tst_VelaRunoOnlineQuestionWidget::questionText()
     QTextEdit *view = row.child<QTextEdit>("textEdit_question");
     QCOMPARE(view->toPlainText().remove(QLatin1Char('\n')), shown);
     const QChar c = text.at(0);
-    const int lines = text.count(c) == text.size() ? linesOf(c, text.size(), view->font(), 244) : 1;
+    // Split for the box the row leaves, less a margin each side.
+    const int lines = text.count(c) == text.size() ? linesOf(c, text.size(), view->font(), view->width() - 6) : 1;
     QCOMPARE(view->document()->blockCount(), lines);
     QCOMPARE(view->height(), qMax(28, 21 * lines + 5));
-    QCOMPARE(view->width(), 250);
     if (text.size() == 60)
         QVERIFY2(lines >= 2, "a text meant to wrap");
 }
@@ -247,7 +247,7 @@ void tst_VelaRunoOnlineQuestionWidget::splitLinesShowWhole()
 
     Row row(QStringLiteral("q-1"), QStringLiteral("Bo"), text);
     QTextEdit *view = row.child<QTextEdit>("textEdit_question");
-    const QStringList lines = splitTextAtWords(text, view->font(), 244, 244);
+    const QStringList lines = splitTextAtWords(text, view->font(), view->width() - 6, view->width() - 6);
     QVERIFY(lines.size() >= 2);
     QCOMPARE(view->document()->blockCount(), lines.size());
     view->document()->size();
