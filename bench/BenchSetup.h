@@ -17,4 +17,10 @@ int intArgument(int n, int fallback);
 // figures; "?" where they cannot be read.
 QString loadAverage();
 
+// The whole main() of a benchmark that starts processes (the service, the
+// web engine's helpers): quiet and off screen, then benchmark(argc, argv);
+// every process it left behind, also one whose own parent ended first, is
+// ended with it. Returns what benchmark returned.
+int runEndingItsProcesses(int (*benchmark)(int argc, char **argv), int argc, char **argv);
+
 } // namespace BenchSetup

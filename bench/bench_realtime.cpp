@@ -9,7 +9,6 @@
 #include "CRoomInfo.h"
 #include "LocalService.h"
 #include "NodejsSocketIO.h"
-#include "ProcessTree.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
 
@@ -231,13 +230,5 @@ int runBenchmark(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    BenchSetup::quietOffscreen();
-    // The service and the web engine's helpers end with the benchmark, also
-    // those whose own parent ends first.
-    ProcessTree::becomeSubreaper();
-    const int result = runBenchmark(argc, argv);
-    const int stopped = ProcessTree::endDescendants(2000);
-    if (stopped > 0)
-        std::fprintf(stderr, "%d process(es) had to be stopped at the end\n", stopped);
-    return result;
+    return BenchSetup::runEndingItsProcesses(runBenchmark, argc, argv);
 }

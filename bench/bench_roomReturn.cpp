@@ -8,7 +8,6 @@
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "LocalService.h"
-#include "ProcessTree.h"
 #include "RoomSession.h"
 #include "RoomSignIn.h"
 #include "TestDataDir.h"
@@ -89,12 +88,5 @@ int runBenchmark(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    BenchSetup::quietOffscreen();
-    // The service and the web engine's helpers end with the benchmark.
-    ProcessTree::becomeSubreaper();
-    const int result = runBenchmark(argc, argv);
-    const int stopped = ProcessTree::endDescendants(2000);
-    if (stopped > 0)
-        std::fprintf(stderr, "%d process(es) had to be stopped at the end\n", stopped);
-    return result;
+    return BenchSetup::runEndingItsProcesses(runBenchmark, argc, argv);
 }
