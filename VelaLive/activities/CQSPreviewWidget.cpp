@@ -18,16 +18,21 @@ const int kLineHeight = 16;
 const int kTitleCut = 20;
 const int kMaxQuestions = 20;
 
-const QString kTitleStyle = QStringLiteral("QLabel{color:#333333;font: 12px \"微软雅黑\";}");
-const QString kOptionStyle = QStringLiteral("QLabel{color:#666666;font: 12px \"微软雅黑\";}");
-const QString kCorrectOptionStyle = QStringLiteral("QLabel{color:#666666;font: bold 12px \"微软雅黑\";}");
+// The looks of the line labels, by their "qsLine" property: one sheet on the
+// preview instead of one per label, whose parsing and polishing made the
+// largest questionnaire the editor makes take over half a second. Plain
+// option lines take the preview's own QLabel look.
+const QString kLineStyles = QStringLiteral("QLabel[qsLine=\"title\"]{color:#333333;}"
+                                           "QLabel[qsLine=\"correct\"]{font: bold 12px \"微软雅黑\";}");
 
 // The line labels go in front of the layout's trailing spacer.
-void insertLines(QVBoxLayout *layout, const QStringList &lines, const QString &style, bool fixedHeight,
-                 QWidget *parent)
+void insertLines(QVBoxLayout *layout, const QStringList &lines, const char *look, bool fixedHeight, QWidget *parent)
 {
     for (const QString &line : lines) {
-        QLabel *label = plainLabel(line, style, parent);
+        auto *label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setProperty("qsLine", QLatin1String(look));
+        label->setText(line);
         if (fixedHeight)
             label->setFixedHeight(kLineHeight);
         layout->insertWidget(layout->count() - 1, label);
@@ -56,12 +61,13 @@ CQSPreviewWidget::CQSPreviewWidget(const QString &localId, QWidget *parent)
     , m_hostDialog(parent)
 {
     m_ui->setupUi(this);
+    setStyleSheet(styleSheet() + kLineStyles);
     const QSharedPointer<QS::Questionnaire> questionnaire =
         CQSMainWidget::instance()->dataManager()->questionnaire(m_localId);
 
     const QString title = questionnaire->title();
     const QStringList lines = CQSMainWidget::splitTextByWidth(title, questionnaireFont(), kTitleWidth);
-    insertLines(m_ui->verticalLayout, lines, kTitleStyle, true, m_ui->widget);
+    insertLines(m_ui->verticalLayout, lines, "title", true, m_ui->widget);
     m_ui->widget->setFixedHeight(26 * lines.size() + 26);
 
     if (auto *dialog = qobject_cast<KivDialog *>(m_hostDialog)) {
@@ -96,7 +102,7 @@ void CQSPreviewWidget::buildQuestion(const QSharedPointer<QS::Question> &questio
     form.setupUi(block);
 
     const QStringList lines = CQSMainWidget::splitTextByWidth(question->content(), questionnaireFont(), kQuestionWidth);
-    insertLines(form.verticalLayout_2, lines, kTitleStyle, true, form.frame);
+    insertLines(form.verticalLayout_2, lines, "title", true, form.frame);
     form.frame->setFixedHeight(26 * (lines.size() - 1) + 44);
     form.seqLabel->setText(QStringLiteral("%1.").arg(question->index() + 1));
     form.qTypeLabel->setText(typeText(question->type()));
@@ -121,7 +127,7 @@ QWidget *CQSPreviewWidget::buildOption(const QSharedPointer<QS::Option> &option,
     auto *block = new QWidget(questionBlock);
     Ui::PreviewOptionForm form;
     form.setupUi(block);
-    insertLines(form.verticalLayout_2, lines, correct ? kCorrectOptionStyle : kOptionStyle, false, block);
+    insertLines(form.verticalLayout_2, lines, correct ? "correct" : "option", false, block);
     form.label->setText(QStringLiteral("%1:").arg(QChar(65 + option->index())));
     return block;
 }

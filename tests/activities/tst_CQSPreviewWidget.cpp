@@ -221,9 +221,14 @@ void tst_CQSPreviewWidget::optionsWithLettersAndBoldCorrectOnes()
     QCOMPARE(PreviewHost::lines(boldLines).size(), 2);
     auto *boldLabel = qobject_cast<QLabel *>(boldLines->itemAt(0)->widget());
     auto *plainLabel = qobject_cast<QLabel *>(plainLines->itemAt(0)->widget());
-    QVERIFY(boldLabel->styleSheet().contains(QStringLiteral("bold")));
-    QVERIFY(!plainLabel->styleSheet().contains(QStringLiteral("bold")));
     QVERIFY(boldLabel->font().bold());
+    QVERIFY(!plainLabel->font().bold());
+    // Question lines darker than option lines.
+    auto *questionLine = qobject_cast<QLabel *>(
+        blocks.at(0)->findChild<QLayout *>(QStringLiteral("verticalLayout_2"))->itemAt(0)->widget());
+    QCOMPARE(questionLine->text(), QStringLiteral("Pick"));
+    QCOMPARE(questionLine->palette().color(QPalette::WindowText), QColor(QStringLiteral("#333333")));
+    QCOMPARE(plainLabel->palette().color(QPalette::WindowText), QColor(QStringLiteral("#666666")));
     QCOMPARE(PreviewHost::lines(options.at(2)->findChild<QLayout *>(QStringLiteral("verticalLayout_2"))),
              QStringList{QStringLiteral("<b>plain</b>")});
 }
