@@ -5,6 +5,7 @@
 #include "EngineCalls.h"
 #include "TestDataDir.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -182,14 +183,17 @@ void tst_CSourceSettingWindow::endsWithWhatItShows_data()
     QTest::addColumn<bool>("documentMode");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("ticked"); // the camera's colour key and own audio device switched on
 
-    QTest::newRow("picture, new") << false << 1 << false;
-    QTest::newRow("picture, existing") << false << 1 << true;
-    QTest::newRow("screen, existing") << false << 4 << true;
-    QTest::newRow("camera, new") << false << 6 << false;
-    QTest::newRow("camera, existing") << false << 6 << true;
-    QTest::newRow("document, camera, new") << true << 6 << false;
-    QTest::newRow("document, picture, existing") << true << 1 << true;
+    QTest::newRow("picture, new") << false << 1 << false << false;
+    QTest::newRow("picture, existing") << false << 1 << true << false;
+    QTest::newRow("screen, existing") << false << 4 << true << false;
+    QTest::newRow("camera, new") << false << 6 << false << false;
+    QTest::newRow("camera, existing") << false << 6 << true << false;
+    QTest::newRow("camera, existing, both boxes") << false << 6 << true << true;
+    QTest::newRow("document, camera, new") << true << 6 << false << false;
+    QTest::newRow("document, camera, both boxes") << true << 6 << false << true;
+    QTest::newRow("document, picture, existing") << true << 1 << true << false;
 }
 
 // The window ends with the ok/cancel bar where it shows, and otherwise with
@@ -199,6 +203,7 @@ void tst_CSourceSettingWindow::endsWithWhatItShows()
     QFETCH(bool, documentMode);
     QFETCH(int, kind);
     QFETCH(bool, existing);
+    QFETCH(bool, ticked);
 
     setDocumentMode(documentMode);
     if (existing)
@@ -214,9 +219,17 @@ void tst_CSourceSettingWindow::endsWithWhatItShows()
     overlay->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay));
     QTRY_VERIFY(window->isVisible());
+    auto *grid = window->findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    if (ticked) {
+        for (int i = 0; i < grid->count(); ++i) {
+            if (auto *box = qobject_cast<QCheckBox *>(grid->itemAt(i)->widget()); box && box->isVisible())
+                box->click();
+        }
+    }
+    // Shown and hidden rows are laid out once the events are through.
+    QCoreApplication::sendPostedEvents();
 
     auto *bar = window->findChild<QFrame *>(QStringLiteral("frame_bottom"));
-    auto *grid = window->findChild<QGridLayout *>(QStringLiteral("gridLayout"));
     int lastRowBottom = 0;
     for (int i = 0; i < grid->count(); ++i) {
         if (QWidget *widget = grid->itemAt(i)->widget(); widget && widget->isVisible())
