@@ -5,6 +5,8 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
+
 ReadyEncoder::~ReadyEncoder()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -63,7 +65,7 @@ void ReadyEncoder::prepare(const uint8_t* i420, int width, int height, int frame
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT, width,
                                         "height", G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION, frameRate, 1,
                                         nullptr);
-    g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "caps", caps, nullptr);
+    g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "caps", caps, nullptr);
     gst_caps_unref(caps);
     g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
     GstPad* encoded = gst_element_get_static_pad(encoder, "src");
@@ -80,8 +82,14 @@ void ReadyEncoder::prepare(const uint8_t* i420, int width, int height, int frame
     m_height = height;
     m_rate = frameRate;
 
-    if (GstBuffer* buffer = TandroPicture::toBuffer(i420, width, height))
+    // Stamped at the start: the encoder measures later pictures' times from
+    // its first, and the connection's pictures are stamped from their own
+    // start, which a later stamp here would put before it.
+    if (GstBuffer* buffer = TandroPicture::toBuffer(i420, width, height)) {
+        GST_BUFFER_PTS(buffer) = 0;
+        GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale_int(GST_SECOND, 1, std::max(1, frameRate));
         gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
+    }
 }
 
 GstPadProbeReturn ReadyEncoder::onEncoded(GstPad*, GstPadProbeInfo*, gpointer self)
