@@ -18,12 +18,8 @@
 #include "CBroadcastEngine.h"
 #include "CMultiChatHandler.h"
 #include "CMultiSpeaker.h"
-#include "CRoomInfo.h"
-#include "LocalService.h"
+#include "CoHostPresenter.h"
 #include "ProcessTree.h"
-#include "RoomSession.h"
-#include "TestDataDir.h"
-#include "VelaRunoFlashWidget.h"
 #include "VelaRunoVideoOnlinelistWidget.h"
 #include "WebTestCase.h"
 
@@ -34,10 +30,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -293,39 +285,19 @@ public:
 
     bool start()
     {
-        if (!m_data.isValid() || !m_service.start())
+        if (!m_room.start()) {
+            std::fprintf(stderr, "%s\n", qPrintable(m_room.failure()));
             return false;
-        m_service.exportAddresses();
-        if (!signInAtService(m_service, kRoom, kPresenter, kPassword).contains(QStringLiteral("user")))
-            return false;
-        CRoomInfo::instance()->setPublishing(true);
-        CRoomInfo::instance()->setStreamHost(true);
-        if (!CBroadcastEngine::instance())
-            return false;
-        CBroadcastEngine::engine()->setBaseResolution(1280, 720);
-        m_speaker = std::make_unique<CMultiSpeaker>();
-        QObject::connect(m_speaker->handler(), &CMultiChatHandler::signalReceiveOffer, [this] {
+        }
+        QObject::connect(m_room.speaker()->handler(), &CMultiChatHandler::signalReceiveOffer, [this] {
             if (!m_offerAt)
                 m_offerAt = QDateTime::currentMSecsSinceEpoch();
         });
-        m_panel = std::make_unique<VelaRunoFlashWidget>();
-        m_panel->show();
-        stopPanelTimers();
-        if (!WebTestCase::waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("speak_enter")).isEmpty(); }))
-            return false;
-        QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
-        return WebTestCase::waitUntil(
-            [this] { return !m_service.sent(kRoom, QStringLiteral("enable_speak_interaction")).isEmpty(); });
+        return m_room.open();
     }
-    void stop()
-    {
-        m_panel.reset();
-        m_speaker.reset();
-        CBroadcastEngine::releaseEngine();
-        m_service.stop();
-    }
+    void stop() { m_room.stop(); }
 
-    LocalService &service() { return m_service; }
+    LocalService &service() { return m_room.service(); }
 
     // One talk: the viewer asks (ask()), the presenter accepts, both sides
     // get pictures, the presenter hangs up. The viewer's own times come from
@@ -337,14 +309,14 @@ public:
                              const std::function<QJsonObject()> &viewerTimes)
     {
         ask();
-        if (!WebTestCase::waitUntil([&] { return requestRow(viewerId) != nullptr; }, kWaitMs))
+        if (!WebTestCase::waitUntil([&] { return m_room.requestRow(viewerId) != nullptr; }, kWaitMs))
             return {};
         IBroadcastEngine *engine = CBroadcastEngine::engine();
         const int before = VelaEngine2Control::pushedSource(engine, "mevoz").videoFrames;
         m_offerAt = 0;
         const qint64 accepted = QDateTime::currentMSecsSinceEpoch();
-        click(requestRow(viewerId));
-        stopPanelTimers();
+        CoHostPresenter::click(m_room.requestRow(viewerId));
+        m_room.stopPanelTimers();
         qint64 firstAtPresenter = 0;
         QJsonObject times;
         const bool done = WebTestCase::waitUntil([&] {
@@ -360,46 +332,16 @@ public:
             out = {since(double(m_offerAt)), since(times.value(QStringLiteral("answerReceived")).toDouble()),
                    since(double(firstAtPresenter)), since(times.value(QStringLiteral("firstFrame")).toDouble())};
         }
-        if (VelaRunoVideoOnlinelistWidget *row = requestRow(viewerId))
-            click(row);
+        if (VelaRunoVideoOnlinelistWidget *row = m_room.requestRow(viewerId))
+            CoHostPresenter::click(row);
         WebTestCase::waitUntil([engine] { return !engine->hasSource("mevoz"); }, kWaitMs);
         // The viewer's side ends before the next talk begins.
         WebTestCase::spin(500);
         return out;
     }
 
-    static constexpr const char *kRoomName = "test-room";
-    const QString kRoom = QString::fromLatin1(kRoomName);
-    const QString kPresenter = QStringLiteral("teacher02");
-    const QString kPassword = QStringLiteral("secret");
-
 private:
-    VelaRunoVideoOnlinelistWidget *requestRow(const QString &id) const
-    {
-        auto *list = m_panel->findChild<QListWidget *>(QStringLiteral("listWidget"));
-        for (int i = 0; i < list->count(); ++i) {
-            auto *row = qobject_cast<VelaRunoVideoOnlinelistWidget *>(list->itemWidget(list->item(i)));
-            if (row && row->userId == id)
-                return row;
-        }
-        return nullptr;
-    }
-    static void click(VelaRunoVideoOnlinelistWidget *row)
-    {
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(row, &enter);
-        QTest::mouseClick(row->findChild<QToolButton *>(QStringLiteral("toolButton_accept_2")), Qt::LeftButton);
-    }
-    void stopPanelTimers() const
-    {
-        for (QTimer *timer : m_panel->findChildren<QTimer *>())
-            timer->stop();
-    }
-
-    TestDataDir m_data;
-    LocalService m_service;
-    std::unique_ptr<CMultiSpeaker> m_speaker;
-    std::unique_ptr<VelaRunoFlashWidget> m_panel;
+    CoHostPresenter m_room;
     qint64 m_offerAt = 0;
 };
 
@@ -443,7 +385,7 @@ bool runProgram(int rounds)
         return false;
     }
     LocalService &service = presenter.service();
-    const QString room = presenter.kRoom;
+    const QString room = CoHostPresenter::kRoom;
     bool ok = true;
 
     std::vector<std::vector<double>> talks;
@@ -471,7 +413,7 @@ bool runProgram(int rounds)
         }
         BrowserViewer browser;
         const QString id = BrowserViewer::nameOf(kind) + QStringLiteral("-bench");
-        if (!browser.start(kind, service, room, id, id, presenter.kPassword)) {
+        if (!browser.start(kind, service, room, id, id, CoHostPresenter::kPassword)) {
             std::printf("%s: the viewer page did not open\n", name.constData());
             ok = false;
             continue;

@@ -9,21 +9,14 @@
 #include "CMultiChatHandler.h"
 #include "CMultiSpeaker.h"
 #include "CRoomInfo.h"
-#include "CoHostTestTools.h"
+#include "CoHostPresenter.h"
 #include "LocalService.h"
-#include "RoomSession.h"
-#include "TestDataDir.h"
-#include "VelaRunoFlashWidget.h"
 #include "VelaRunoVideoOnlinelistWidget.h"
 #include "WebTestCase.h"
 
 #include <VelaEngine2Control.h>
 
-#include <QListWidget>
-#include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
-#include <QToolButton>
 #include <QtTest>
 
 #include <map>
@@ -32,9 +25,6 @@
 namespace Ctl = VelaEngine2Control;
 
 namespace {
-const QString kRoom = QStringLiteral("test-room");
-const QString kPresenter = QStringLiteral("teacher02");
-const QString kPassword = QStringLiteral("secret");
 // Browsers start slowly on a loaded machine, and a connection's first
 // pictures follow.
 constexpr int kMediaWaitMs = 60000;
@@ -45,45 +35,19 @@ class tst_CoHostingBrowsers : public WebTestCase
     Q_OBJECT
 
 private:
-    TestDataDir m_data;
-    LocalService m_service;
-    std::unique_ptr<CMultiSpeaker> m_speaker;
-    std::unique_ptr<VelaRunoFlashWidget> m_panel;
+    CoHostPresenter m_room;
     // One browser of each kind, kept from row to row.
     std::map<QString, std::unique_ptr<BrowserViewer>> m_browsers;
 
     static IBroadcastEngine *engine() { return CBroadcastEngine::engine(); }
 
-    QList<QJsonObject> sentByPresenter(const QString &action) const { return sentPayloads(m_service, kRoom, action); }
-
-    VelaRunoVideoOnlinelistWidget *requestRow(const QString &id) const
-    {
-        auto *list = m_panel->findChild<QListWidget *>(QStringLiteral("listWidget"));
-        for (int i = 0; i < list->count(); ++i) {
-            auto *row = qobject_cast<VelaRunoVideoOnlinelistWidget *>(list->itemWidget(list->item(i)));
-            if (row && row->userId == id)
-                return row;
-        }
-        return nullptr;
-    }
-    static void click(VelaRunoVideoOnlinelistWidget *row)
-    {
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(row, &enter);
-        QTest::mouseClick(row->findChild<QToolButton *>(QStringLiteral("toolButton_accept_2")), Qt::LeftButton);
-    }
-    void stopPanelTimers() const
-    {
-        for (QTimer *timer : m_panel->findChildren<QTimer *>())
-            timer->stop();
-    }
     // The browser of that kind, in the room as the user; null when it did not start.
     BrowserViewer *browser(BrowserViewer::Browser kind, const QString &user)
     {
         auto &slot = m_browsers[BrowserViewer::nameOf(kind)];
         if (!slot) {
             slot = std::make_unique<BrowserViewer>();
-            if (!slot->start(kind, m_service, kRoom, user, user, kPassword)) {
+            if (!slot->start(kind, m_room.service(), CoHostPresenter::kRoom, user, user, CoHostPresenter::kPassword)) {
                 qWarning().noquote() << slot->diagnostics();
                 slot.reset();
             }
@@ -100,32 +64,14 @@ private slots:
 
 void tst_CoHostingBrowsers::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    QVERIFY(m_service.start());
-    m_service.exportAddresses();
-    QVERIFY(signInAtService(m_service, kRoom, kPresenter, kPassword).contains(QStringLiteral("user")));
-    CRoomInfo *room = CRoomInfo::instance();
-    room->setPublishing(true);
-    room->setStreamHost(true);
-
-    QVERIFY(CBroadcastEngine::instance());
-    engine()->setBaseResolution(1280, 720);
-
-    m_speaker = std::make_unique<CMultiSpeaker>();
-    m_panel = std::make_unique<VelaRunoFlashWidget>();
-    m_panel->show();
-    stopPanelTimers();
-    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("speak_enter")).isEmpty(); }));
-    QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
-    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("enable_speak_interaction")).isEmpty(); }));
+    QVERIFY2(m_room.start(), qPrintable(m_room.failure()));
+    QVERIFY(m_room.open());
 }
 
 void tst_CoHostingBrowsers::cleanupTestCase()
 {
     m_browsers.clear();
-    m_panel.reset();
-    m_speaker.reset();
-    CBroadcastEngine::releaseEngine();
+    m_room.stop();
 }
 
 void tst_CoHostingBrowsers::coHostsFromBrowser_data()
@@ -159,9 +105,9 @@ void tst_CoHostingBrowsers::coHostsFromBrowser()
 
     const Ctl::PushedSource before = Ctl::pushedSource(engine(), "mevoz");
     QVERIFY(viewer->call(QStringLiteral("requestSpeak"), {QStringLiteral("audiovideo"), codec}).toBool());
-    QVERIFY(waitUntil([&] { return requestRow(user) != nullptr; }));
-    click(requestRow(user));
-    stopPanelTimers();
+    QVERIFY(waitUntil([&] { return m_room.requestRow(user) != nullptr; }));
+    CoHostPresenter::click(m_room.requestRow(user));
+    m_room.stopPanelTimers();
     // The next row starts without this co-host, whatever this one found.
     const auto cleanUp = qScopeGuard([&] {
         if (viewer->state().value(QStringLiteral("inCall")).toBool())
@@ -196,14 +142,14 @@ void tst_CoHostingBrowsers::coHostsFromBrowser()
     if (viewerHangsUp) {
         QVERIFY(viewer->call(QStringLiteral("hangup")).toBool());
     } else {
-        click(requestRow(user));
+        CoHostPresenter::click(m_room.requestRow(user));
         QVERIFY(waitUntil([&] { return viewer->state().value(QStringLiteral("closedBy")).toString() == "presenter"; }));
     }
     // Either way the presenter's side ends the talk: the source goes and the
     // peer is no longer connected.
     QVERIFY(waitUntil([] { return !engine()->hasSource("mevoz"); }, kMediaWaitMs));
     QVERIFY(CRoomInfo::instance()->coHostPeerId().isEmpty());
-    QVERIFY(waitUntil([&] { return !m_speaker->handler()->isPeerConnected(user); }));
+    QVERIFY(waitUntil([&] { return !m_room.speaker()->handler()->isPeerConnected(user); }));
     QVERIFY(!viewer->state().value(QStringLiteral("inCall")).toBool());
 }
 

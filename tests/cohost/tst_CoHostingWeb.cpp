@@ -8,31 +8,25 @@
 #include "CMultiChatHandler.h"
 #include "CMultiSpeaker.h"
 #include "CRoomInfo.h"
+#include "CoHostPresenter.h"
 #include "CoHostTestTools.h"
 #include "GEosObserverScheduler.h"
 #include "LocalService.h"
-#include "RoomSession.h"
-#include "TestDataDir.h"
 #include "VelaRunoFlashWidget.h"
 #include "VelaRunoVideoOnlinelistWidget.h"
 #include "WebTestCase.h"
 
 #include <VelaEngine2Control.h>
 
-#include <QListWidget>
-#include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
-#include <QToolButton>
 #include <QtTest>
 
-#include <memory>
 
 namespace Ctl = VelaEngine2Control;
 
 namespace {
-const QString kRoom = QStringLiteral("test-room");
-const QString kPresenter = QStringLiteral("teacher02");
+const QString &kRoom = CoHostPresenter::kRoom;
+const QString &kPresenter = CoHostPresenter::kPresenter;
 const QString kViewer = QStringLiteral("student21");
 const QString kOther = QStringLiteral("student22");
 } // namespace
@@ -42,43 +36,16 @@ class tst_CoHostingWeb : public WebTestCase
     Q_OBJECT
 
 private:
-    TestDataDir m_data;
-    LocalService m_service;
-    std::unique_ptr<CMultiSpeaker> m_speaker;
-    std::unique_ptr<VelaRunoFlashWidget> m_panel;
+    CoHostPresenter m_room;
+    LocalService &m_service = m_room.service();
     BusChannels m_bus{"mevoz_source_remove", "mevoz_stream_timeout", "speak_disconnect"};
 
     static IBroadcastEngine *engine() { return CBroadcastEngine::engine(); }
 
     QList<QVariantList> posts(const char *channel) const { return m_bus.posts(channel); }
 
-    // What the presenter sent to the room under that action, payloads parsed.
-    QList<QJsonObject> sentByPresenter(const QString &action) const { return sentPayloads(m_service, kRoom, action); }
-
     QJsonObject viewer(const QString &id) const { return m_service.viewer(kRoom, id); }
 
-    VelaRunoVideoOnlinelistWidget *requestRow(const QString &id) const
-    {
-        auto *list = m_panel->findChild<QListWidget *>(QStringLiteral("listWidget"));
-        for (int i = 0; i < list->count(); ++i) {
-            auto *row = qobject_cast<VelaRunoVideoOnlinelistWidget *>(list->itemWidget(list->item(i)));
-            if (row && row->userId == id)
-                return row;
-        }
-        return nullptr;
-    }
-    static void click(VelaRunoVideoOnlinelistWidget *row)
-    {
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(row, &enter);
-        QTest::mouseClick(row->findChild<QToolButton *>(QStringLiteral("toolButton_accept_2")), Qt::LeftButton);
-    }
-    // The talk time and the request lives are driven by the test.
-    void stopPanelTimers() const
-    {
-        for (QTimer *timer : m_panel->findChildren<QTimer *>())
-            timer->stop();
-    }
     // Where the picture the engine draws differs from its empty background.
     static QRect drawnArea()
     {
@@ -107,48 +74,28 @@ private slots:
 
 void tst_CoHostingWeb::initTestCase()
 {
-    QVERIFY(m_data.isValid());
-    QVERIFY(m_service.start());
-    m_service.exportAddresses();
-    QVERIFY(signInAtService(m_service, kRoom, kPresenter, QStringLiteral("secret")).contains(QStringLiteral("user")));
-    CRoomInfo *room = CRoomInfo::instance();
-    room->setPublishing(true);
-    room->setStreamHost(true);
-
-    QVERIFY(CBroadcastEngine::instance());
-    engine()->setBaseResolution(1280, 720);
-
-    m_speaker = std::make_unique<CMultiSpeaker>();
-    m_panel = std::make_unique<VelaRunoFlashWidget>();
-    m_panel->show();
-    stopPanelTimers();
-    // Once the room authorises the channel, the speaker list enters the media chat.
-    QVERIFY2(waitUntil([this] { return !sentByPresenter(QStringLiteral("speak_enter")).isEmpty(); }),
-             QJsonDocument(m_service.sent(kRoom)).toJson());
+    QVERIFY2(m_room.start(), qPrintable(m_room.failure()));
 }
 
 void tst_CoHostingWeb::cleanupTestCase()
 {
-    m_panel.reset();
-    m_speaker.reset();
-    CBroadcastEngine::releaseEngine();
+    m_room.stop();
 }
 
 void tst_CoHostingWeb::viewerCoHosts()
 {
     // The presenter opens co-hosting.
-    QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
-    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("enable_speak_interaction")).isEmpty(); }));
+    QVERIFY(m_room.open());
 
     // A viewer asks to speak and the presenter accepts.
     m_service.sendAs(kRoom, kViewer, QStringLiteral("request_speak"),
                      QJsonObject{{"viewerId", kViewer}, {"viewerName", QStringLiteral("学生甲")}, {"type", "audiovideo"}});
-    QVERIFY(waitUntil([this] { return requestRow(kViewer) != nullptr; }));
+    QVERIFY(waitUntil([this] { return m_room.requestRow(kViewer) != nullptr; }));
     Ctl::clearCalls(engine());
-    click(requestRow(kViewer));
-    stopPanelTimers();
-    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("accept_speak")).isEmpty(); }));
-    QCOMPARE(sentByPresenter(QStringLiteral("accept_speak")).at(0),
+    CoHostPresenter::click(m_room.requestRow(kViewer));
+    m_room.stopPanelTimers();
+    QVERIFY(waitUntil([this] { return !m_room.sentByPresenter(QStringLiteral("accept_speak")).isEmpty(); }));
+    QCOMPARE(m_room.sentByPresenter(QStringLiteral("accept_speak")).at(0),
              (QJsonObject{{"viewerId", kViewer},
                           {"viewerName", QStringLiteral("学生甲")},
                           {"publisherId", ""},
@@ -175,8 +122,8 @@ void tst_CoHostingWeb::viewerCoHosts()
 
     // Thirty seconds into the talk the connection is checked and found up.
     for (int s = 0; s < 30; ++s)
-        m_panel->videoTimerOut();
-    QVERIFY(m_speaker->handler()->isPeerConnected(kViewer));
+        m_room.panel()->videoTimerOut();
+    QVERIFY(m_room.speaker()->handler()->isPeerConnected(kViewer));
     QVERIFY(posts("mevoz_stream_timeout").isEmpty());
 
     // A second viewer offers while the first is on air: it gets no source,
@@ -189,18 +136,18 @@ void tst_CoHostingWeb::viewerCoHosts()
     QCOMPARE(CRoomInfo::instance()->coHostPeerId(), kViewer);
     const int frames = viewer(kViewer).value("framesReceived").toInt();
     QVERIFY(waitUntil([&] { return viewer(kViewer).value("framesReceived").toInt() > frames + 5; }));
-    QVERIFY(m_speaker->handler()->isPeerConnected(kViewer));
+    QVERIFY(m_room.speaker()->handler()->isPeerConnected(kViewer));
 
     // The presenter hangs up: the viewer's media closes and the source goes.
-    click(requestRow(kViewer));
-    QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
-    QCOMPARE(sentByPresenter(QStringLiteral("hangup_interaction")).at(0),
+    CoHostPresenter::click(m_room.requestRow(kViewer));
+    QVERIFY(waitUntil([this] { return !m_room.sentByPresenter(QStringLiteral("hangup_interaction")).isEmpty(); }));
+    QCOMPARE(m_room.sentByPresenter(QStringLiteral("hangup_interaction")).at(0),
              (QJsonObject{{"viewerId", kViewer}, {"viewerName", QStringLiteral("学生甲")}, {"type", "audiovideo"}}));
     QVERIFY(waitUntil([this] { return !viewer(kViewer).value("connected").toBool(); }));
     QCOMPARE(posts("mevoz_source_remove"), QList<QVariantList>{QVariantList{kViewer}});
     QCOMPARE(Ctl::callsNamed(engine(), "removeSource").size(), size_t(1));
     QVERIFY(CRoomInfo::instance()->coHostPeerId().isEmpty());
-    QVERIFY(!m_speaker->handler()->isPeerConnected(kViewer));
+    QVERIFY(!m_room.speaker()->handler()->isPeerConnected(kViewer));
 }
 
 void tst_CoHostingWeb::unsolicitedOfferGetsNoSource()
@@ -214,7 +161,7 @@ void tst_CoHostingWeb::unsolicitedOfferGetsNoSource()
     // The speaker list closes the peer once the offer is handled.
     QVERIFY(waitUntil([this] { return posts("speak_disconnect").contains(QVariantList{kOther}); }));
     QVERIFY(Ctl::callsNamed(engine(), "addSource").empty());
-    QVERIFY(sentByPresenter(QStringLiteral("speak_message")).isEmpty());
+    QVERIFY(m_room.sentByPresenter(QStringLiteral("speak_message")).isEmpty());
     QVERIFY(!viewer(kOther).value("connected").toBool());
     QVERIFY(CRoomInfo::instance()->coHostPeerId().isEmpty());
 }
@@ -256,10 +203,8 @@ void tst_CoHostingWeb::coHostPicture()
     // Each row is the room's first co-host of its size.
     CRoomInfo::instance()->setCoHostVideoSize(640, 480);
     Ctl::clearCalls(engine());
-    if (!m_panel->findChild<QWidget *>(QStringLiteral("widget_2"))->isVisibleTo(m_panel.get())) {
-        QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
-        QVERIFY(waitUntil([this] { return !sentByPresenter(QStringLiteral("enable_speak_interaction")).isEmpty(); }));
-    }
+    if (!m_room.panel()->findChild<QWidget *>(QStringLiteral("widget_2"))->isVisibleTo(m_room.panel()))
+        QVERIFY(m_room.open());
 
     QVERIFY(m_service.addPerson(kRoom, viewerId, name).value(QStringLiteral("ok")).toBool());
     const QJsonObject setup = m_service.viewerCommand(kRoom, viewerId, QStringLiteral("setup"),
@@ -267,13 +212,13 @@ void tst_CoHostingWeb::coHostPicture()
     QVERIFY2(setup.value(QStringLiteral("ok")).toBool(), QJsonDocument(setup).toJson());
     m_service.sendAs(kRoom, viewerId, QStringLiteral("request_speak"),
                      QJsonObject{{"viewerId", viewerId}, {"viewerName", name}, {"type", "audiovideo"}});
-    QVERIFY(waitUntil([&] { return requestRow(viewerId) != nullptr; }));
-    click(requestRow(viewerId));
-    stopPanelTimers();
+    QVERIFY(waitUntil([&] { return m_room.requestRow(viewerId) != nullptr; }));
+    CoHostPresenter::click(m_room.requestRow(viewerId));
+    m_room.stopPanelTimers();
     // The next row starts without this co-host, whatever this one found.
     const auto hangUp = qScopeGuard([&] {
-        if (VelaRunoVideoOnlinelistWidget *row = requestRow(viewerId))
-            click(row);
+        if (VelaRunoVideoOnlinelistWidget *row = m_room.requestRow(viewerId))
+            CoHostPresenter::click(row);
         waitUntil([] { return !engine()->hasSource("mevoz"); });
     });
     QVERIFY(waitUntil([&] {

@@ -251,6 +251,7 @@ std::shared_ptr<Core::Entry> Core::startPeer(const Tandro::_PeerConnectionInfo& 
     settings.testTone = m_testTone;
     settings.microphoneOn = m_microphoneOn;
     settings.stunServer = m_stunServer;
+    settings.readyEncoder = &m_readyEncoder;
     std::weak_ptr<Core> weak = weak_from_this();
     const uint64_t serial = entry->serial;
     entry->peer = std::make_shared<Peer>(std::move(settings), std::make_shared<RemoteStream>(weak, info.peerId),
@@ -443,13 +444,17 @@ void Core::sendPictures()
         width = m_pictureWidth;
         height = m_pictureHeight;
     }
-    if (peers.empty())
-        return;
     int rate = kTestPictureRate;
     if (generator) {
         width = generator->width();
         height = generator->height();
         rate = std::clamp(generator->frameRate(), 1, 60);
+    }
+    // An encoder stands ready for the next connection's pictures.
+    const bool prepare = m_readyEncoder.wants(width, height, rate);
+    if (peers.empty() && !prepare)
+        return;
+    if (generator) {
         const int size = generator->frameSize();
         if (width < 2 || height < 2 || width > kMaxSide || height > kMaxSide || width % 2 || height % 2
             || size != width * height * 3 / 2)
@@ -463,6 +468,8 @@ void Core::sendPictures()
         m_i420.resize(size_t(width) * size_t(height) + 2 * size_t((width + 1) / 2) * size_t((height + 1) / 2));
         TandroPicture::drawTestPicture(m_i420.data(), width, height, m_frameNumber++);
     }
+    if (prepare)
+        m_readyEncoder.prepare(m_i420.data(), width, height, rate);
     for (const auto& peer : peers)
         peer->pushPicture(m_i420.data(), width, height, rate);
 }

@@ -6,6 +6,7 @@
 #include "ITandro.h"
 #include "NameResolver.h"
 #include "Peer.h"
+#include "ReadyEncoder.h"
 #include "Reports.h"
 #include "Streams.h"
 
@@ -110,6 +111,7 @@ private:
     bool m_testTone = false;
     bool m_soundServer = false;
     std::string m_stunServer;
+    ReadyEncoder m_readyEncoder;
 
     // Declared after the peers, so it ends before them: its answers reach them.
     NameResolver m_resolver;

@@ -1,6 +1,7 @@
 #include "Peer.h"
 
 #include "Picture.h"
+#include "ReadyEncoder.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
@@ -17,7 +18,6 @@
 #include <thread>
 
 namespace {
-
 // How long gathering may take before the description goes out with the
 // candidates found so far.
 constexpr int64_t kGatheringMs = 3000;
@@ -183,11 +183,28 @@ bool Peer::buildAudioSend(int payload)
            && linkToWebrtc(rtp);
 }
 
+GstElement* Peer::readyVp8()
+{
+    GstElement* encoder = m_settings.readyEncoder ? m_settings.readyEncoder->take() : nullptr;
+    if (!encoder)
+        encoder = ReadyEncoder::makeVp8();
+    if (!encoder)
+        return nullptr;
+    if (!gst_element_is_locked_state(encoder)) {
+        gst_bin_add(GST_BIN(m_pipeline), encoder);
+        return encoder;
+    }
+    m_lockedEncoder = encoder;
+    gst_bin_add(GST_BIN(m_pipeline), encoder);
+    gst_object_unref(encoder);
+    return encoder;
+}
+
 bool Peer::buildVideoSend(bool h264, int payload)
 {
     m_videoSource = make("appsrc");
     GstElement* queue = make("queue");
-    GstElement* encoder = make(h264 ? "x264enc" : "vp8enc");
+    GstElement* encoder = h264 ? make("x264enc") : readyVp8();
     GstElement* encoded = h264 ? make("capsfilter") : nullptr;
     GstElement* payloader = make(h264 ? "rtph264pay" : "rtpvp8pay");
     GstElement* rtp = make("capsfilter");
@@ -198,9 +215,11 @@ bool Peer::buildVideoSend(bool h264, int payload)
     // Only the newest picture is worth encoding when the encoder falls behind.
     g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
                  nullptr);
+    // A receiver that missed the key frame asks for the next (PLI).
     GstCaps* rtpCaps = gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
                                            G_TYPE_STRING, h264 ? "H264" : "VP8", "payload", G_TYPE_INT, payload,
-                                           "clock-rate", G_TYPE_INT, 90000, nullptr);
+                                           "clock-rate", G_TYPE_INT, 90000, "rtcp-fb-nack-pli", G_TYPE_BOOLEAN, TRUE,
+                                           nullptr);
     if (h264) {
         g_object_set(encoder, "tune", 0x4 /* zerolatency */, "speed-preset", 1 /* ultrafast */, "key-int-max", 60u,
                      "bitrate", 2000u, nullptr);
@@ -211,17 +230,11 @@ bool Peer::buildVideoSend(bool h264, int payload)
         // The level follows the picture size, so the stream's profile-level-id is
         // the payloader's to state: a fixed one here refuses the encoder's output.
         gst_caps_set_simple(rtpCaps, "packetization-mode", G_TYPE_STRING, "1", nullptr);
-    } else {
-        // One thread: the encoder's threads wait for each other's rows by
-        // spinning, which on a busy machine burns the time the waited-for
-        // thread needs; one thread keeps up with 1280x720 at 30 per second.
-        g_object_set(encoder, "deadline", gint64(1), "cpu-used", 16, "lag-in-frames", 0, "keyframe-max-dist", 60,
-                     "end-usage", 1 /* cbr */, "target-bitrate", 2000000, "error-resilient", 1, "threads", 1,
-                     nullptr);
     }
     g_object_set(payloader, "pt", guint(payload), nullptr);
     g_object_set(rtp, "caps", rtpCaps, nullptr);
     gst_caps_unref(rtpCaps);
+    m_videoEncoder = encoder;
     const bool linked = h264 ? gst_element_link_many(m_videoSource, queue, encoder, encoded, payloader, rtp, nullptr)
                              : gst_element_link_many(m_videoSource, queue, encoder, payloader, rtp, nullptr);
     return linked && linkToWebrtc(rtp);
@@ -484,6 +497,13 @@ void Peer::onConnectionState(GObject* webrtc, GParamSpec*, gpointer self)
     GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
     g_object_get(webrtc, "connection-state", &state, nullptr);
     if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED && !peer->m_connected.exchange(true)) {
+        // Pictures encoded while the connection was being made were dropped
+        // on the way; the receiver can begin only at a key frame.
+        if (peer->m_videoEncoder) {
+            GstPad* src = gst_element_get_static_pad(peer->m_videoEncoder, "src");
+            gst_pad_send_event(src, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+            gst_object_unref(src);
+        }
         peer->emit(Event::Connected);
     } else if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED) {
         peer->emit(Event::Failed, "connection failed");
@@ -560,6 +580,11 @@ void Peer::addReceiveChain(GstPad* pad)
         g_object_set(chain[3], "caps", raw, nullptr);
         gst_caps_unref(raw);
         g_object_set(chain[4], "sync", FALSE, "emit-signals", TRUE, "max-buffers", 2u, "drop", TRUE, nullptr);
+        // Pictures before the first key frame cannot be shown: the sender is
+        // asked for one at once rather than at its next regular one.
+        GObjectClass* depay = G_OBJECT_GET_CLASS(chain[0]);
+        if (g_object_class_find_property(depay, "wait-for-keyframe") && g_object_class_find_property(depay, "request-keyframe"))
+            g_object_set(chain[0], "wait-for-keyframe", TRUE, "request-keyframe", TRUE, nullptr);
         g_signal_connect(chain[4], "new-sample", G_CALLBACK(&Peer::onVideoSample), this);
     } else if (media == "audio" && !m_receivesAudio && encoding == "OPUS") {
         m_receivesAudio = true;
@@ -665,21 +690,9 @@ void Peer::pushPicture(const uint8_t* i420, int width, int height, int frameRate
         m_videoHeight = height;
         m_videoRate = frameRate;
     }
-    GstVideoInfo info;
-    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, guint(width), guint(height));
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_WRITE)) {
-        gst_buffer_unref(buffer);
+    GstBuffer* buffer = TandroPicture::toBuffer(i420, width, height);
+    if (!buffer)
         return;
-    }
-    uint8_t* planes[3] = {static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                          static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
-                          static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2))};
-    const int strides[3] = {GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1),
-                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 2)};
-    TandroPicture::packedToPlanes(i420, width, height, planes, strides);
-    gst_video_frame_unmap(&frame);
     GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale_int(GST_SECOND, 1, std::max(1, frameRate));
     gst_app_src_push_buffer(GST_APP_SRC(m_videoSource), buffer);
 }
@@ -739,6 +752,9 @@ void Peer::stop(bool sayGoodbye)
         m_rtpbin = nullptr;
     }
     g_signal_handlers_disconnect_by_data(m_webrtc, this);
+    // A ready encoder joined while playing; it stops with the rest.
+    if (m_lockedEncoder)
+        gst_element_set_locked_state(m_lockedEncoder, FALSE);
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     gst_object_unref(m_pipeline);
     m_pipeline = nullptr;

@@ -9,6 +9,8 @@
 #include "SignalText.h"
 #include "Streams.h"
 
+class ReadyEncoder;
+
 #include <gst/gst.h>
 
 #include <atomic>
@@ -33,6 +35,8 @@ struct PeerSettings {
     bool microphoneOn = true;
     // "stun://host:port", or empty for none.
     std::string stunServer;
+    // The instance's encoder set up ahead, taken when pictures go out as VP8.
+    ReadyEncoder* readyEncoder = nullptr;
 };
 
 class Peer {
@@ -86,6 +90,7 @@ private:
     bool linkToWebrtc(GstElement* last);
     bool buildAudioSend(int payload);
     bool buildVideoSend(bool h264, int payload);
+    GstElement* readyVp8();
     GstElement* makeMicrophone();
     void addReceiveChain(GstPad* pad);
     void emit(Event event, const std::string& text = std::string());
@@ -119,6 +124,8 @@ private:
     GstElement* m_sendVolume = nullptr;
     GstElement* m_speakerSink = nullptr;
     GObject* m_dtls = nullptr;
+    GstElement* m_videoEncoder = nullptr;
+    GstElement* m_lockedEncoder = nullptr;
 
     std::mutex m_mutex;
     std::list<std::string> m_candidates;

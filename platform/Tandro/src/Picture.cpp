@@ -1,5 +1,7 @@
 #include "Picture.h"
 
+#include <gst/video/video.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -110,6 +112,27 @@ void planesToPacked(const uint8_t* const planes[3], const int strides[3], int wi
     uint8_t* u = i420 + size_t(width) * size_t(height);
     copyRows(planes[1], strides[1], u, cw, cw, ch);
     copyRows(planes[2], strides[2], u + size_t(cw) * size_t(ch), cw, cw, ch);
+}
+
+
+GstBuffer* toBuffer(const uint8_t* i420, int width, int height)
+{
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, guint(width), guint(height));
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_WRITE)) {
+        gst_buffer_unref(buffer);
+        return nullptr;
+    }
+    uint8_t* planes[3] = {static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                          static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
+                          static_cast<uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2))};
+    const int strides[3] = {GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1),
+                            GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 2)};
+    packedToPlanes(i420, width, height, planes, strides);
+    gst_video_frame_unmap(&frame);
+    return buffer;
 }
 
 } // namespace TandroPicture

@@ -3,6 +3,8 @@
 // microphone: a test picture and a tone; the conversion of the program's NV12
 // frames; and the copies between packed I420 and planes with row strides.
 
+#include <gst/gst.h>
+
 #include <cstdint>
 
 namespace TandroPicture {
@@ -27,6 +29,9 @@ void nv12ToI420(const uint8_t* nv12, int width, int height, uint8_t* i420);
 // Packed I420 of width x height into three planes with the given row strides,
 // and back.
 void packedToPlanes(const uint8_t* i420, int width, int height, uint8_t* const planes[3], const int strides[3]);
+// A new buffer holding that packed I420 picture in GStreamer's layout; null
+// when it cannot be mapped.
+GstBuffer* toBuffer(const uint8_t* i420, int width, int height);
 void planesToPacked(const uint8_t* const planes[3], const int strides[3], int width, int height, uint8_t* i420);
 
 } // namespace TandroPicture
