@@ -20,7 +20,11 @@ if [ "${VELA_SANITIZE:-0}" = 1 ]; then
   # GStreamer, GLib, the X, GL and font libraries) are theirs:
   # scripts/sanitize/lsan.supp lists them; any other report fails the test it
   # came from.
-  export ASAN_OPTIONS="detect_leaks=1"
+  # Qt's libraries keep no frame pointers: the fast unwinder stops at their
+  # first frame, too short for a suppression to find the library's own frame.
+  # The libobs run keeps it (libobs allocates too much for the slow one).
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
+  obs_asan_options="detect_leaks=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 fi
@@ -37,7 +41,7 @@ rc=0
 (cd "$build_dir" && ctest --output-on-failure -j "$jobs" -LE obs) 2>&1 | tee -a "$log" || rc=1
 if (cd "$build_dir" && ctest -N -L obs | grep -q "Total Tests: [1-9]"); then
   # libobs cannot start without an X display.
-  (cd "$build_dir" && env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
+  (cd "$build_dir" && env -u QT_QPA_PLATFORM ${obs_asan_options:+ASAN_OPTIONS=$obs_asan_options} xvfb-run -a -s "-screen 0 1280x1024x24" \
      ctest --output-on-failure -L obs) 2>&1 | tee -a "$log" || rc=1
 fi
 # One summary over both runs.

@@ -28,7 +28,10 @@ constexpr int childFellThrough = 90;
 constexpr int childFirstRefused = 91;
 constexpr int childSecondResultWrong = 92;
 
-void nullWrite()
+// The faults below are meant to reach the processor: left out of the
+// undefined-behaviour checker, which would otherwise stop the child at its
+// check before any signal is raised.
+__attribute__((no_sanitize("undefined"))) void nullWrite()
 {
     volatile int* volatile target = nullptr;
     *target = 1;
@@ -49,7 +52,7 @@ void illegalInstruction()
     __builtin_trap();
 }
 
-void divideByZero()
+__attribute__((no_sanitize("undefined"))) void divideByZero()
 {
     volatile int one = 1;
     volatile int zero = 0;
