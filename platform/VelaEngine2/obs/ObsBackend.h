@@ -4,6 +4,7 @@
 // output for local recordings, displays for the preview and source previews.
 
 #include "MediaBackend.h"
+#include "ReconnectSchedule.h"
 
 #include <obs.h>
 
@@ -170,8 +171,7 @@ private:
     uint64_t m_lastBytes = 0;
     int64_t m_lastProgressNs = 0;
     uint64_t m_lastProgressFrames = 0;
-    int64_t m_outageStartNs = 0;
-    int m_retryDelayMs = 0;
+    ReconnectSchedule m_reconnects;
 
     // Stops and releases outputs, which can take libobs as long as a
     // connect's time-out, away from the publishing thread.

@@ -19,11 +19,6 @@ namespace {
 constexpr int kCheckMs = 250;
 // Bytes that stop leaving for this long mean a server that stopped reading.
 constexpr int64_t kStallNs = 1500000000;
-// Reconnects wait 2 s, then twice as long each time up to 10 s, and go on
-// for a minute before the stream counts as lost.
-constexpr int kFirstRetryMs = 2000;
-constexpr int kLastRetryMs = 10000;
-constexpr int64_t kReconnectForNs = 60000000000;
 // A stopped stream gets this long to send what it holds.
 constexpr int kFlushMs = 2000;
 // The stream's socket holds about this much of it: the kernel would
@@ -377,15 +372,14 @@ void ObsBackend::beginOutage(uint64_t fromFrames)
 {
     ++m_run;
     m_state = StreamState::Reconnecting;
-    m_outageStartNs = nowNs();
-    m_retryDelayMs = kFirstRetryMs;
+    const int firstDelayMs = m_reconnects.begin();
     {
         std::lock_guard<std::mutex> lock(m_streamMutex);
         m_loss.inOutage = true;
         m_loss.outageFrom = fromFrames;
     }
     m_events->mediaReconnecting();
-    post(m_retryDelayMs, &ObsBackend::attemptReconnect, m_run);
+    post(firstDelayMs, &ObsBackend::attemptReconnect, m_run);
 }
 
 void ObsBackend::attemptReconnect(uint64_t run)
@@ -394,7 +388,7 @@ void ObsBackend::attemptReconnect(uint64_t run)
         return;
     // The attempt before still waits on a connect: it ends here.
     retireOutput(true);
-    if (nowNs() - m_outageStartNs >= kReconnectForNs) {
+    if (!m_reconnects.mayTry()) {
         m_events->mediaLog("stream: no server for a minute, the stream is lost");
         m_state = StreamState::Idle;
         ++m_run;
@@ -403,8 +397,7 @@ void ObsBackend::attemptReconnect(uint64_t run)
     }
     // An attempt has until the next one to connect.
     beginOutput();
-    m_retryDelayMs = std::min(m_retryDelayMs * 2, kLastRetryMs);
-    post(m_retryDelayMs, &ObsBackend::attemptReconnect, m_run);
+    post(m_reconnects.next(), &ObsBackend::attemptReconnect, m_run);
 }
 
 void ObsBackend::checkStream(uint64_t run)
