@@ -4,12 +4,16 @@
 #include <util/platform.h>
 
 #include <dirent.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netdb.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,6 +82,27 @@ bool samePeer(const sockaddr_storage& peer, const std::vector<unsigned char>& ad
         return p.sin6_port == q->sin6_port && std::memcmp(&p.sin6_addr, &q->sin6_addr, sizeof p.sin6_addr) == 0;
     }
     return false;
+}
+
+// What the stream's connection shows at a check.
+struct LinkSample {
+    uint64_t acked = 0;   // bytes the server has acknowledged
+    uint64_t window = 0;  // bytes more it offers to take
+    bool waiting = false; // the stream has bytes the server has not taken
+};
+
+bool sampleLink(int fd, LinkSample* out)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    int queued = 0;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0
+        || size < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd || ioctl(fd, SIOCOUTQ, &queued) != 0)
+        return false;
+    out->acked = info.tcpi_bytes_acked;
+    out->window = info.tcpi_snd_wnd;
+    out->waiting = queued > 0;
+    return true;
 }
 
 int64_t nowNs()
@@ -318,6 +343,8 @@ void ObsBackend::onStreamStarted(uint64_t id)
         setsockopt(m_streamSocket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
     }
     m_lastBytes = 0;
+    m_lastAcked = 0;
+    m_lastWindow = 0;
     m_lastProgressNs = nowNs();
     m_lastProgressFrames = renderedFrames();
     const bool reconnected = m_state == StreamState::Reconnecting;
@@ -404,15 +431,30 @@ void ObsBackend::checkStream(uint64_t run)
 {
     if (run != m_run || m_state != StreamState::Live || !m_stream)
         return;
-    const uint64_t bytes = obs_output_get_total_bytes(m_stream);
-    const int64_t now = nowNs();
-    if (bytes != m_lastBytes) {
+    bool moved = false;
+    bool waiting = false;
+    LinkSample link;
+    if (m_streamSocket >= 0 && sampleLink(m_streamSocket, &link)) {
+        // A server that stops reading still takes seconds of stream into
+        // its buffer, but the window it offers shrinks from then on; one
+        // that reads moves the window's end on and keeps it open.
+        moved = link.acked + link.window > m_lastAcked + m_lastWindow && link.window >= m_lastWindow;
+        waiting = link.waiting;
+        m_lastAcked = link.acked;
+        m_lastWindow = link.window;
+    } else {
+        const uint64_t bytes = obs_output_get_total_bytes(m_stream);
+        moved = bytes != m_lastBytes;
+        waiting = obs_output_get_congestion(m_stream) > 0.0f;
         m_lastBytes = bytes;
+    }
+    const int64_t now = nowNs();
+    if (moved) {
         m_lastProgressNs = now;
         m_lastProgressFrames = renderedFrames();
-    } else if (now - m_lastProgressNs > kStallNs && obs_output_get_congestion(m_stream) > 0.0f) {
-        // Frames wait to be sent (an encoder still starting has none).
-        // The frames since the last bytes left never reach the viewer.
+    } else if (now - m_lastProgressNs > kStallNs && waiting) {
+        // The stream has bytes for it (an encoder still starting has none).
+        // The frames since the server last read never reach the viewer.
         m_events->mediaLog("stream: the server takes nothing, reconnecting");
         retireOutput(true);
         beginOutage(m_lastProgressFrames);
