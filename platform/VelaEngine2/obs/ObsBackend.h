@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,8 @@ private:
     void beginOutage(uint64_t fromFrames);
     void attemptReconnect(uint64_t run);
     void runReaper();
+    // The output's connect has ended (it started or failed); any thread.
+    void noteSettled(obs_output_t* output);
     // Until the outputs handed to the reaper are released (bounded).
     void waitForReaper();
     // The stream's TCP connections to the ingest server (libobs's sockets).
@@ -185,6 +188,7 @@ private:
         obs_service_t* service;
     };
     std::vector<Reaped> m_reaped;
+    std::set<obs_output_t*> m_settled; // outputs whose connect has ended
     bool m_reaperStop = false;
     bool m_reaping = false;
     std::condition_variable m_reaperIdle;

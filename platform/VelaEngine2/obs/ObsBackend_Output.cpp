@@ -185,8 +185,10 @@ void ObsBackend::beginOutput()
     }
     m_streamSocket = -1;
     m_socketsBefore = ingestSockets();
-    if (!obs_output_start(output))
+    if (!obs_output_start(output)) {
+        noteSettled(output);
         onStreamStopped(id, OBS_OUTPUT_ERROR);
+    }
 }
 
 void ObsBackend::retireOutput(bool cut)
@@ -234,6 +236,11 @@ void ObsBackend::runReaper()
         const auto [output, fd, service] = m_reaped.front();
         m_reaped.erase(m_reaped.begin());
         m_reaping = true;
+        // Stopping an output joins its connect while that connect detaches
+        // itself when it ends: the output is stopped once its connect has
+        // ended, which the cut connection makes quick.
+        m_reaperWake.wait_for(lock, std::chrono::milliseconds(kFlushMs),
+                              [&] { return m_reaperStop || m_settled.count(output) != 0; });
         lock.unlock();
         obs_output_stop(output);
         for (int waited = 0; waited < kFlushMs && obs_output_active(output); waited += 20)
@@ -249,6 +256,7 @@ void ObsBackend::runReaper()
         obs_output_release(output);
         obs_service_release(service);
         lock.lock();
+        m_settled.erase(output);
         m_reaping = false;
         m_reaperIdle.notify_all();
     }
@@ -295,10 +303,18 @@ std::vector<int> ObsBackend::ingestSockets() const
 // libobs's reports come on its threads; the publishing thread takes them
 // when they concern the output it holds.
 
+void ObsBackend::noteSettled(obs_output_t* output)
+{
+    std::lock_guard<std::mutex> lock(m_reaperMutex);
+    m_settled.insert(output);
+    m_reaperWake.notify_all();
+}
+
 void ObsBackend::streamStarted(void* param, calldata_t* data)
 {
     auto* self = static_cast<ObsBackend*>(param);
     auto* output = static_cast<obs_output_t*>(calldata_ptr(data, "output"));
+    self->noteSettled(output);
     uint64_t id = 0;
     {
         std::lock_guard<std::mutex> lock(self->m_streamMutex);
@@ -314,6 +330,7 @@ void ObsBackend::streamStopped(void* param, calldata_t* data)
     auto* self = static_cast<ObsBackend*>(param);
     auto* output = static_cast<obs_output_t*>(calldata_ptr(data, "output"));
     const int code = int(calldata_int(data, "code"));
+    self->noteSettled(output);
     uint64_t id = 0;
     {
         std::lock_guard<std::mutex> lock(self->m_streamMutex);
