@@ -388,10 +388,12 @@ void ObsBackend::onStreamStopped(uint64_t id, int code)
     case StreamState::Idle:
         return;
     case StreamState::Starting: {
+        // A failed connect's output is released by the next start or stop:
+        // its connect thread reports the failure before it detaches itself,
+        // and a release joins it.
         m_state = StreamState::Idle;
         const char* error = m_stream ? obs_output_get_last_error(m_stream) : nullptr;
         const std::string text = error ? error : "";
-        retireOutput(false);
         const bool network = code == OBS_OUTPUT_CONNECT_FAILED || code == OBS_OUTPUT_BAD_PATH
                              || code == OBS_OUTPUT_INVALID_STREAM || code == OBS_OUTPUT_DISCONNECTED;
         m_events->mediaPublishStarted(code == OBS_OUTPUT_ENCODE_ERROR ? StartEncoder
@@ -406,8 +408,7 @@ void ObsBackend::onStreamStopped(uint64_t id, int code)
         beginOutage(renderedFrames());
         return;
     case StreamState::Reconnecting:
-        // This attempt failed; the next one is already planned.
-        retireOutput(false);
+        // This attempt failed; the next one, already planned, releases it.
         return;
     }
 }
