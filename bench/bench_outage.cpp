@@ -8,6 +8,7 @@
 
 #include "BenchSetup.h"
 #include "LocalService.h"
+#include "QuietEngineObserver.h"
 
 #include <IBroadcastEngine.h>
 #include <VelaEngine2Control.h>
@@ -28,28 +29,18 @@ namespace {
 
 constexpr int kWaitMs = 90000;
 
-class Observer : public IBroadcastEngineObserver {
+class Observer : public QuietEngineObserver {
 public:
     std::atomic<int> login{-1};
     std::atomic<int> started{0};
     std::atomic<int> stopped{0};
     std::atomic<int> reconnecting{0};
     std::atomic<int> reconnected{0};
-    void OnLoadSources() override {}
     void OnLogin(int result, const char*) override { login = result; }
     void OnStartPublish(int result, const char*) override { started += result == 0; }
     void OnStopPublish(int) override { ++stopped; }
-    void OnCreateLiveIdNotify(const char*, const char*) override {}
-    void OnGetPitIdResult(const char*, const char*) override {}
-    void OnRtmpAllNodeTestFinish(const char*, int, float, int, int, int, int, bool) override {}
-    void OnActivateAudioSource(const char*) override {}
-    void OnDeactivateAudioSource(const char*) override {}
     void OnReconnectStream() override { ++reconnecting; }
     void OnReconnectStreamSuccess() override { ++reconnected; }
-    void OnAudioVolume(const char*, float, float, float) override {}
-    void OnCameraFrame(const char*, const Vela::VideoFrame*) override {}
-    void OnVideoMixerFrame(const Vela::VideoFrame*) override {}
-    void OnStreamTimeout() override {}
 };
 
 // Seconds until done, or -1 when it did not happen within kWaitMs.

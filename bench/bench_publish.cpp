@@ -9,6 +9,7 @@
 
 #include "BenchSetup.h"
 #include "LocalService.h"
+#include "QuietEngineObserver.h"
 #include "ProcessTree.h"
 
 #include <IBroadcastEngine.h>
@@ -63,26 +64,14 @@ const Placement kPicture{"picture", 0.05, 0.1, 0.4, 0.4};
 const Placement kCaption{"caption", 0.5, 0.6, 0.45, 0.3};
 const char kCaptionText[] = "Live lesson";
 
-class Observer : public IBroadcastEngineObserver {
+class Observer : public QuietEngineObserver {
 public:
     std::atomic<int> login{-1};
     std::atomic<int> started{-1};
     std::atomic<int> stopped{0};
-    void OnLoadSources() override {}
     void OnLogin(int result, const char*) override { login = result; }
     void OnStartPublish(int result, const char*) override { started = result; }
     void OnStopPublish(int) override { ++stopped; }
-    void OnCreateLiveIdNotify(const char*, const char*) override {}
-    void OnGetPitIdResult(const char*, const char*) override {}
-    void OnRtmpAllNodeTestFinish(const char*, int, float, int, int, int, int, bool) override {}
-    void OnActivateAudioSource(const char*) override {}
-    void OnDeactivateAudioSource(const char*) override {}
-    void OnReconnectStream() override {}
-    void OnReconnectStreamSuccess() override {}
-    void OnAudioVolume(const char*, float, float, float) override {}
-    void OnCameraFrame(const char*, const Vela::VideoFrame*) override {}
-    void OnVideoMixerFrame(const Vela::VideoFrame*) override {}
-    void OnStreamTimeout() override {}
 };
 
 struct Figures {

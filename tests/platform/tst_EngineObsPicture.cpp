@@ -7,6 +7,8 @@
 #include <IBroadcastEngine.h>
 #include <VelaEngine2Control.h>
 
+#include "QuietEngineObserver.h"
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -31,25 +33,6 @@ const QColor kGreen(0, 160, 0);
 const QColor kRed(220, 0, 0);
 // What the preview shows around the canvas.
 const QColor kBar(30, 34, 42);
-
-class Observer : public IBroadcastEngineObserver {
-public:
-    void OnLoadSources() override {}
-    void OnLogin(int, const char*) override {}
-    void OnStartPublish(int, const char*) override {}
-    void OnStopPublish(int) override {}
-    void OnCreateLiveIdNotify(const char*, const char*) override {}
-    void OnGetPitIdResult(const char*, const char*) override {}
-    void OnRtmpAllNodeTestFinish(const char*, int, float, int, int, int, int, bool) override {}
-    void OnActivateAudioSource(const char*) override {}
-    void OnDeactivateAudioSource(const char*) override {}
-    void OnReconnectStream() override {}
-    void OnReconnectStreamSuccess() override {}
-    void OnAudioVolume(const char*, float, float, float) override {}
-    void OnCameraFrame(const char*, const Vela::VideoFrame*) override {}
-    void OnVideoMixerFrame(const Vela::VideoFrame*) override {}
-    void OnStreamTimeout() override {}
-};
 
 struct EngineDeleter {
     void operator()(IBroadcastEngine* engine) const { IBroadcastEngine::release(engine); }
@@ -151,7 +134,7 @@ private:
     bool shows(QWidget* window, const QVector<QPoint>& points, const QVector<QColor>& colours, QString* seen);
 
     QTemporaryDir m_dir;
-    Observer m_observer;
+    QuietEngineObserver m_observer;
     std::unique_ptr<IBroadcastEngine, EngineDeleter> m_engine;
     std::unique_ptr<QWidget> m_preview;
 };

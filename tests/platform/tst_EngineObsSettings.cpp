@@ -9,7 +9,9 @@
 #include <VelaEngine2Control.h>
 #include <VideoSourceProperty.h>
 
+#include "IngestRecordings.h"
 #include "LocalService.h"
+#include "QuietEngineObserver.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -32,7 +34,7 @@ constexpr int kWaitMs = 20000;
 const char* const kMic = "standard_audio_input_device";
 const char* const kSpeaker = "standard_audio_output_device";
 
-class Observer : public IBroadcastEngineObserver {
+class Observer : public QuietEngineObserver {
 public:
     int count(const std::string& callback)
     {
@@ -44,25 +46,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_mixed;
     }
-    void OnLoadSources() override {}
     void OnLogin(int, const char*) override { add("OnLogin"); }
     void OnStartPublish(int result, const char*) override { add(result == 0 ? "OnStartPublish" : "start failed"); }
     void OnStopPublish(int) override { add("OnStopPublish"); }
-    void OnCreateLiveIdNotify(const char*, const char*) override {}
-    void OnGetPitIdResult(const char*, const char*) override {}
-    void OnRtmpAllNodeTestFinish(const char*, int, float, int, int, int, int, bool) override {}
-    void OnActivateAudioSource(const char*) override {}
-    void OnDeactivateAudioSource(const char*) override {}
-    void OnReconnectStream() override {}
-    void OnReconnectStreamSuccess() override {}
-    void OnAudioVolume(const char*, float, float, float) override {}
-    void OnCameraFrame(const char*, const Vela::VideoFrame*) override {}
     void OnVideoMixerFrame(const Vela::VideoFrame* frame) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_mixed = QSize(frame->width, frame->height);
     }
-    void OnStreamTimeout() override {}
 
 private:
     void add(const std::string& report)
@@ -203,11 +194,7 @@ private:
     }
     // Publishes for about that long; the ingest's recording of it, or empty.
     QString broadcast(int ms);
-    QString newestRecording() const
-    {
-        const QJsonArray files = m_service.get("/_test/ingest/recordings").array();
-        return files.isEmpty() ? QString() : files.last().toString();
-    }
+    QString newestRecording() const { return IngestRecordings(m_service).newest(); }
     void setVideo(QSize base, QSize output, int fps)
     {
         m_engine->setBaseResolution(base.width(), base.height());
@@ -230,12 +217,7 @@ QString tst_EngineObsSettings::broadcast(int ms)
     if (!waitFor("OnStartPublish", started + 1))
         return {};
     // The broadcast counts from its first media at the server.
-    if (!QTest::qWaitFor(
-            [&] {
-                const QString now = newestRecording();
-                return now != before && QFileInfo(now).size() > 2048;
-            },
-            kWaitMs))
+    if (IngestRecordings(m_service).waitForNew(before, kWaitMs).isEmpty())
         return {};
     QTest::qWait(ms);
     m_engine->stopPublish();

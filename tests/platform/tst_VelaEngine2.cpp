@@ -206,7 +206,8 @@ private slots:
     void publishAndStop_data();
     void publishAndStop();
     void droppedStreamReconnects();
-    void lostNodeTimesOut();
+    void lostNodeIsRetried_data();
+    void lostNodeIsRetried();
     void pushedFramesAreValidatedAndMixed_data();
     void pushedFramesAreValidatedAndMixed();
     void pushedFrameIsCopiedOutsideTheEngineLock();
@@ -769,11 +770,23 @@ void tst_VelaEngine2::droppedStreamReconnects()
     QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
 }
 
-void tst_VelaEngine2::lostNodeTimesOut()
+void tst_VelaEngine2::lostNodeIsRetried_data()
 {
+    QTest::addColumn<int>("backAfterMs");
+    QTest::addColumn<int>("stopCode");
+    // Past a few quick attempts, within the minute of reconnects.
+    QTest::newRow("node back after 12 s") << 12000 << 0;
+    QTest::newRow("node gone for good") << -1 << -5;
+}
+
+void tst_VelaEngine2::lostNodeIsRetried()
+{
+    QFETCH(int, backAfterMs);
+    QFETCH(int, stopCode);
     QTcpServer node;
     QVERIFY(node.listen(QHostAddress::LocalHost));
-    const QString host = QStringLiteral("127.0.0.1:%1").arg(node.serverPort());
+    const quint16 port = node.serverPort();
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
     Observer observer;
     EnginePtr engine = signedIn(observer, QJsonDocument(loginReplyWithNodes({host}, {})).toJson());
     QVERIFY(engine);
@@ -784,12 +797,23 @@ void tst_VelaEngine2::lostNodeTimesOut()
     QTcpSocket* stream = node.nextPendingConnection();
     node.close();
     stream->abort();
-    QVERIFY(Ctl::waitForReport(engine.get(), "OnStreamTimeout", 1, kWaitMs));
+    QVERIFY(Ctl::waitForReport(engine.get(), "OnReconnectStream", 1, kWaitMs));
+    if (backAfterMs >= 0) {
+        QTest::qWait(backAfterMs);
+        QVERIFY(node.listen(QHostAddress::LocalHost, port));
+        QVERIFY(Ctl::waitForReport(engine.get(), "OnReconnectStreamSuccess", 1, kWaitMs));
+        QVERIFY(node.waitForNewConnection(kWaitMs));
+        QCOMPARE(Ctl::reportCount(engine.get(), "OnStreamTimeout"), 0);
+    } else {
+        // The engine tries for a minute before the stream counts as lost.
+        QVERIFY(Ctl::waitForReport(engine.get(), "OnStreamTimeout", 1, 6 * kWaitMs));
+        QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStreamSuccess"), 0);
+    }
     QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStream"), 1);
-    QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStreamSuccess"), 0);
+    // The stop that follows carries the lost connection's code.
     engine->stopPublish();
     QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
-    QCOMPARE(observer.named("OnStopPublish").front().args[0].toInt(), 0);
+    QCOMPARE(observer.named("OnStopPublish").front().args[0].toInt(), stopCode);
 }
 
 void tst_VelaEngine2::pushedFramesAreValidatedAndMixed_data()

@@ -6,6 +6,7 @@
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "CSystemSettingWindow.h"
+#include "IngestRecordings.h"
 #include "KivMessageBox.h"
 #include "LocalService.h"
 #include "SettingsTestSupport.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,33 +56,23 @@ private:
     LocalService m_service;
     QStringList m_messages;
 
-    QString newestRecording() const
-    {
-        const QJsonArray files = m_service.get(QStringLiteral("/_test/ingest/recordings")).array();
-        return files.isEmpty() ? QString() : files.last().toString();
-    }
-
     // Publishes for a moment; the ingest's recording of it, or empty.
     QString broadcast()
     {
-        const QString before = newestRecording();
+        const IngestRecordings recordings(m_service);
+        const QString before = recordings.newest();
         QSignalSpy started(CBroadcastEngine::instance(), &CBroadcastEngine::signalStartPublish);
         QSignalSpy stopped(CBroadcastEngine::instance(), &CBroadcastEngine::signalStopPublish);
         engine()->startPublish();
         if (!QTest::qWaitFor([&] { return !started.isEmpty(); }, kWaitMs) || started.first().first().toInt() != 0)
             return {};
-        if (!QTest::qWaitFor(
-                [&] {
-                    const QString now = newestRecording();
-                    return now != before && QFileInfo(now).size() > 2048;
-                },
-                kWaitMs))
+        if (recordings.waitForNew(before, kWaitMs).isEmpty())
             return {};
         QTest::qWait(1500);
         engine()->stopPublish();
         if (!QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWaitMs))
             return {};
-        return newestRecording();
+        return recordings.newest();
     }
 
 private slots:

@@ -4,6 +4,7 @@
 // output for local recordings, displays for the preview and source previews.
 
 #include "MediaBackend.h"
+#include "ReconnectSchedule.h"
 
 #include <obs.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +150,8 @@ private:
     void beginOutage(uint64_t fromFrames);
     void attemptReconnect(uint64_t run);
     void runReaper();
+    // The output's connect has ended (it started or failed); any thread.
+    void noteSettled(obs_output_t* output);
     // Until the outputs handed to the reaper are released (bounded).
     void waitForReaper();
     // The stream's TCP connections to the ingest server (libobs's sockets).
@@ -167,11 +171,12 @@ private:
     int m_bitrateKbps = 0;
     int m_streamSocket = -1; // of the live output
     std::vector<int> m_socketsBefore; // connections to the server before the output's own
-    uint64_t m_lastBytes = 0;
+    uint64_t m_lastBytes = 0;  // the stream's progress: bytes to the kernel,
+    uint64_t m_lastAcked = 0;  // or, where its connection is known,
+    uint64_t m_lastWindow = 0; // what the server acknowledged and offers
     int64_t m_lastProgressNs = 0;
     uint64_t m_lastProgressFrames = 0;
-    int64_t m_outageStartNs = 0;
-    int m_retryDelayMs = 0;
+    ReconnectSchedule m_reconnects;
 
     // Stops and releases outputs, which can take libobs as long as a
     // connect's time-out, away from the publishing thread.
@@ -183,6 +188,7 @@ private:
         obs_service_t* service;
     };
     std::vector<Reaped> m_reaped;
+    std::set<obs_output_t*> m_settled; // outputs whose connect has ended
     bool m_reaperStop = false;
     bool m_reaping = false;
     std::condition_variable m_reaperIdle;

@@ -4,12 +4,16 @@
 #include <util/platform.h>
 
 #include <dirent.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netdb.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,11 +23,6 @@ namespace {
 constexpr int kCheckMs = 250;
 // Bytes that stop leaving for this long mean a server that stopped reading.
 constexpr int64_t kStallNs = 1500000000;
-// Reconnects wait 2 s, then twice as long each time up to 10 s, and go on
-// for a minute before the stream counts as lost.
-constexpr int kFirstRetryMs = 2000;
-constexpr int kLastRetryMs = 10000;
-constexpr int64_t kReconnectForNs = 60000000000;
 // A stopped stream gets this long to send what it holds.
 constexpr int kFlushMs = 2000;
 // The stream's socket holds about this much of it: the kernel would
@@ -83,6 +82,27 @@ bool samePeer(const sockaddr_storage& peer, const std::vector<unsigned char>& ad
         return p.sin6_port == q->sin6_port && std::memcmp(&p.sin6_addr, &q->sin6_addr, sizeof p.sin6_addr) == 0;
     }
     return false;
+}
+
+// What the stream's connection shows at a check.
+struct LinkSample {
+    uint64_t acked = 0;   // bytes the server has acknowledged
+    uint64_t window = 0;  // bytes more it offers to take
+    bool waiting = false; // the stream has bytes the server has not taken
+};
+
+bool sampleLink(int fd, LinkSample* out)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    int queued = 0;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0
+        || size < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd || ioctl(fd, SIOCOUTQ, &queued) != 0)
+        return false;
+    out->acked = info.tcpi_bytes_acked;
+    out->window = info.tcpi_snd_wnd;
+    out->waiting = queued > 0;
+    return true;
 }
 
 int64_t nowNs()
@@ -165,8 +185,10 @@ void ObsBackend::beginOutput()
     }
     m_streamSocket = -1;
     m_socketsBefore = ingestSockets();
-    if (!obs_output_start(output))
+    if (!obs_output_start(output)) {
+        noteSettled(output);
         onStreamStopped(id, OBS_OUTPUT_ERROR);
+    }
 }
 
 void ObsBackend::retireOutput(bool cut)
@@ -214,6 +236,11 @@ void ObsBackend::runReaper()
         const auto [output, fd, service] = m_reaped.front();
         m_reaped.erase(m_reaped.begin());
         m_reaping = true;
+        // Stopping an output joins its connect while that connect detaches
+        // itself when it ends: the output is stopped once its connect has
+        // ended, which the cut connection makes quick.
+        m_reaperWake.wait_for(lock, std::chrono::milliseconds(kFlushMs),
+                              [&] { return m_reaperStop || m_settled.count(output) != 0; });
         lock.unlock();
         obs_output_stop(output);
         for (int waited = 0; waited < kFlushMs && obs_output_active(output); waited += 20)
@@ -229,6 +256,7 @@ void ObsBackend::runReaper()
         obs_output_release(output);
         obs_service_release(service);
         lock.lock();
+        m_settled.erase(output);
         m_reaping = false;
         m_reaperIdle.notify_all();
     }
@@ -275,10 +303,18 @@ std::vector<int> ObsBackend::ingestSockets() const
 // libobs's reports come on its threads; the publishing thread takes them
 // when they concern the output it holds.
 
+void ObsBackend::noteSettled(obs_output_t* output)
+{
+    std::lock_guard<std::mutex> lock(m_reaperMutex);
+    m_settled.insert(output);
+    m_reaperWake.notify_all();
+}
+
 void ObsBackend::streamStarted(void* param, calldata_t* data)
 {
     auto* self = static_cast<ObsBackend*>(param);
     auto* output = static_cast<obs_output_t*>(calldata_ptr(data, "output"));
+    self->noteSettled(output);
     uint64_t id = 0;
     {
         std::lock_guard<std::mutex> lock(self->m_streamMutex);
@@ -294,6 +330,7 @@ void ObsBackend::streamStopped(void* param, calldata_t* data)
     auto* self = static_cast<ObsBackend*>(param);
     auto* output = static_cast<obs_output_t*>(calldata_ptr(data, "output"));
     const int code = int(calldata_int(data, "code"));
+    self->noteSettled(output);
     uint64_t id = 0;
     {
         std::lock_guard<std::mutex> lock(self->m_streamMutex);
@@ -323,6 +360,8 @@ void ObsBackend::onStreamStarted(uint64_t id)
         setsockopt(m_streamSocket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
     }
     m_lastBytes = 0;
+    m_lastAcked = 0;
+    m_lastWindow = 0;
     m_lastProgressNs = nowNs();
     m_lastProgressFrames = renderedFrames();
     const bool reconnected = m_state == StreamState::Reconnecting;
@@ -349,10 +388,12 @@ void ObsBackend::onStreamStopped(uint64_t id, int code)
     case StreamState::Idle:
         return;
     case StreamState::Starting: {
+        // A failed connect's output is released by the next start or stop:
+        // its connect thread reports the failure before it detaches itself,
+        // and a release joins it.
         m_state = StreamState::Idle;
         const char* error = m_stream ? obs_output_get_last_error(m_stream) : nullptr;
         const std::string text = error ? error : "";
-        retireOutput(false);
         const bool network = code == OBS_OUTPUT_CONNECT_FAILED || code == OBS_OUTPUT_BAD_PATH
                              || code == OBS_OUTPUT_INVALID_STREAM || code == OBS_OUTPUT_DISCONNECTED;
         m_events->mediaPublishStarted(code == OBS_OUTPUT_ENCODE_ERROR ? StartEncoder
@@ -367,8 +408,7 @@ void ObsBackend::onStreamStopped(uint64_t id, int code)
         beginOutage(renderedFrames());
         return;
     case StreamState::Reconnecting:
-        // This attempt failed; the next one is already planned.
-        retireOutput(false);
+        // This attempt failed; the next one, already planned, releases it.
         return;
     }
 }
@@ -377,15 +417,14 @@ void ObsBackend::beginOutage(uint64_t fromFrames)
 {
     ++m_run;
     m_state = StreamState::Reconnecting;
-    m_outageStartNs = nowNs();
-    m_retryDelayMs = kFirstRetryMs;
+    const int firstDelayMs = m_reconnects.begin();
     {
         std::lock_guard<std::mutex> lock(m_streamMutex);
         m_loss.inOutage = true;
         m_loss.outageFrom = fromFrames;
     }
     m_events->mediaReconnecting();
-    post(m_retryDelayMs, &ObsBackend::attemptReconnect, m_run);
+    post(firstDelayMs, &ObsBackend::attemptReconnect, m_run);
 }
 
 void ObsBackend::attemptReconnect(uint64_t run)
@@ -394,7 +433,7 @@ void ObsBackend::attemptReconnect(uint64_t run)
         return;
     // The attempt before still waits on a connect: it ends here.
     retireOutput(true);
-    if (nowNs() - m_outageStartNs >= kReconnectForNs) {
+    if (!m_reconnects.mayTry()) {
         m_events->mediaLog("stream: no server for a minute, the stream is lost");
         m_state = StreamState::Idle;
         ++m_run;
@@ -403,23 +442,37 @@ void ObsBackend::attemptReconnect(uint64_t run)
     }
     // An attempt has until the next one to connect.
     beginOutput();
-    m_retryDelayMs = std::min(m_retryDelayMs * 2, kLastRetryMs);
-    post(m_retryDelayMs, &ObsBackend::attemptReconnect, m_run);
+    post(m_reconnects.next(), &ObsBackend::attemptReconnect, m_run);
 }
 
 void ObsBackend::checkStream(uint64_t run)
 {
     if (run != m_run || m_state != StreamState::Live || !m_stream)
         return;
-    const uint64_t bytes = obs_output_get_total_bytes(m_stream);
-    const int64_t now = nowNs();
-    if (bytes != m_lastBytes) {
+    bool moved = false;
+    bool waiting = false;
+    LinkSample link;
+    if (m_streamSocket >= 0 && sampleLink(m_streamSocket, &link)) {
+        // A server that stops reading still takes seconds of stream into
+        // its buffer, but the window it offers shrinks from then on; one
+        // that reads moves the window's end on and keeps it open.
+        moved = link.acked + link.window > m_lastAcked + m_lastWindow && link.window >= m_lastWindow;
+        waiting = link.waiting;
+        m_lastAcked = link.acked;
+        m_lastWindow = link.window;
+    } else {
+        const uint64_t bytes = obs_output_get_total_bytes(m_stream);
+        moved = bytes != m_lastBytes;
+        waiting = obs_output_get_congestion(m_stream) > 0.0f;
         m_lastBytes = bytes;
+    }
+    const int64_t now = nowNs();
+    if (moved) {
         m_lastProgressNs = now;
         m_lastProgressFrames = renderedFrames();
-    } else if (now - m_lastProgressNs > kStallNs && obs_output_get_congestion(m_stream) > 0.0f) {
-        // Frames wait to be sent (an encoder still starting has none).
-        // The frames since the last bytes left never reach the viewer.
+    } else if (now - m_lastProgressNs > kStallNs && waiting) {
+        // The stream has bytes for it (an encoder still starting has none).
+        // The frames since the server last read never reach the viewer.
         m_events->mediaLog("stream: the server takes nothing, reconnecting");
         retireOutput(true);
         beginOutage(m_lastProgressFrames);

@@ -3,6 +3,7 @@
 
 #include "Engine.h"
 #include "Net.h"
+#include "ReconnectSchedule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,14 +16,13 @@ namespace {
 constexpr int kLoginTimeoutMs = 10000;
 constexpr int kNodeTimeoutMs = 3000;
 constexpr int kNoAnswerMs = 10000;
-constexpr int kReconnectAttempts = 3;
 constexpr int kStreamTickMs = 100;
 
 // Sign-in results as the login window reads them.
 enum LoginResult { LoginOk = 0, LoginTimeout = 1, LoginPassword = 2, LoginSystem = 3, LoginHostExists = 4,
                    LoginMessage = 5 };
 // Start results and stop codes as the publish button reads them.
-enum { StartOk = 0, StartNetwork = 2, StartFailed = 3 };
+enum { StartOk = 0, StartNetwork = 2, StartFailed = 3, StopDisconnected = -5 };
 
 std::string serviceBase()
 {
@@ -415,15 +415,18 @@ void Engine::streamLoop(std::string host, int fd)
         VelaNet::closeSocket(fd);
         fd = -1;
         log("stream: connection to " + host + " lost");
-        m_reports.post("OnReconnectStream", [this] { m_observer->OnReconnectStream(); });
-        for (int attempt = 0; attempt < kReconnectAttempts && fd < 0 && wait(1000); ++attempt)
+        mediaReconnecting();
+        ReconnectSchedule schedule;
+        for (int delayMs = schedule.begin(); fd < 0; delayMs = schedule.next()) {
+            if (!wait(delayMs))
+                return;
+            if (!schedule.mayTry()) {
+                mediaPublishLost(StopDisconnected);
+                return;
+            }
             fd = VelaNet::connectTcp(target, kNodeTimeoutMs, m_streamStop, nullptr);
-        if (fd < 0) {
-            if (!m_streamStop && !m_stopping)
-                m_reports.post("OnStreamTimeout", [this] { m_observer->OnStreamTimeout(); });
-            return;
         }
-        m_reports.post("OnReconnectStreamSuccess", [this] { m_observer->OnReconnectStreamSuccess(); });
+        mediaReconnected();
     }
     VelaNet::closeSocket(fd);
 }
