@@ -168,12 +168,23 @@ void CMediaSettingWindow::loadFromEngine()
     if (!joined.isEmpty())
         playlist = joined.split(kSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
     currentFile = QString::fromUtf8(e->getMediaFile(source.constData()));
-    playing = !e->getMediaPlayState(source.constData());
+    // A file that played to its end reads as paused on libobs, though nobody
+    // paused it; taken as paused, the list would go on to a paused file and
+    // stand on its first picture.
+    playing = !e->getMediaPlayState(source.constData()) || fileAtEnd();
     if (playlist.isEmpty()) {
         currentFile = kNoFile;
         playing = false;
     }
     setPlayControlsEnabled(!rows.isEmpty());
+}
+
+bool CMediaSettingWindow::fileAtEnd() const
+{
+    IBroadcastEngine *e = engine();
+    const QByteArray source = name();
+    const qint64 length = e->getMediaDuration(source.constData()) / 1000;
+    return length != 0 && length == e->getMediaPosition(source.constData());
 }
 
 void CMediaSettingWindow::applyPlaylist(bool keepFile)
@@ -456,9 +467,7 @@ void CMediaSettingWindow::refreshPlayingMedia()
     if (!e)
         return;
     const QByteArray source = name();
-    const qint64 length = e->getMediaDuration(source.constData()) / 1000;
-    const int position = e->getMediaPosition(source.constData());
-    if (length != position || length == 0)
+    if (!fileAtEnd())
         return;
     if (playMode == 0) {
         playing = false;

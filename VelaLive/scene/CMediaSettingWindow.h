@@ -58,6 +58,8 @@ private slots:
 
 private:
     void loadFromEngine();
+    // The engine's file stands at its length (not 0).
+    bool fileAtEnd() const;
     void applyPlaylist(bool keepFile);
     void rebuildList(bool reload);
     void updatePlayButton();

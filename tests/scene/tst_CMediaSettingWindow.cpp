@@ -356,16 +356,20 @@ void tst_CMediaSettingWindow::listModeAtTheEnd_data()
 {
     QTest::addColumn<bool>("bPlayable");
     QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("endReadsPaused");
 
-    // a is missing in both cases.
-    QTest::newRow("next playable file") << true << "b";
-    QTest::newRow("nothing else plays") << false << "c";
+    // a is missing in all cases. On libobs a file that ended reads as paused.
+    QTest::newRow("next playable file") << true << "b" << false;
+    QTest::newRow("nothing else plays") << false << "c" << false;
+    QTest::newRow("ended file reads paused") << true << "b" << true;
+    QTest::newRow("ended file reads paused, plays again") << false << "c" << true;
 }
 
 void tst_CMediaSettingWindow::listModeAtTheEnd()
 {
     QFETCH(bool, bPlayable);
     QFETCH(QString, next);
+    QFETCH(bool, endReadsPaused);
 
     const QString a = m_data.filePath(QStringLiteral("media/missing.mp4"));
     const QString b = file("b.mp4", bPlayable);
@@ -379,6 +383,8 @@ void tst_CMediaSettingWindow::listModeAtTheEnd()
 
     clearCalls();
     Ctl::setMediaPosition(engine(), kSource, 60000);
+    if (endReadsPaused)
+        engine()->setMediaPlayState(kSource, true);
     const QString expected = next == "b" ? b : c;
     QTRY_COMPARE(named("setMediaFile").value(0), QStringLiteral("clips,") + (next == "b" ? b : "disable"));
     QTRY_COMPARE(fileOf(), expected);
