@@ -103,6 +103,13 @@ void tst_CMediaSettingWindow_Obs::listPlaysFromFileToFile()
     QTRY_COMPARE_WITH_TIMEOUT(fileOf(), a, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition(kSource) >= 1, kWaitMs);
     QVERIFY(!e->getMediaPlayState(kSource));
+
+    // A source added later (a co-host's picture and name) hands the scene to
+    // libobs again, paused flags included: the list must not stop there.
+    QCOMPARE(e->addSource("later", Vela::SourceText), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(fileOf(), b, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fileOf(), a, kWaitMs);
+    QVERIFY(!e->getMediaPlayState(kSource));
 }
 
 QTEST_MAIN(tst_CMediaSettingWindow_Obs)
