@@ -452,7 +452,7 @@
 <context>
     <name>CModalMessageBox</name>
     <message>
-        <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
+        <location filename="../../../kit/CModalMessageBox.ui" line="+14"/>
         <source>CModalMessageBox</source>
         <translation>对话框</translation>
     </message>
@@ -1639,7 +1639,7 @@
     </message>
     <message>
         <location filename="../../../shell/MainWindow.cpp" line="-146"/>
-        <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33"/>
+        <location filename="../../../kit/CPromptDialog.cpp" line="+33"/>
         <source>Live</source>
         <translation>直播</translation>
     </message>
@@ -1794,7 +1794,7 @@
         <translation>请从网页启动</translation>
     </message>
     <message>
-        <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
+        <location filename="../../../kit/KivMessageBox.cpp" line="+35"/>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>

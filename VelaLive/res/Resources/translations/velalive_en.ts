@@ -452,7 +452,7 @@
 <context>
     <name>CModalMessageBox</name>
     <message>
-        <location filename="../../../shell/widgets/CModalMessageBox.ui" line="+14"/>
+        <location filename="../../../kit/CModalMessageBox.ui" line="+14"/>
         <source>CModalMessageBox</source>
         <translation>Dialog</translation>
     </message>
@@ -1639,7 +1639,7 @@
     </message>
     <message>
         <location filename="../../../shell/MainWindow.cpp" line="-146"/>
-        <location filename="../../../shell/widgets/CPromptDialog.cpp" line="+33"/>
+        <location filename="../../../kit/CPromptDialog.cpp" line="+33"/>
         <source>Live</source>
         <translation>Live</translation>
     </message>
@@ -1794,7 +1794,7 @@
         <translation>Please start VelaLive from the web page</translation>
     </message>
     <message>
-        <location filename="../../../shell/widgets/KivMessageBox.cpp" line="+35"/>
+        <location filename="../../../kit/KivMessageBox.cpp" line="+35"/>
         <source>Prompt</source>
         <translation>Notice</translation>
     </message>
