@@ -12,6 +12,7 @@
 #include "LocalService.h"
 #include "RoomSession.h"
 #include "TestDataDir.h"
+#include "TestPictures.h"
 #include "WebTestCase.h"
 
 #include <VelaEngine2Control.h>
@@ -90,17 +91,9 @@ void tst_CoHostingBroadcast::setUpEngine()
     e->setAudioChannels(2);
     e->applyVideoSettings();
     // A green picture under everything, so the box shows where it stands.
-    QImage green(64, 36, QImage::Format_RGB32);
-    green.fill(kBackground);
-    const QString picture = m_data.filePath(QStringLiteral("green.png"));
-    QVERIFY(green.save(picture));
-    const QJsonObject colour{{"name", "colour"},      {"kind", int(Vela::SourcePicture)},
-                             {"visible", true},       {"active", true},
-                             {"state", true},         {"transform", QJsonArray{0.0, 0.0, 1.0, 1.0, 0, 0}},
-                             {"imageFile", picture}};
-    QVERIFY(m_data.writeFile(QStringLiteral("scene/scene1.json"),
-                             QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{colour}}}).toJson()));
-    e->loadScene(m_data.filePath(QStringLiteral("scene")).toUtf8().constData(), 1);
+    const QString scene = writeColourScene(m_data, kBackground);
+    QVERIFY(!scene.isEmpty());
+    e->loadScene(scene.toUtf8().constData(), 1);
     QVERIFY(e->hasSource("colour"));
     QCOMPARE(e->addSource(CBroadcastEngine::kCoHostSource, Vela::SourceCoHost), 0);
     e->setSourceTransform(CBroadcastEngine::kCoHostSource, kBox);

@@ -8,6 +8,7 @@
 #include <VelaEngine2Control.h>
 
 #include "LocalService.h"
+#include "ToolOutput.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -115,22 +116,12 @@ QString writePicture(const QString& path, int width, int height, QColor color)
     return path;
 }
 
-// One run of a tool; its standard output, empty on failure.
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
-}
-
 QJsonArray probeStreams(const QString& file)
 {
-    const QByteArray out = run("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
-                                           "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,"
-                                           "channels,nb_read_frames",
-                                           "-of", "json", file});
+    const QByteArray out = toolOutput("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+                                                  "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,"
+                                                  "channels,nb_read_frames",
+                                                  "-of", "json", file});
     return QJsonDocument::fromJson(out).object().value("streams").toArray();
 }
 
@@ -144,8 +135,8 @@ QJsonObject streamOf(const QJsonArray& streams, const QString& type)
 
 QImage decodeFrame(const QString& file, double atSeconds)
 {
-    const QByteArray rgb = run("ffmpeg", {"-v", "error", "-ss", QString::number(atSeconds), "-i", file, "-frames:v",
-                                          "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const QByteArray rgb = toolOutput("ffmpeg", {"-v", "error", "-ss", QString::number(atSeconds), "-i", file, "-frames:v",
+                                                 "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     if (rgb.size() != 1280 * 720 * 3)
         return {};
     return QImage(reinterpret_cast<const uchar*>(rgb.constData()), 1280, 720, 1280 * 3, QImage::Format_RGB888)

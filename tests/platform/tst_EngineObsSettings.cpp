@@ -12,6 +12,7 @@
 #include "IngestRecordings.h"
 #include "LocalService.h"
 #include "QuietEngineObserver.h"
+#include "ToolOutput.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -66,21 +67,12 @@ private:
     QSize m_mixed;
 };
 
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return process.readAllStandardOutput();
-}
-
 // Size and rate of a recording's picture as "640x480@25/1".
 QString pictureOf(const QString& file)
 {
     const QJsonArray streams =
-        QJsonDocument::fromJson(run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                "stream=width,height,r_frame_rate", "-of", "json", file}))
+        QJsonDocument::fromJson(toolOutput("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                       "stream=width,height,r_frame_rate", "-of", "json", file}))
             .object()
             .value("streams")
             .toArray();
@@ -94,8 +86,8 @@ QString pictureOf(const QString& file)
 // The picture's bitrate over the recording, in kbit/s, from its packets.
 double videoKbps(const QString& file)
 {
-    const QByteArray csv = run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                           "packet=dts_time,size", "-of", "csv=p=0", file});
+    const QByteArray csv = toolOutput("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                  "packet=dts_time,size", "-of", "csv=p=0", file});
     double first = -1;
     double last = 0;
     double bytes = 0;
@@ -338,8 +330,8 @@ void tst_EngineObsSettings::rateControl()
         // Noise over the whole picture: no quality setting keeps it small.
         const QString clip = m_dir.filePath("noise.mp4");
         if (!QFileInfo::exists(clip))
-            run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=640x360:r=30,noise=alls=100:allf=t",
-                           "-t", "2", "-c:v", "mpeg4", "-q:v", "3", clip});
+            toolOutput("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=640x360:r=30,noise=alls=100:allf=t",
+                                  "-t", "2", "-c:v", "mpeg4", "-q:v", "3", clip});
         QVERIFY(QFileInfo(clip).size() > 0);
         QCOMPARE(e->addSource("noise", Vela::SourceMedia), 0);
         e->setMediaPlayMode("noise", true);

@@ -11,11 +11,11 @@
 #include "LocalService.h"
 #include "SettingsTestSupport.h"
 #include "TestDataDir.h"
+#include "TestPictures.h"
 #include "VelaEngine2Control.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -86,17 +86,9 @@ private slots:
         QVERIFY(CBroadcastEngine::instance());
         QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(engine(), kWaitMs)), QStringLiteral("obs"));
         QCOMPARE(engine()->initialize(), 0);
-        QImage green(64, 36, QImage::Format_RGB32);
-        green.fill(QColor(0, 160, 0));
-        const QString picture = m_data.filePath(QStringLiteral("green.png"));
-        QVERIFY(green.save(picture));
-        const QJsonObject colour{{"name", "colour"},    {"kind", int(Vela::SourcePicture)},
-                                 {"visible", true},     {"active", true},
-                                 {"state", true},       {"transform", QJsonArray{0.0, 0.0, 1.0, 1.0, 0, 0}},
-                                 {"imageFile", picture}};
-        QVERIFY(m_data.writeFile(QStringLiteral("scene/scene1.json"),
-                                 QJsonDocument(QJsonObject{{"version", 1}, {"sources", QJsonArray{colour}}}).toJson()));
-        engine()->loadScene(m_data.filePath(QStringLiteral("scene")).toUtf8().constData(), 1);
+        const QString scene = writeColourScene(m_data, QColor(0, 160, 0));
+        QVERIFY(!scene.isEmpty());
+        engine()->loadScene(scene.toUtf8().constData(), 1);
         QSignalSpy logins(CBroadcastEngine::instance(), &CBroadcastEngine::signalLogin);
         engine()->login("demo-room", "teacher01", "Demo%20Teacher", "demo");
         QVERIFY(QTest::qWaitFor([&] { return !logins.isEmpty(); }, kWaitMs));
