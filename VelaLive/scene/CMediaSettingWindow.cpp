@@ -479,6 +479,10 @@ void CMediaSettingWindow::refreshPlayingMedia()
         return;
 
     loadFromEngine();
+    // The file got to its end by playing: the list plays on, whatever the
+    // engine reads a moment later (libobs reads an ended file as paused, and
+    // its position may already have moved off the end).
+    playing = true;
     const int start = playlist.indexOf(currentFile);
     if (start < 0)
         return;
