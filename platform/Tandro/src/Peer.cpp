@@ -123,6 +123,11 @@ void Peer::setUpIce()
     if (agent) {
         if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "keepalive-conncheck"))
             g_object_set(agent, "keepalive-conncheck", TRUE, nullptr);
+        // Gathering would wait for a router's port mapping, which holds the
+        // description back by its whole time-out (200 ms) on every call; the
+        // outside address is the STUN server's to find.
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp"))
+            g_object_set(agent, "upnp", FALSE, nullptr);
         g_object_unref(agent);
     }
     g_object_unref(ice);
