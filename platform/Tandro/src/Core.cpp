@@ -252,6 +252,7 @@ std::shared_ptr<Core::Entry> Core::startPeer(const Tandro::_PeerConnectionInfo& 
     settings.microphoneOn = m_microphoneOn;
     settings.stunServer = m_stunServer;
     settings.readyEncoder = &m_readyEncoder;
+    settings.readyDecoder = &m_readyDecoder;
     std::weak_ptr<Core> weak = weak_from_this();
     const uint64_t serial = entry->serial;
     entry->peer = std::make_shared<Peer>(std::move(settings), std::make_shared<RemoteStream>(weak, info.peerId),
@@ -419,6 +420,9 @@ void Core::run()
                     rate = std::clamp(m_generator->frameRate(), 1, 60);
             }
             sendPictures();
+            // A decoder stands ready for the next connection's pictures.
+            if (m_readyDecoder.wants())
+                m_readyDecoder.prepare();
             nextPicture = std::max(nextPicture + std::chrono::microseconds(1000000 / rate), now);
         }
         if (now >= nextCheck) {

@@ -6,6 +6,7 @@
 #include "ITandro.h"
 #include "NameResolver.h"
 #include "Peer.h"
+#include "ReadyDecoder.h"
 #include "ReadyEncoder.h"
 #include "Reports.h"
 #include "Streams.h"
@@ -112,6 +113,7 @@ private:
     bool m_soundServer = false;
     std::string m_stunServer;
     ReadyEncoder m_readyEncoder;
+    ReadyDecoder m_readyDecoder;
 
     // Declared after the peers, so it ends before them: its answers reach them.
     NameResolver m_resolver;

@@ -1,6 +1,7 @@
 #include "Peer.h"
 
 #include "Picture.h"
+#include "ReadyDecoder.h"
 #include "ReadyEncoder.h"
 
 #include <gst/app/gstappsink.h>
@@ -122,6 +123,11 @@ void Peer::setUpIce()
     if (agent) {
         if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "keepalive-conncheck"))
             g_object_set(agent, "keepalive-conncheck", TRUE, nullptr);
+        // Gathering would wait for a router's port mapping, which holds the
+        // description back by its whole time-out (200 ms) on every call; the
+        // outside address is the STUN server's to find.
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(agent), "upnp"))
+            g_object_set(agent, "upnp", FALSE, nullptr);
         g_object_unref(agent);
     }
     g_object_unref(ice);
@@ -198,6 +204,17 @@ GstElement* Peer::readyVp8()
     gst_bin_add(GST_BIN(m_pipeline), encoder);
     gst_object_unref(encoder);
     return encoder;
+}
+
+GstElement* Peer::readyVp8Decoder()
+{
+    GstElement* decoder = m_settings.readyDecoder ? m_settings.readyDecoder->take() : nullptr;
+    if (!decoder)
+        return make("vp8dec");
+    m_lockedDecoder = decoder;
+    gst_bin_add(GST_BIN(m_pipeline), decoder);
+    gst_object_unref(decoder);
+    return decoder;
 }
 
 bool Peer::buildVideoSend(bool h264, int payload)
@@ -574,7 +591,7 @@ void Peer::addReceiveChain(GstPad* pad)
     if (media == "video" && !m_receivesVideo && (encoding == "VP8" || encoding == "H264")) {
         m_receivesVideo = true;
         const bool h264 = encoding == "H264";
-        chain = {make(h264 ? "rtph264depay" : "rtpvp8depay"), make(h264 ? "avdec_h264" : "vp8dec"),
+        chain = {make(h264 ? "rtph264depay" : "rtpvp8depay"), h264 ? make("avdec_h264") : readyVp8Decoder(),
                  make("videoconvert"), make("capsfilter"), make("appsink")};
         GstCaps* raw = gst_caps_from_string("video/x-raw,format=I420");
         g_object_set(chain[3], "caps", raw, nullptr);
@@ -643,6 +660,9 @@ GstFlowReturn Peer::onVideoSample(GstElement* sink, gpointer self)
         const int width = GST_VIDEO_INFO_WIDTH(&info);
         const int height = GST_VIDEO_INFO_HEIGHT(&info);
         const size_t bytes = size_t(width) * size_t(height) + 2 * size_t((width + 1) / 2) * size_t((height + 1) / 2);
+        // The next connection's decoder gets ready for pictures of this size.
+        if (bytes != peer->m_packed.size() && peer->m_settings.readyDecoder)
+            peer->m_settings.readyDecoder->noteSize(width, height);
         peer->m_packed.resize(bytes);
         const uint8_t* planes[3] = {static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
                                     static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1)),
@@ -752,9 +772,11 @@ void Peer::stop(bool sayGoodbye)
         m_rtpbin = nullptr;
     }
     g_signal_handlers_disconnect_by_data(m_webrtc, this);
-    // A ready encoder joined while playing; it stops with the rest.
+    // A ready encoder and decoder joined while playing; they stop with the rest.
     if (m_lockedEncoder)
         gst_element_set_locked_state(m_lockedEncoder, FALSE);
+    if (m_lockedDecoder)
+        gst_element_set_locked_state(m_lockedDecoder, FALSE);
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     gst_object_unref(m_pipeline);
     m_pipeline = nullptr;

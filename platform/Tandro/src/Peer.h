@@ -9,6 +9,7 @@
 #include "SignalText.h"
 #include "Streams.h"
 
+class ReadyDecoder;
 class ReadyEncoder;
 
 #include <gst/gst.h>
@@ -37,6 +38,8 @@ struct PeerSettings {
     std::string stunServer;
     // The instance's encoder set up ahead, taken when pictures go out as VP8.
     ReadyEncoder* readyEncoder = nullptr;
+    // The instance's decoder set up ahead, taken when pictures come in as VP8.
+    ReadyDecoder* readyDecoder = nullptr;
 };
 
 class Peer {
@@ -91,6 +94,7 @@ private:
     bool buildAudioSend(int payload);
     bool buildVideoSend(bool h264, int payload);
     GstElement* readyVp8();
+    GstElement* readyVp8Decoder();
     GstElement* makeMicrophone();
     void addReceiveChain(GstPad* pad);
     void emit(Event event, const std::string& text = std::string());
@@ -126,6 +130,7 @@ private:
     GObject* m_dtls = nullptr;
     GstElement* m_videoEncoder = nullptr;
     GstElement* m_lockedEncoder = nullptr;
+    GstElement* m_lockedDecoder = nullptr;
 
     std::mutex m_mutex;
     std::list<std::string> m_candidates;
