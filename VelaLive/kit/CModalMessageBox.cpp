@@ -45,7 +45,9 @@ bool CModalMessageBox::setDialog(QDialog *dialog)
 
 bool CModalMessageBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_dialog && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    // The type first: reading the dialog's pointer casts it to a dialog, which
+    // it no longer is while it is being destroyed and still sends events.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == m_dialog)
         updateMask();
     return QWidget::eventFilter(watched, event);
 }
