@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -504,11 +503,9 @@ void tst_EngineObs::devicesFromCaptureSources()
 void tst_EngineObs::mediaControls()
 {
     const QString clip = m_dir.filePath("clip.mp4");
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=6", "-f",
-                            "lavfi", "-i", "sine=frequency=440:duration=6", "-c:v", "mpeg4", "-c:a", "aac", clip});
-    QVERIFY(ffmpeg.waitForFinished(60000));
-    QCOMPARE(ffmpeg.exitCode(), 0);
+    const QString next = m_dir.filePath("next.mp4");
+    QVERIFY(writeTestClip(clip, 6));
+    QVERIFY(writeTestClip(next, 2));
 
     IBroadcastEngine* e = m_engine.get();
     QCOMPARE(e->addSource("clip", Vela::SourceMedia), 0);
@@ -547,6 +544,20 @@ void tst_EngineObs::mediaControls()
     e->setMediaPlayState("clip", false);
     QTRY_VERIFY_WITH_TIMEOUT(!e->getMediaPlayState("clip") && e->getMediaPosition("clip") < 6, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") >= 1, 5000);
+
+    // The next file of a list, set once the last one ended: until libobs has
+    // opened it, the old file's end must not read as this one's (paused, or
+    // no length: unplayable).
+    e->seekMedia("clip", 5.5);
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPlayState("clip"), 5000);
+    e->setMediaFile("clip", next.toUtf8().constData());
+    opening.restart();
+    while (opening.elapsed() < 500) {
+        QVERIFY(!e->getMediaPlayState("clip"));
+        QVERIFY(e->getMediaDuration("clip") > 0);
+        QVERIFY(e->getMediaPosition("clip") < 2);
+        QTest::qWait(2);
+    }
     e->removeSource("clip");
     QCOMPARE(e->getMediaDuration("clip"), 0);
 }

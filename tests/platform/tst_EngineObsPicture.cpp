@@ -8,13 +8,13 @@
 #include <VelaEngine2Control.h>
 
 #include "QuietEngineObserver.h"
+#include "ToolOutput.h"
 
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -373,11 +373,7 @@ void tst_EngineObsPicture::noFileMarkNeverOpened()
 void tst_EngineObsPicture::mediaPlaysOnWhileCoHostsChange()
 {
     const QString clip = m_dir.filePath("clip.mp4");
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=4", "-f",
-                            "lavfi", "-i", "sine=frequency=440:duration=4", "-c:v", "mpeg4", "-c:a", "aac", clip});
-    QVERIFY(ffmpeg.waitForFinished(60000));
-    QCOMPARE(ffmpeg.exitCode(), 0);
+    QVERIFY(writeTestClip(clip, 4));
     IBroadcastEngine* e = m_engine.get();
     QCOMPARE(e->addSource("list", Vela::SourceMedia), 0);
     e->setSourceTransform("list", {0.0, 0.0, 0.5, 0.5, 0, 0});

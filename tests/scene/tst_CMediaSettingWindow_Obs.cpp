@@ -4,10 +4,10 @@
 #include "CBroadcastEngine.h"
 #include "CMediaSettingWindow.h"
 #include "TestDataDir.h"
+#include "ToolOutput.h"
 
 #include <VelaEngine2Control.h>
 
-#include <QProcess>
 #include <QWidget>
 #include <QtTest>
 
@@ -42,23 +42,9 @@ private slots:
     void listPlaysFromFileToFile();
 
 private:
-    // A two-second clip whose pictures all differ.
-    QString clip(const QString &name);
-
     TestDataDir m_data;
     std::unique_ptr<QWidget> m_preview;
 };
-
-QString tst_CMediaSettingWindow_Obs::clip(const QString &name)
-{
-    const QString path = m_data.filePath(name);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                            "testsrc=size=320x240:rate=25:duration=2", "-c:v", "libx264", path});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return QString();
-    return path;
-}
 
 void tst_CMediaSettingWindow_Obs::initTestCase()
 {
@@ -87,9 +73,9 @@ void tst_CMediaSettingWindow_Obs::cleanupTestCase()
 
 void tst_CMediaSettingWindow_Obs::listPlaysFromFileToFile()
 {
-    const QString a = clip(QStringLiteral("a.mp4"));
-    const QString b = clip(QStringLiteral("b.mp4"));
-    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    const QString a = m_data.filePath(QStringLiteral("a.mp4"));
+    const QString b = m_data.filePath(QStringLiteral("b.mp4"));
+    QVERIFY(writeTestClip(a, 2) && writeTestClip(b, 2));
     IBroadcastEngine *e = engine();
     QCOMPARE(e->addSource(kSource, Vela::SourceMedia), 0);
     e->setMediaPlaylist(kSource, QStringList({a, b}).join(QLatin1Char('?')).toUtf8().constData());

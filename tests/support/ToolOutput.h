@@ -17,3 +17,15 @@ inline QByteArray toolOutput(const QString &program, const QStringList &args)
         return {};
     return process.readAllStandardOutput();
 }
+
+// Writes a clip of the test pattern, every picture different, with a tone;
+// false when ffmpeg could not.
+inline bool writeTestClip(const QString &path, int seconds)
+{
+    const QString length = QStringLiteral(":duration=%1").arg(seconds);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25" + length, "-f", "lavfi", "-i",
+                  "sine=frequency=440" + length, "-c:v", "mpeg4", "-c:a", "aac", path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}

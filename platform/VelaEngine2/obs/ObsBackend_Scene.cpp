@@ -167,6 +167,12 @@ void ObsBackend::syncScene(obs_scene_t* scene, const std::vector<SceneSource>& s
                 continue;
             }
             item.item = obs_scene_add(scene, item.source);
+            if (src.kind == Vela::SourceMedia) {
+                item.mediaFile = src.mediaFile;
+                item.updates = std::make_unique<std::atomic<uint64_t>>(0);
+                signal_handler_connect(obs_source_get_signal_handler(item.source), "update",
+                                       &ObsBackend::sourceUpdated, item.updates.get());
+            }
             if (obs_source_get_output_flags(item.source) & OBS_SOURCE_AUDIO) {
                 item.meter = obs_volmeter_create(OBS_FADER_LOG);
                 item.meterContext = std::make_unique<MeterContext>(MeterContext{this, src.name, 0});
@@ -253,6 +259,11 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     obs_data_t* settings = sourceSettings(src);
     const std::string text = settingsText(settings);
     if (text != item.applied) {
+        if (item.updates) {
+            item.updatesBeforeApply = item.updates->load();
+            item.awaitingUpdate = true;
+            item.mediaFile = src.mediaFile;
+        }
         obs_source_update(item.source, settings);
         item.applied = text;
         // A new file has no length until it opens.
@@ -324,6 +335,13 @@ bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
     if (!item)
         return false;
     Item& media = *item;
+    // Until libobs has taken the new file, its state is the old file's: an
+    // ended old file would read as the new one ended, or failed to open.
+    if (media.awaitingUpdate) {
+        if (media.updates->load() == media.updatesBeforeApply)
+            return false;
+        media.awaitingUpdate = false;
+    }
     const int64_t duration = obs_source_media_get_duration(media.source);
     // A file that ended is closed and has no length any more: it keeps the
     // one it had, and its position is its end.
@@ -336,6 +354,7 @@ bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
                   || (out->ended && media.durationMs <= 0);
     out->durationMs = duration > 0 ? duration : out->ended ? media.durationMs : 0;
     out->positionMs = out->ended ? out->durationMs : obs_source_media_get_time(media.source);
+    out->file = media.mediaFile;
     return true;
 }
 
@@ -512,6 +531,9 @@ void ObsBackend::dropItem(Item& item)
         }
     }
     item.filters.clear();
+    if (item.updates)
+        signal_handler_disconnect(obs_source_get_signal_handler(item.source), "update", &ObsBackend::sourceUpdated,
+                                  item.updates.get());
     if (item.labelItem)
         obs_sceneitem_remove(item.labelItem);
     obs_source_release(item.label);
@@ -522,6 +544,11 @@ void ObsBackend::dropItem(Item& item)
     obs_source_release(item.source);
     item.source = nullptr;
     item.item = nullptr;
+}
+
+void ObsBackend::sourceUpdated(void* param, calldata_t*)
+{
+    static_cast<std::atomic<uint64_t>*>(param)->fetch_add(1);
 }
 
 void ObsBackend::meterUpdated(void* param, const float magnitude[MAX_AUDIO_CHANNELS],

@@ -277,7 +277,9 @@ bool Engine::backendMedia(const std::string& name, MediaPlayback* out)
     // A local file that is not there is no file, not one still opening.
     if (localFile && !QFileInfo(QString::fromStdString(file)).isFile())
         localFile = false;
-    if (!known || !backend->mediaPlayback(name, out))
+    // The scene reaches libobs on the mixer's next beat: figures of the file
+    // it had before are not this file's.
+    if (!known || !backend->mediaPlayback(name, out) || out->file != file)
         *out = MediaPlayback();
     // A local file still opening has no length yet, but it is there: a
     // length of 0 would read as no file at all, which the media window pauses.

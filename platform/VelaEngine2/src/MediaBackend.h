@@ -60,6 +60,7 @@ struct MediaPlayback {
     int64_t positionMs = 0;
     bool ended = false;
     bool failed = false; // the file could not be played
+    std::string file;    // the file these figures are of
 };
 
 struct MediaStatus {
