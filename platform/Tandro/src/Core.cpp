@@ -208,7 +208,7 @@ void Core::addRemoteCandidate(const char* peerId, const char* candidate)
     addCandidate(entry, normalized);
 }
 
-void Core::setRemoteAnswer(const char* peerId, const char* sdp, const char* event)
+void Core::setRemoteAnswer(const char* peerId, const char* sdp, const char* /*event*/)
 {
     const std::string id = text(peerId);
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -7,19 +7,14 @@
 // pictures last came in (their size is set by the sender, not told ahead) and
 // hands it to the next connection that receives VP8.
 
+#include "WarmElement.h"
+
 #include <gst/gst.h>
 
-#include <atomic>
-#include <cstdint>
 #include <mutex>
 
 class ReadyDecoder {
 public:
-    ReadyDecoder() = default;
-    ~ReadyDecoder();
-    ReadyDecoder(const ReadyDecoder&) = delete;
-    ReadyDecoder& operator=(const ReadyDecoder&) = delete;
-
     // Pictures came in at this size: the next decoder gets ready for it.
     void noteSize(int width, int height);
     // Whether none is ready or being set up for the size pictures come in.
@@ -32,17 +27,11 @@ public:
     GstElement* take();
 
 private:
-    // m_mutex held.
-    void release();
-    static GstPadProbeReturn onDecoded(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-
     std::mutex m_mutex;
-    GstElement* m_pipeline = nullptr;
-    GstElement* m_decoder = nullptr;
+    WarmElement m_warm;
     // The size pictures come in at, and the size of the one set up.
     int m_wantWidth = 640;
     int m_wantHeight = 480;
     int m_width = 0;
     int m_height = 0;
-    std::atomic<bool> m_ready{false};
 };

@@ -5,19 +5,15 @@
 // first picture. The instance keeps one ready for the pictures it sends and
 // hands it to the next connection that sends VP8.
 
+#include "WarmElement.h"
+
 #include <gst/gst.h>
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
 class ReadyEncoder {
 public:
-    ReadyEncoder() = default;
-    ~ReadyEncoder();
-    ReadyEncoder(const ReadyEncoder&) = delete;
-    ReadyEncoder& operator=(const ReadyEncoder&) = delete;
-
     // A VP8 encoder with this library's settings (not added to any bin).
     static GstElement* makeVp8();
 
@@ -32,15 +28,9 @@ public:
     GstElement* take();
 
 private:
-    // m_mutex held.
-    void release();
-    static GstPadProbeReturn onEncoded(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-
     std::mutex m_mutex;
-    GstElement* m_pipeline = nullptr;
-    GstElement* m_encoder = nullptr;
+    WarmElement m_warm;
     int m_width = 0;
     int m_height = 0;
     int m_rate = 0;
-    std::atomic<bool> m_ready{false};
 };
