@@ -558,6 +558,17 @@ void tst_EngineObs::mediaControls()
         QVERIFY(e->getMediaPosition("clip") < 2);
         QTest::qWait(2);
     }
+
+    // A file set while the source is paused waits at its start, though libobs
+    // starts every file it opens.
+    e->setMediaPlayState("clip", true);
+    e->setMediaFile("clip", clip.toUtf8().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(e->getMediaDuration("clip") - 6000) <= 100, kWaitMs);
+    QTest::qWait(1500);
+    QCOMPARE(e->getMediaPosition("clip"), 0);
+    QVERIFY(e->getMediaPlayState("clip"));
+    e->setMediaPlayState("clip", false);
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") >= 1, 5000);
     e->removeSource("clip");
     QCOMPARE(e->getMediaDuration("clip"), 0);
 }

@@ -34,6 +34,7 @@ public:
     bool offers(Vela::VelaSourceType kind) override;
     std::vector<MediaDevice> devices(MediaDeviceKind kind) override;
     bool mediaPlayback(const std::string& source, MediaPlayback* out) override;
+    void holdPausedMedia() override;
     std::vector<std::string> resolutions(const std::string& source) override;
     void seekMedia(const std::string& source, int64_t positionMs) override;
     void playMedia(const std::string& source, bool paused) override;
@@ -67,6 +68,7 @@ private:
         std::unique_ptr<std::atomic<uint64_t>> updates;
         uint64_t updatesBeforeApply = 0;
         bool awaitingUpdate = false;
+        int64_t heldAtMs = -1; // where a paused file stood at the last beat
         obs_source_t* source = nullptr;
         obs_sceneitem_t* item = nullptr;
         obs_volmeter_t* meter = nullptr;

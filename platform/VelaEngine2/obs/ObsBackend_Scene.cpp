@@ -358,6 +358,25 @@ bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
     return true;
 }
 
+void ObsBackend::holdPausedMedia()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_items) {
+        Item& item = entry.second;
+        if (!item.updates || !item.paused || !item.source) {
+            item.heldAtMs = -1;
+            continue;
+        }
+        // libobs starts every file it opens, and its media thread drops a
+        // pause asked before the file was open: a paused file that moved on
+        // is paused again.
+        const int64_t now = obs_source_media_get_time(item.source);
+        if (item.heldAtMs >= 0 && now > item.heldAtMs && !ended(item.source))
+            obs_source_media_play_pause(item.source, true);
+        item.heldAtMs = now;
+    }
+}
+
 void ObsBackend::seekMedia(const std::string& source, int64_t positionMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

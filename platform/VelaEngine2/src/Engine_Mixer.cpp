@@ -35,9 +35,10 @@ void Engine::runMixer()
             if (m_mixerWake.wait_for(lock, std::chrono::microseconds(1000000 / fps), [this] { return m_stopping.load(); }))
                 return;
         }
-        if (obs()) {
+        if (std::shared_ptr<MediaBackend> backend = obs()) {
             // libobs composes, meters and delivers the mixed picture itself.
             syncBackendScene(false);
+            backend->holdPausedMedia();
             continue;
         }
         {

@@ -104,6 +104,8 @@ public:
     virtual std::vector<std::string> resolutions(const std::string& source) = 0;
     // Where a media source's file stands; false while the source is not known here.
     virtual bool mediaPlayback(const std::string& source, MediaPlayback* out) = 0;
+    // Keeps every paused media file where it stands; called on each beat.
+    virtual void holdPausedMedia() = 0;
     virtual void seekMedia(const std::string& source, int64_t positionMs) = 0;
     // Play after the end starts the file again.
     virtual void playMedia(const std::string& source, bool paused) = 0;
