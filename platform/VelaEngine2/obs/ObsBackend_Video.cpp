@@ -65,7 +65,16 @@ bool ObsBackend::resetVideo(const MediaVideoSettings& settings)
 
 bool ObsBackend::makeEncoders(const MediaEncoderSettings& settings)
 {
-    if (m_videoEncoder && obs_encoder_active(m_videoEncoder))
+    // A stream or recording going on shares its encoders with the new one.
+    // Outputs still being retired do not count, though libobs reads their
+    // encoders as active until they have stopped: a new broadcast goes out
+    // with its own settings, and libobs frees the old encoders once stopped.
+    bool inUse = m_recording != nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        inUse = inUse || m_stream != nullptr;
+    }
+    if (m_videoEncoder && inUse)
         return true;
     obs_encoder_release(m_videoEncoder);
     obs_encoder_release(m_audioEncoder);
