@@ -87,8 +87,9 @@ void tst_CMediaSettingWindow_Obs::listPlaysFromFileToFile()
     // Each file plays to its end and the next one starts: b, then a again.
     QTRY_COMPARE_WITH_TIMEOUT(fileOf(), b, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(fileOf(), a, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition(kSource) >= 1, kWaitMs);
-    QVERIFY(!e->getMediaPlayState(kSource));
+    // Read together: a slow poll may find the file already at its end, which
+    // libobs reads as paused until the list moves on.
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition(kSource) >= 1 && !e->getMediaPlayState(kSource), kWaitMs);
 
     // A source added later (a co-host's picture and name) hands the scene to
     // libobs again, paused flags included: the list must not stop there.
