@@ -59,7 +59,10 @@ class IngestNode {
       serverGone = true;
       clearInterval(watch);
       socket.unpipe(upstream);
+      // Unpiped, the socket stands paused: it would neither take bytes nor
+      // see its client's end, and stay open for good.
       if (rtmp) socket.destroy();
+      else socket.resume();
     });
     socket.on('close', () => {
       clearInterval(watch);

@@ -37,6 +37,27 @@ test('ingest', { skip: !haveTools && 'nginx with the RTMP module and ffmpeg are 
     assert.ok(fs.statSync(files[0]).size > 1000);
   });
 
+  await t.test('a client the server refused still has its end seen by the node', async () => {
+    const node = service.ingest[1];
+    const client = net.connect({ port: node.port, host: '127.0.0.1' });
+    client.on('error', () => {});
+    await new Promise((resolve) => client.once('connect', resolve));
+    // Not an RTMP handshake: the server closes its side, the node keeps taking bytes.
+    client.write(Buffer.alloc(4096));
+    await sleep(500);
+    const before = node.stats().bytes;
+    client.write(Buffer.alloc(4096));
+    await sleep(300);
+    assert.ok(node.stats().bytes > before, 'the node stopped taking the client\'s bytes');
+    client.end();
+    let open = 1;
+    for (let i = 0; i < 50 && open !== 0; i += 1) {
+      await sleep(100);
+      open = node.stats().open;
+    }
+    assert.strictEqual(open, 0, 'the client\'s connection stays open at the node');
+  });
+
   await t.test('a stopped server\'s node stops taking its publisher\'s bytes', async () => {
     const node = service.ingest[0];
     const publisher = net.connect({ port: node.port, host: '127.0.0.1' });
