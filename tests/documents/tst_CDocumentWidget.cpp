@@ -31,6 +31,7 @@
 #include <QAxWidget.h>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -643,7 +644,10 @@ void tst_CDocumentWidget::activatedCameraFitsTheScreen()
     QTRY_COMPARE(reported.size(), 1);
     // The area's queued call was posted before the spy heard the report.
     QCoreApplication::processEvents();
-    QCOMPARE(EngineCalls::named("moveSource"), fitted ? QStringList{"activated,10"} : QStringList());
+    // Only this source's: on a slow machine the layout's own placing of the
+    // other sources may come after the calls were cleared.
+    QCOMPARE(EngineCalls::named("moveSource").filter(QRegularExpression(QStringLiteral("^activated,"))),
+             fitted ? QStringList{"activated,10"} : QStringList());
 }
 
 void tst_CDocumentWidget::documentTips_data()
