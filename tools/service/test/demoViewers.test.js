@@ -1,6 +1,8 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
 const { startService } = require('../server');
 const { VIEWERS } = require('../lib/demoViewers');
 const { call, signedInClient, once } = require('./clients');
@@ -98,4 +100,20 @@ test('demo viewers join once a presenter is in, talk, and answer cards and roll 
     assert.strictEqual(payload.rollcallId, 'r9');
     assert.ok(listed.some((u) => u.id === payload.userId && u.name === payload.userName));
   }
+});
+
+test('demo viewers chat with the emoticons the program has pictures for', { timeout: 15000 }, async (t) => {
+  const pictures = fs.readdirSync(path.join(__dirname, '..', '..', '..', 'VelaLive', 'res', 'Resources', 'expression'));
+  const service = await startService({
+    port: 0, ingestPort: 0, demoViewers: 'demo-room', demoTimes: { joinMs: 5, talkMs: 5, answerMs: 5 },
+  });
+  t.after(() => service.close());
+  const teacher = await signedInClient(service, 'teacher01');
+  t.after(() => teacher.close());
+  const got = collect(teacher, ['chat_message']);
+  // Every line of the demo's round of talk.
+  await until(() => got.length >= 14, 10000);
+  const codes = got.flatMap((e) => e.payload.msg.match(/\[em\d_\d+\]/g) || []);
+  assert.ok(codes.length > 0, 'no emoticon in the demo\'s chat');
+  for (const code of codes) assert.ok(pictures.includes(`${code}.png`), `${code} has no picture`);
 });
