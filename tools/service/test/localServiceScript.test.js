@@ -117,3 +117,28 @@ for (const [url, room] of [
     assert.strictEqual(answer.ok, true, stdout);
   });
 }
+
+// The run script's end (its exit trap): the service it started is stopped,
+// and the script's status stays its own, also when the service ended or was
+// replaced meanwhile.
+for (const [service, status] of [['running', 0], ['gone', 0], ['gone', 5]]) {
+  test(`run script ends with its status ${status}, the service ${service}`, async () => {
+    const script = `
+      set -euo pipefail
+      . scripts/local-service.sh
+      log=$(mktemp)
+      service_pid=""
+      eval "$(grep '^trap ' scripts/run.sh)"
+      vela_start_service 0 "$log"
+      echo "PID $service_pid"
+      ${service === 'gone' ? 'kill -9 "$service_pid"; sleep 0.5' : ''}
+      exit ${status}`;
+    const { code, stdout } = await new Promise((resolve) => {
+      const child = execFile('bash', ['-c', script], { cwd: root, timeout: 30000 }, (e, out) => resolve({ code: child.exitCode, stdout: out }));
+    });
+    assert.strictEqual(code, status, stdout);
+    const pid = Number((stdout.match(/^PID (\d+)$/m) || [])[1]);
+    assert.ok(pid > 0, stdout);
+    assert.throws(() => process.kill(pid, 0), /ESRCH/, 'the service runs on');
+  });
+}
