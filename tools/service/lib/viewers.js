@@ -1,9 +1,10 @@
 'use strict';
 // The virtual viewers of the room's people (lib/viewerMedia.js says what one
 // does), seen from the service. Their WebRTC runs in a process of its own,
-// started on first use and ended with the service: decoding, encoding and the
-// pictures and sound of a talk would otherwise take turns with the rooms, the
-// API and the ingest nodes on the service's one thread.
+// started on first use or when co-hosting opens, and ended with the service:
+// decoding, encoding and the pictures and sound of a talk would otherwise
+// take turns with the rooms, the API and the ingest nodes on the service's
+// one thread.
 //
 // Every "accept_speak" delivered to a person, and every "speak_message" and
 // "hangup_interaction" delivered to a person whose viewer exists, goes to
@@ -14,6 +15,9 @@ const { fork } = require('node:child_process');
 
 const MEDIA = path.join(__dirname, 'viewerMedia.js');
 const FORWARDED = ['speak_message', 'hangup_interaction'];
+// A talk is near: the media process, which takes seconds to start on a busy
+// machine, starts now rather than at the acceptance.
+const TALK_NEAR = ['enable_speak_interaction', 'request_speak'];
 const CLOSE_WAIT_MS = 3000;
 
 const keyOf = (roomId, personId) => `${roomId}\n${personId}`;
@@ -27,6 +31,10 @@ class Viewers {
     this.calls = new Map(); // call id -> {resolve, reject}
     this.nextCall = 1;
     service.people.onDelivered((roomId, person, action, payload) => {
+      if (TALK_NEAR.includes(action)) {
+        if (!this.child) this.start();
+        return;
+      }
       const key = keyOf(roomId, person.id);
       if (action === 'accept_speak') this.made.add(key);
       else if (!FORWARDED.includes(action) || !this.made.has(key)) return;

@@ -242,21 +242,29 @@ test('the test picture carries its frame counter and its bars', () => {
 
 // The viewers' media process of a service run in a process of its own.
 function mediaProcessOf(service) {
-  return until(() => fs.readFileSync(`/proc/${service.pid}/task/${service.pid}/children`, 'utf8')
-    .split(' ').filter(Boolean).map(Number)
-    .find((p) => fs.readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('viewerMedia.js')));
+  return until(() => mediaProcesses(service)[0]);
 }
 
 const alive = (pid) => fs.existsSync(`/proc/${pid}`) && !/^\S+ \(.*\) [ZX]/.test(fs.readFileSync(`/proc/${pid}/stat`, 'utf8'));
 
+// A service in a process of its own, and its address.
+async function serviceProcess(t) {
+  const service = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--port', '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => service.kill('SIGKILL'));
+  let out = '';
+  service.stdout.on('data', (d) => { out += d; });
+  const base = await until(() => (/^listening (\S+)/m.exec(out) || [])[1]);
+  return { service, base };
+}
+
+const mediaProcesses = (service) => fs.readFileSync(`/proc/${service.pid}/task/${service.pid}/children`, 'utf8')
+  .split(' ').filter(Boolean).map(Number)
+  .filter((p) => fs.readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('viewerMedia.js'));
+
 for (const signal of ['SIGTERM', 'SIGKILL']) {
   test(`the viewers' media process ends with its service (${signal})`, async (t) => {
-    const service = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--port', '0'],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    t.after(() => service.kill('SIGKILL'));
-    let out = '';
-    service.stdout.on('data', (d) => { out += d; });
-    const base = await until(() => (/^listening (\S+)/m.exec(out) || [])[1]);
+    const { service, base } = await serviceProcess(t);
     assert.strictEqual((await call(base, 'GET', `${room}/people/student02/viewer`)).status, 200);
     const media = await mediaProcessOf(service);
     t.after(() => alive(media) && process.kill(media, 'SIGKILL'));
@@ -264,3 +272,15 @@ for (const signal of ['SIGTERM', 'SIGKILL']) {
     await until(() => !alive(media));
   });
 }
+
+test('the viewers\' media process starts when co-hosting opens, not before', async (t) => {
+  const { service, base } = await serviceProcess(t);
+  const presenter = await signedInClient({ address: base, port: Number(base.split(':').pop()) }, 'teacher01');
+  t.after(() => presenter.close());
+  presenter.emit('room_context', '');
+  await once(presenter, 'room_context');
+  assert.deepStrictEqual(mediaProcesses(service), []);
+  presenter.emit('enable_speak_interaction');
+  const media = await mediaProcessOf(service);
+  t.after(() => alive(media) && process.kill(media, 'SIGKILL'));
+});
