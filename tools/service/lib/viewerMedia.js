@@ -1,5 +1,6 @@
 'use strict';
-// Virtual viewers: any person of a room can take part in co-hosting's media
+// Virtual viewers, in a process of their own beside the service (see
+// serve() below): any person of a room can take part in co-hosting's media
 // chat as a viewer's client does, over real WebRTC (a browser's own stack,
 // through @roamhq/wrtc). A viewer:
 //   - on command offers a connection ("speak_message" event "offer", type
