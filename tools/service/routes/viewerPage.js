@@ -14,26 +14,28 @@ const HTML = 'text/html; charset=utf-8';
 const publicFile = (name) => fs.readFileSync(path.join(__dirname, '..', 'public', name));
 
 const FIELDS = [
-  ['room', 'the room\'s id', 'text'],
-  ['user', 'your user id in the room', 'text'],
-  ['name', 'the name others see (your user id when left out)', 'text'],
-  ['password', 'the room\'s password', 'password'],
+  ['room', 'the room\'s id', 'text', 'off'],
+  ['user', 'your user id in the room', 'text', 'username'],
+  ['name', 'the name others see (your user id when left out)', 'text', 'name'],
+  ['password', 'the room\'s password', 'password', 'current-password'],
 ];
 
 const escapeHtml = (text) => String(text).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 
 function helpPage(query, problem) {
-  const rows = FIELDS.map(([key, meaning, type]) => {
+  const rows = FIELDS.map(([key, meaning, type, autocomplete]) => {
     const value = key === 'password' ? '' : escapeHtml(query.get(key) || '');
-    return `<label>${key} <input name="${key}" type="${type}" value="${value}"> ${escapeHtml(meaning)}</label>`;
+    return `<label><span>${key}</span><input name="${key}" type="${type}" value="${value}" autocomplete="${autocomplete}">`
+      + `<span>${escapeHtml(meaning)}</span></label>`;
   }).join('\n');
   return `<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <title>Viewer: what to add</title>
-<style>body{font:14px sans-serif;margin:16px;max-width:46em}label{display:block;margin:4px 0}
-input{width:14em}code{background:#eee;padding:0 3px}#problem{color:#a00}</style>
+<style>body{font:14px sans-serif;margin:16px;max-width:46em}
+label{display:grid;grid-template-columns:5em 14em auto;gap:8px;align-items:center;margin:4px 0}
+code{background:#eee;padding:0 3px}#problem{color:#a00}button{margin-top:8px}</style>
 </head>
 <body>
 <h1>A viewer of a classroom</h1>
