@@ -420,6 +420,10 @@ function attach(service, httpServer) {
       const nsp = io._nsps.get(`/${roomId}`);
       return nsp ? nsp.sockets.size : 0;
     },
+    // Whether a client is signed in to the room as that user.
+    signedIn(roomId, userId) {
+      return socketsOf(roomId).some((socket) => socket.data.user.userId === userId);
+    },
     kick(roomId) {
       const nsp = io._nsps.get(`/${roomId}`);
       if (!nsp) return 0;

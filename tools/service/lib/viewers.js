@@ -459,6 +459,10 @@ class Viewers {
     this.service = service;
     this.viewers = new Map(); // `${roomId}\n${personId}` -> Viewer
     service.people.onDelivered((roomId, person, action, payload) => {
+      // A person someone signed in as (the viewer's page) is that client
+      // meanwhile: the client co-hosts, and a second offer under the same id
+      // would replace its connection at the presenter's.
+      if (service.realtime.signedIn(roomId, person.id)) return;
       if (action === 'accept_speak') {
         this.of(roomId, person.id).acceptReceived(payload);
         return;
