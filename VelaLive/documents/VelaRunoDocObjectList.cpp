@@ -24,6 +24,26 @@ QString deleteUrl(const QString &server, const QString &id)
 
 } // namespace
 
+// The documents and pages one reply has listed so far, in its order.
+struct VelaRunoDocObjectList::ReplyBudget
+{
+    int documents = 0;
+    int pages = 0;
+    int leftOut = 0;
+
+    // Whether a document of that many pages still fits; counted when it does.
+    bool take(int pageCount)
+    {
+        if (documents >= kMaxDocumentsPerReply || pageCount > kMaxPagesPerReply - pages) {
+            ++leftOut;
+            return false;
+        }
+        ++documents;
+        pages += pageCount;
+        return true;
+    }
+};
+
 VelaRunoDocObjectList::VelaRunoDocObjectList(QObject *parent)
     : QObject(parent)
 {
@@ -120,18 +140,27 @@ void VelaRunoDocObjectList::freshDocList(QJsonObject reply, QString serverUrl)
 {
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("OK"))
         return;
-    parseUndoneDocs(reply, serverUrl);
-    parseDocs(reply, serverUrl);
+    ReplyBudget budget;
+    parseUndoneDocs(reply, serverUrl, budget);
+    parseDocs(reply, serverUrl, budget);
+    if (budget.leftOut > 0)
+        qWarning().noquote() << "document server reply: listed" << budget.documents << "of"
+                             << budget.documents + budget.leftOut << "documents, at most" << kMaxDocumentsPerReply
+                             << "documents or" << kMaxPagesPerReply << "pages a reply can list";
 }
 
-void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl)
+// A document already listed counts against the reply like a new one, so
+// that every refresh lists the same ones; it stays listed either way.
+void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl,
+                                            ReplyBudget &budget)
 {
     const QJsonArray undone = reply.value(QStringLiteral("undoneDocs")).toArray();
     for (const QJsonValue &value : undone) {
         const QJsonObject entry = value.toObject();
         const QString id = entry.value(QStringLiteral("id")).toString();
         seenDocIds.insert(id);
-        if (findDoc(id))
+        // Its pages come with the conversion's polls, each within a document's count.
+        if (!budget.take(0) || findDoc(id))
             continue;
         VelaRunoDocObject *doc = newDocObject();
         QTimer::singleShot(10, doc, &VelaRunoDocObject::slotDownloadDoc);
@@ -146,7 +175,7 @@ void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QStr
     }
 }
 
-void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &)
+void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &, ReplyBudget &budget)
 {
     const QString picDomain = reply.value(QStringLiteral("picDomain")).toString();
     const QJsonArray docs = reply.value(QStringLiteral("docs")).toArray();
@@ -157,10 +186,9 @@ void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &)
         const QString id = entry.value(QStringLiteral("id")).toString();
         const QStringList titles = VelaRunoDocObject::stringsOf(entry.value(QStringLiteral("pageTitles")));
         seenDocIds.insert(id);
-        if (findDoc(id))
-            continue;
         const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
-        if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize"))
+        if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize") || !budget.take(qMax(0, pageSize))
+            || findDoc(id))
             continue;
         const int useSdk = entry.value(QStringLiteral("useSDK")).toInt();
         const QString roomId = entry.value(QStringLiteral("roomId")).toString();

@@ -20,6 +20,11 @@ class VelaRunoDocObjectList : public QObject, public CHttpBase
     Q_OBJECT
 
 public:
+    // What one list reply may hold: every document and page it lists is
+    // made on this thread at once. Documents past either are left out.
+    static constexpr int kMaxDocumentsPerReply = 200;
+    static constexpr int kMaxPagesPerReply = 20000;
+
     explicit VelaRunoDocObjectList(QObject *parent = nullptr);
 
     const QList<VelaRunoDocObject *> &docObjects() const { return m_docObjects; }
@@ -60,8 +65,10 @@ private:
         int deleteAttempt = 1;
     };
 
-    void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl);
-    void parseDocs(const QJsonObject &reply, const QString &serverUrl);
+    struct ReplyBudget;
+
+    void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
+    void parseDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
     VelaRunoDocObject *findDoc(const QString &id) const;
     VelaRunoDocObject *newDocObject();
     // Takes the document out of the list and tells the document table.
