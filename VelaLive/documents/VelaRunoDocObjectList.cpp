@@ -131,6 +131,14 @@ void VelaRunoDocObjectList::refreshDocObjectList()
 void VelaRunoDocObjectList::freshDocLishCSharpGetEnd(bool ok, QByteArray reply, QString serverUrl)
 {
     refreshTimer.stop();
+    if (reply.size() > kMaxReplyBytes) {
+        qWarning().noquote() << "document server reply refused:" << reply.size() << "bytes, more than"
+                             << kMaxReplyBytes << "a list can be";
+        // Unread, it says nothing of what is listed: that stays.
+        for (VelaRunoDocObject *doc : qAsConst(m_docObjects))
+            seenDocIds.insert(doc->docId());
+        return;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(reply);
     if (ok && document.isObject())
         freshDocList(document.object(), serverUrl);
@@ -181,15 +189,16 @@ void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &,
     const QJsonArray docs = reply.value(QStringLiteral("docs")).toArray();
     for (const QJsonValue &value : docs) {
         const QJsonObject entry = value.toObject();
-        const QString name = entry.value(QStringLiteral("name")).toString();
-        const QString md5 = entry.value(QStringLiteral("md5")).toString().toUpper();
         const QString id = entry.value(QStringLiteral("id")).toString();
-        const QStringList titles = VelaRunoDocObject::stringsOf(entry.value(QStringLiteral("pageTitles")));
         seenDocIds.insert(id);
         const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
+        // The rest of a document left out is not read.
         if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize") || !budget.take(qMax(0, pageSize))
             || findDoc(id))
             continue;
+        const QString name = entry.value(QStringLiteral("name")).toString();
+        const QString md5 = entry.value(QStringLiteral("md5")).toString().toUpper();
+        const QStringList titles = VelaRunoDocObject::stringsOf(entry.value(QStringLiteral("pageTitles")));
         const int useSdk = entry.value(QStringLiteral("useSDK")).toInt();
         const QString roomId = entry.value(QStringLiteral("roomId")).toString();
         const QString extension = useSdk == 1 ? QStringLiteral(".swf") : QStringLiteral(".jpg");

@@ -22,8 +22,10 @@ class VelaRunoDocObjectList : public QObject, public CHttpBase
 public:
     // What one list reply may hold: every document and page it lists is
     // made on this thread at once. Documents past either are left out.
-    static constexpr int kMaxDocumentsPerReply = 200;
-    static constexpr int kMaxPagesPerReply = 20000;
+    static constexpr int kMaxDocumentsPerReply = 50;
+    static constexpr int kMaxPagesPerReply = 5000;
+    // Reading a reply takes time with its size; a larger one is not read.
+    static constexpr int kMaxReplyBytes = 2 * 1024 * 1024;
 
     explicit VelaRunoDocObjectList(QObject *parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include "CRoomInfo.h"
 #include "CStatusBar.h"
 #include "LocalService.h"
+#include "NodejsSocketIO.h"
 #include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
@@ -183,6 +184,10 @@ void tst_RoomSignIn::signedInElsewhereStaysOut()
                  .value(QStringLiteral("clients")).toInt(), 0);
     QCOMPARE(CRoomInfo::instance()->sessionId(), session);
     QVERIFY(!roomState().isEmpty());
+
+    // Only the program's own connect takes it back.
+    hub()->channel()->connectToRoom();
+    QVERIFY(waitUntil([] { return hub()->isChannelConnected(); }, kReturnWaitMs));
 }
 
 QTEST_MAIN(tst_RoomSignIn)

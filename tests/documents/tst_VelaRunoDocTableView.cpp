@@ -72,6 +72,7 @@ private slots:
     void removingARowAboveKeepsTheSelection();
     void listRepliesBounded_data();
     void listRepliesBounded();
+    void oversizedListReplyKeepsTheList();
 
 private:
     QString file(const QString &name, const QByteArray &bytes, qint64 size = -1);
@@ -391,6 +392,28 @@ void tst_VelaRunoDocTableView::listRepliesBounded()
     // The first documents of the reply, in its order.
     QCOMPARE(m_table->docAt(listed)->docId(), QStringLiteral("d%1").arg(listed - 1));
     QCOMPARE(m_table->docAt(listed)->content()->pages().size(), pagesEach);
+}
+
+// A reply too large to read is left unread, with a log line; what the
+// table lists stays.
+void tst_VelaRunoDocTableView::oversizedListReplyKeepsTheList()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    CRoomInfo::instance()->setDocHosts({server.url(QStringLiteral("/")).toString()});
+    server.setReply("/servlet/docs", 200, listReply(2, 1, server.url().toString()));
+    m_table->refreshDocList();
+    QCOMPARE(m_table->table()->rowCount(), 3);
+
+    QByteArray oversized = listReply(3, 1, server.url().toString());
+    oversized.insert(1, "\"padding\":\"" + QByteArray(VelaRunoDocObjectList::kMaxReplyBytes, 'x') + "\",");
+    server.setReply("/servlet/docs", 200, oversized);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("document server reply refused: %1 bytes, more than %2 a list can be")
+                                        .arg(oversized.size()).arg(VelaRunoDocObjectList::kMaxReplyBytes)));
+    m_table->refreshDocList();
+    CRoomInfo::instance()->setDocHosts({m_closedHost});
+    QCOMPARE(m_table->table()->rowCount(), 3);
 }
 
 QTEST_MAIN(tst_VelaRunoDocTableView)
