@@ -131,7 +131,7 @@ void VelaRunoDocObjectList::refreshDocObjectList()
 void VelaRunoDocObjectList::freshDocLishCSharpGetEnd(bool ok, QByteArray reply, QString serverUrl)
 {
     refreshTimer.stop();
-    if (reply.size() > kMaxReplyBytes) {
+    if (ok && reply.size() > kMaxReplyBytes) {
         qWarning().noquote() << "document server reply refused:" << reply.size() << "bytes, more than"
                              << kMaxReplyBytes << "a list can be";
         // Unread, it says nothing of what is listed: that stays.
