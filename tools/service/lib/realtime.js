@@ -431,6 +431,18 @@ function attach(service, httpServer) {
       nsp.disconnectSockets(true);
       return n;
     },
+    // "kick_out" to the user's clients, then the end of their connections;
+    // the clients reached. The word leaves before the close on the same
+    // connection, so every client hears it first.
+    kickOut(roomId, userId, dropTransport) {
+      const kicked = socketsOf(roomId).filter((socket) => socket.data.user.userId === userId);
+      for (const socket of kicked) {
+        socket.emit('kick_out');
+        if (dropTransport) socket.conn.close();
+        else socket.disconnect(true);
+      }
+      return kicked.length;
+    },
   };
 }
 
