@@ -430,12 +430,28 @@ function attach(service, httpServer) {
       const nsp = io._nsps.get(`/${roomId}`);
       return nsp ? nsp.sockets.size : 0;
     },
+    // Whether a client is signed in to the room as that user.
+    signedIn(roomId, userId) {
+      return socketsOf(roomId).some((socket) => socket.data.user.userId === userId);
+    },
     kick(roomId) {
       const nsp = io._nsps.get(`/${roomId}`);
       if (!nsp) return 0;
       const n = nsp.sockets.size;
       nsp.disconnectSockets(true);
       return n;
+    },
+    // "kick_out" to the user's clients, then the end of their connections;
+    // the clients reached. The word leaves before the close on the same
+    // connection, so every client hears it first.
+    kickOut(roomId, userId, dropTransport) {
+      const kicked = socketsOf(roomId).filter((socket) => socket.data.user.userId === userId);
+      for (const socket of kicked) {
+        socket.emit('kick_out');
+        if (dropTransport) socket.conn.close();
+        else socket.disconnect(true);
+      }
+      return kicked.length;
     },
   };
 }

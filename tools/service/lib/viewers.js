@@ -31,6 +31,10 @@ class Viewers {
     this.calls = new Map(); // call id -> {resolve, reject}
     this.nextCall = 1;
     service.people.onDelivered((roomId, person, action, payload) => {
+      // A person someone signed in as (the viewer's page) is that client
+      // meanwhile: the client co-hosts, and a second offer under the same id
+      // would replace its connection at the presenter's.
+      if (service.realtime.signedIn(roomId, person.id)) return;
       if (TALK_NEAR.includes(action)) {
         if (!this.child) this.start();
         return;
