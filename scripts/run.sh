@@ -18,7 +18,9 @@ program="$build_dir/bin/VelaLive"
 vela_service_options=(--layout "demo-room=${VELA_LAYOUT:-2}" --demo-viewers demo-room)
 log=$(mktemp)
 service_pid=""
-trap '[ -n "$service_pid" ] && kill $service_pid 2>/dev/null; wait 2>/dev/null; rm -f "$log"' EXIT
+# The service may have ended or been replaced meanwhile: that is no failure
+# of the script, whose status stays its own.
+trap '[ -z "$service_pid" ] || kill "$service_pid" 2>/dev/null || true; wait; rm -f "$log"' EXIT
 if ! vela_start_service "${VELA_SERVICE_PORT:-18640}" "$log"; then
   cat "$log"
   exit 1

@@ -46,6 +46,12 @@ function setRoomSetting(ctx, key, value) {
   ctx.toRoom('room_context', ctx.context());
 }
 
+// Viewers chat and ask only while the room's setting allows it (the string
+// "true", as the clients read it); presenters always may.
+function allowedBySettings(ctx, key) {
+  return isPresenter(ctx.user) || (ctx.room.roomSettings || {})[key] === 'true';
+}
+
 // The "value" object of an envelope {"action", "value"}, or null.
 function envelopeValue(payload) {
   const value = payloadField(payload, 'value');
@@ -130,7 +136,9 @@ const actions = {
   room_context(ctx) {
     ctx.reply('room_context', ctx.context());
   },
+  // To the whole room; a viewer's only while the room's chat is not silenced.
   chat_message(ctx, payload) {
+    if (!allowedBySettings(ctx, 'allow_chat')) return;
     ctx.toRoom('chat_message', {
       userid: ctx.user.userId,
       username: ctx.user.userName,
@@ -154,10 +162,12 @@ const actions = {
   recover_silence_room_chat(ctx) {
     setRoomSetting(ctx, 'allow_chat', 'true');
   },
-  // A viewer asks a question: the text, as a string or as {"content"}. The
-  // room gets {"action": "question", "time", "value": {"id", "userId",
-  // "userName", "content"}} and the history keeps the question.
+  // A viewer asks a question: the text, as a string or as {"content"}; none
+  // while the room's questions are silenced. The room gets {"action":
+  // "question", "time", "value": {"id", "userId", "userName", "content"}}
+  // and the history keeps the question.
   question(ctx, payload) {
+    if (!allowedBySettings(ctx, 'allow_question')) return;
     const content = typeof payload === 'string' ? payload : payloadField(payload, 'content');
     if (typeof content !== 'string') return;
     const entry = ctx.state.addQuestion(ctx.roomId, ctx.user.userId, ctx.user.userName, content);
