@@ -33,6 +33,7 @@ rtmp=$(awk '/^rtmp / {print $2}' "$log")
 [ -n "$rtmp" ] && echo "watch the broadcast once live: ffplay rtmp://$rtmp/live/$room"
 request=$(vela_viewer_request "$service_address" "$room")
 [ -n "$request" ] && echo "with co-hosting open, let a viewer ask to co-host: $request"
+echo "a viewer's page for a browser: $service_address/viewer?room=$room&user=guest1&name=Guest&password=${url##*/}"
 
 if [ ! -x "$program" ]; then
   echo "VelaLive is not built yet; the service keeps running at $service_address until Ctrl+C."
