@@ -244,11 +244,15 @@ void tst_CBroadcastEngine::destroyedAdapterReleasesItsEngine()
     CBroadcastEngine* next = CBroadcastEngine::instance();
     IBroadcastEngine* engine = CBroadcastEngine::engine();
     QVERIFY(engine);
-    // The new engine reports to the new adapter.
-    QSignalSpy activated(next, &CBroadcastEngine::signalActivateAudioSource);
+    // The new engine reports to the new adapter. The report is emitted on the
+    // engine's report thread, maybe before any wait here begins: it is received
+    // queued in this thread, as the program's receivers do.
+    QObject context;
+    QStringList activated;
+    connect(next, &CBroadcastEngine::signalActivateAudioSource, &context,
+            [&](const QString& name) { activated << name; }, Qt::QueuedConnection);
     VelaEngine2Control::raiseActivateAudioSource(engine, "standard_audio_input_device");
-    QVERIFY(activated.wait(10000));
-    QCOMPARE(activated.first().value(0).toString(), QStringLiteral("standard_audio_input_device"));
+    QTRY_COMPARE_WITH_TIMEOUT(activated, QStringList{QStringLiteral("standard_audio_input_device")}, 10000);
 }
 
 void tst_CBroadcastEngine::releaseEngine()
