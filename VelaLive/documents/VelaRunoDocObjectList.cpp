@@ -101,6 +101,11 @@ VelaRunoDocObject *VelaRunoDocObjectList::findDoc(const QString &id) const
 void VelaRunoDocObjectList::takeOut(VelaRunoDocObject *doc)
 {
     m_docObjects.removeOne(doc);
+    clearRow(doc);
+}
+
+void VelaRunoDocObjectList::clearRow(VelaRunoDocObject *doc)
+{
     GEosNotifyValue("clearDocWidget", QVariant::fromValue(qlonglong(reinterpret_cast<quintptr>(doc))));
 }
 
@@ -139,8 +144,6 @@ void VelaRunoDocObjectList::refreshDocObjectList()
         freshDocLishCSharpGetEnd(ok, reply, server);
     }
     deleteInvalidDoc();
-    if (!m_toList.isEmpty())
-        m_listTimer.start();
 }
 
 void VelaRunoDocObjectList::freshDocLishCSharpGetEnd(bool ok, QByteArray reply, QString serverUrl)
@@ -225,12 +228,19 @@ void VelaRunoDocObjectList::listSome()
 {
     QElapsedTimer turn;
     turn.start();
-    while (!m_toList.isEmpty()) {
+    // Rows go before any is made, so that a document listed again never
+    // shows twice.
+    while (!m_toClear.isEmpty()) {
+        clearRow(m_toClear.takeFirst());
+        if (turn.hasExpired(kListingTurnMs))
+            break;
+    }
+    while (m_toClear.isEmpty() && !m_toList.isEmpty()) {
         makeDoc(m_toList.takeFirst());
         if (turn.hasExpired(kListingTurnMs))
             break;
     }
-    if (!m_toList.isEmpty())
+    if (!m_toClear.isEmpty() || !m_toList.isEmpty())
         m_listTimer.start();
 }
 
@@ -280,12 +290,15 @@ void VelaRunoDocObjectList::deleteInvalidDoc()
     m_toList.erase(std::remove_if(m_toList.begin(), m_toList.end(),
                                   [this](const ToList &next) { return !seenDocIds.contains(next.id); }),
                    m_toList.end());
-    const QList<VelaRunoDocObject *> listed = m_docObjects;
-    for (VelaRunoDocObject *doc : listed) {
-        const QString id = doc->docId();
-        if (!id.isEmpty() && !seenDocIds.contains(id))
-            takeOut(doc);
-    }
+    // Out of the list at once; their rows go in turns, as many rows take
+    // the table long to remove.
+    const auto unseen = std::stable_partition(m_docObjects.begin(), m_docObjects.end(), [this](VelaRunoDocObject *doc) {
+        return doc->docId().isEmpty() || seenDocIds.contains(doc->docId());
+    });
+    for (auto it = unseen; it != m_docObjects.end(); ++it)
+        m_toClear.append(*it);
+    m_docObjects.erase(unseen, m_docObjects.end());
+    listSome();
 }
 
 void VelaRunoDocObjectList::slotAddDocObjectFromLocalFile(QString docObjectFileName, bool docIsPicture)

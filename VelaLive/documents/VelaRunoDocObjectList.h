@@ -33,8 +33,9 @@ public:
     explicit VelaRunoDocObjectList(QObject *parent = nullptr);
 
     const QList<VelaRunoDocObject *> &docObjects() const { return m_docObjects; }
-    // Documents of the last refresh's replies not made yet.
-    int docsToList() const { return m_toList.size(); }
+    // Documents of the last refresh's replies not made yet, and rows of
+    // documents taken out still shown: the table is not yet as listed.
+    int rowsPending() const { return m_toList.size() + m_toClear.size(); }
     // Deletes a listed document on the server; it leaves the list once the
     // server confirmed.
     void deleteDocObject(VelaRunoDocObject *doc);
@@ -89,12 +90,15 @@ private:
 
     void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
     void parseDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
-    // Makes the documents waiting their turn for about kListingTurnMs, at
-    // least one, and leaves the rest to the next turn of the event loop.
+    // Removes the rows of documents taken out, then makes the documents
+    // waiting their turn, for about kListingTurnMs, at least one, and leaves
+    // the rest to the next turn of the event loop.
     void listSome();
     void makeDoc(const ToList &next);
     VelaRunoDocObject *findDoc(const QString &id) const;
     VelaRunoDocObject *newDocObject();
+    // Tells the document table to remove the document's row.
+    void clearRow(VelaRunoDocObject *doc);
     // Takes the document out of the list and tells the document table.
     void takeOut(VelaRunoDocObject *doc);
     void sendDeleteRequest(const QString &url, const DeleteRequest &request);
@@ -103,6 +107,8 @@ private:
     QList<VelaRunoDocObject *> m_docObjects;
     QSet<QString> seenDocIds;
     QList<ToList> m_toList;
+    // Documents taken out of the list whose rows are still shown.
+    QList<VelaRunoDocObject *> m_toClear;
     QTimer m_listTimer;
     // Counts the refreshes begun, so a refresh knows when a later one began
     // while it waited for a server.

@@ -416,7 +416,7 @@ void tst_VelaRunoDocTableView::listRepliesBounded()
     m_table->refreshDocList();
     CRoomInfo::instance()->setDocHosts({m_closedHost});
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_table->docList().docsToList(), 0, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_table->docList().rowsPending(), 0, 120000);
     QCOMPARE(m_table->table()->rowCount(), 1 + listed);
     // The first documents of the reply, in its order.
     QCOMPARE(m_table->docAt(listed)->docId(), QStringLiteral("d%1").arg(listed - 1));
@@ -481,12 +481,12 @@ void tst_VelaRunoDocTableView::supersededListReply()
         m_table->refreshDocList();
         // Two of its documents are listed and the others wait their turn.
         QTRY_VERIFY(m_table->table()->rowCount() >= 3);
-        QVERIFY(m_table->docList().docsToList() > 0);
+        QVERIFY(m_table->docList().rowsPending() > 0);
         refreshNewer();
     }
     CRoomInfo::instance()->setDocHosts({m_closedHost});
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_table->docList().docsToList(), 0, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_table->docList().rowsPending(), 0, 60000);
     const QStringList expected = newerRead ? newerIds : docIds(count);
     QCOMPARE(rowIds(), expected);
     QStringList listIds;
