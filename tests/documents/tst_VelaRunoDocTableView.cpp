@@ -435,7 +435,8 @@ void tst_VelaRunoDocTableView::supersededListReply_data()
 // A refresh begun while an older reply is still being listed, or still
 // awaited, lists what the newer reply says: documents the older listed and
 // the newer not are taken out, those it still had to make are never made,
-// and none is listed twice. A newer reply that cannot be read says nothing,
+// those both list and not made yet are made as the newer says, and none is
+// listed twice. A newer reply that cannot be read says nothing,
 // so the older one's documents all come.
 void tst_VelaRunoDocTableView::supersededListReply()
 {
@@ -453,7 +454,8 @@ void tst_VelaRunoDocTableView::supersededListReply()
     server.setReply("/servlet/docs", older);
     // The older list's first and last documents and one of its own.
     const QStringList newerIds{QStringLiteral("d0"), QStringLiteral("d%1").arg(count - 1), QStringLiteral("n0")};
-    QByteArray newer = listReply(newerIds, 1, pictures);
+    // Converted further since: two pages each.
+    QByteArray newer = listReply(newerIds, 2, pictures);
     if (!newerRead) {
         newer.insert(1, "\"padding\":\"" + QByteArray(VelaRunoDocObjectList::kMaxReplyBytes, 'x') + "\",");
         QTest::ignoreMessage(QtWarningMsg,
@@ -493,6 +495,8 @@ void tst_VelaRunoDocTableView::supersededListReply()
     for (VelaRunoDocObject *doc : m_table->docList().docObjects())
         listIds << doc->docId();
     QCOMPARE(listIds, expected);
+    // A document made after the newer reply came is made as it says.
+    QCOMPARE(m_table->docAt(2)->content()->pages().size(), newerRead ? 2 : 1);
 }
 
 // A reply too large to read is left unread, with a log line; what the
