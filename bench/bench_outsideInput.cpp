@@ -4,7 +4,8 @@
 // servers' replies (the room's list, a conversion's progress), and room
 // lists of many documents through the document table. Each figure should
 // grow no faster than the text, a count beyond what a document can have
-// should cost nothing, and no list should hold the table over half a second.
+// should cost nothing, and no list should hold the GUI thread over half a
+// second at a time.
 //   bench_outsideInput [largest paste] [largest refusal in KB] [largest page count]
 
 #include "BenchSetup.h"
@@ -26,6 +27,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -95,42 +97,87 @@ double convertingPagesMs(int pages)
     return ms;
 }
 
-// A room list of count converted documents of the pages given, from its
-// bytes to the document table's rows: the reply read and listed, and the
-// turn of the event loop after it; the rows the table then shows, the
-// whiteboard's not counted. (Its transfer is read in pieces between other
-// events.)
-struct ListFigures
+// The longest the GUI thread went without a turn of its event loop: a
+// timer due at every turn notes the time between its calls.
+class TurnWatch
 {
-    double listMs = 0;
-    double nextTurnMs = 0;
-    int listed = 0;
-    int bytes = 0;
+public:
+    TurnWatch()
+    {
+        m_probe.setInterval(0);
+        QObject::connect(&m_probe, &QTimer::timeout, [this] {
+            m_longestNs = qMax(m_longestNs, m_sinceLast.nsecsElapsed());
+            m_sinceLast.restart();
+        });
+    }
+    void start()
+    {
+        m_longestNs = 0;
+        m_sinceLast.start();
+        m_probe.start();
+    }
+    // Stopped, as the call that waited returned.
+    double longestMs()
+    {
+        m_longestNs = qMax(m_longestNs, m_sinceLast.nsecsElapsed());
+        m_probe.stop();
+        return double(m_longestNs) / 1e6;
+    }
+
+private:
+    QTimer m_probe;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longestNs = 0;
 };
 
-ListFigures listReply(int count, int pages)
+QByteArray listReplyBytes(int count, int pages)
 {
     QJsonArray docs;
     for (int i = 0; i < count; ++i)
         docs.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)}, {"name", QStringLiteral("d%1.pdf").arg(i)},
                                 {"md5", "abc"}, {"roomId", "room-a"}, {"useSDK", 0}, {"pageSize", pages}});
     const QJsonObject reply{{"result", "OK"}, {"picDomain", kNoPictures}, {"docs", docs}};
-    const QByteArray bytes = QJsonDocument(reply).toJson(QJsonDocument::Compact);
-    VelaRunoDocTableView table;
-    VelaRunoDocObjectList list;
-    QObject::connect(&list, &VelaRunoDocObjectList::sigAddDocObjectEnd, &table,
-                     &VelaRunoDocTableView::slotdocListAddDocObjectEnd);
-    ListFigures figures;
-    figures.bytes = bytes.size();
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+// The document table's refresh until it shows the rows wanted: the time
+// taken and the longest turn meanwhile; false when they did not come
+// within a minute.
+bool refreshUntil(VelaRunoDocTableView &table, int rows, double *ms, double *longestTurnMs)
+{
+    TurnWatch watch;
     QElapsedTimer timer;
     timer.start();
-    list.freshDocLishCSharpGetEnd(true, bytes, kNoPictures + QLatin1Char('/'));
-    figures.listMs = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
-    QCoreApplication::processEvents();
-    figures.nextTurnMs = double(timer.nsecsElapsed()) / 1e6;
-    figures.listed = table.table()->rowCount() - 1;
-    return figures;
+    watch.start();
+    table.refreshDocList();
+    while (table.table()->rowCount() != rows && !timer.hasExpired(60000))
+        QCoreApplication::processEvents();
+    *ms = double(timer.nsecsElapsed()) / 1e6;
+    *longestTurnMs = watch.longestMs();
+    return table.table()->rowCount() == rows;
+}
+
+// A room of count converted documents of the pages given, listed by the
+// document table from the server's reply over HTTP, and then a reply
+// without them. The pages' own downloads end at once, between the turns.
+void roomList(HttpTestServer &server, int count, int pages)
+{
+    const QByteArray bytes = listReplyBytes(count, pages);
+    const int listed = qMin(count, VelaRunoDocObjectList::kMaxDocumentsPerReply);
+    VelaRunoDocTableView table;
+    server.setReply("/servlet/docs", 200, bytes);
+    double listMs = 0;
+    double listTurnMs = 0;
+    const bool all = refreshUntil(table, 1 + listed, &listMs, &listTurnMs);
+    server.setReply("/servlet/docs", 200, listReplyBytes(0, 0));
+    double removeMs = 0;
+    double removeTurnMs = 0;
+    const bool none = refreshUntil(table, 1, &removeMs, &removeTurnMs);
+    std::printf("room list of %d documents of %d pages (%d KB): %d listed in %.0f ms, longest turn %.1f ms%s; "
+                "all taken out in %.0f ms, longest turn %.1f ms%s\n",
+                count, pages, bytes.size() / 1024, listed, listMs, listTurnMs, all ? "" : " (NOT ALL)", removeMs,
+                removeTurnMs, none ? "" : " (NOT ALL)");
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -166,16 +213,16 @@ int main(int argc, char **argv)
     }
     std::printf("room list, document of 2147483647 pages: %.1f ms\n", listedPagesMs(2147483647));
     std::printf("conversion reply of 2147483647 pages: %.1f ms\n", convertingPagesMs(2147483647));
-    // At the limits of a reply, past them, and the largest a reply can ask for.
+    // A term of lessons, the limits of a reply and past them; each twice,
+    // the first in a fresh process.
     const int maxDocuments = VelaRunoDocObjectList::kMaxDocumentsPerReply;
     const int maxPages = VelaRunoDocObjectList::kMaxPagesPerReply;
     const int full = VelaRunoDocObject::kMaxPages;
-    const int lists[][2] = {{maxDocuments, 1}, {maxDocuments, maxPages / maxDocuments}, {maxPages / full, full},
-                            {100, full}, {1000, full}, {20000, 1}, {100000, 1}};
+    const int lists[][2] = {{60, 20}, {maxDocuments, 1}, {maxPages / 1000, 1000}, {maxPages / full, full},
+                            {maxDocuments, maxPages / maxDocuments}, {20000, 1}};
     for (const auto &list : lists) {
-        const ListFigures f = listReply(list[0], list[1]);
-        std::printf("room list of %d documents of %d pages (%d KB): %d listed in %.1f ms, next turn %.1f ms\n",
-                    list[0], list[1], f.bytes / 1024, f.listed, f.listMs, f.nextTurnMs);
+        roomList(server, list[0], list[1]);
+        roomList(server, list[0], list[1]);
     }
     std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;

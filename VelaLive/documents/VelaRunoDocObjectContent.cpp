@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 VelaRunoDocObjectContent::VelaRunoDocObjectContent(QObject *parent)
@@ -30,22 +31,28 @@ QString VelaRunoDocObjectContent::pageExtension(const QString &name, const QStri
 
 void VelaRunoDocObjectContent::setDocUrl(const QStringList &urls, const QString &name, const QString &md5)
 {
-    qDebug() << "setDocUrl" << name << urls;
+    // One line a document: the pages' addresses differ only in their numbers.
+    qDebug() << "setDocUrl" << name << urls.size() << "pages from" << urls.value(0);
     m_md5 = md5;
     buildPages(urls, name, Naming::UrlFileName);
+    QSet<VelaRunoDocObjectPage *> pending(m_pendingPages.cbegin(), m_pendingPages.cend());
     for (VelaRunoDocObjectPage *page : qAsConst(m_pages)) {
-        if (!finishedPages.contains(page->url()) && !m_pendingPages.contains(page))
+        if (!finishedPages.contains(page->url()) && !pending.contains(page)) {
             m_pendingPages.append(page);
+            pending.insert(page);
+        }
     }
 }
 
 void VelaRunoDocObjectContent::setDocUrlByConvert(const QStringList &urls, const QString &name, const QString &,
                                                   const QStringList &finishedUrls)
 {
-    qDebug() << "setDocUrlByConvert" << name << urls << finishedUrls;
+    qDebug() << "setDocUrlByConvert" << name << urls.size() << "pages from" << urls.value(0) << finishedUrls.size()
+             << "converted";
     buildPages(urls, name, m_useSDK ? Naming::ConvertedSlide : Naming::ConvertedImage);
+    const QSet<QString> finished(finishedUrls.cbegin(), finishedUrls.cend());
     for (VelaRunoDocObjectPage *page : qAsConst(m_pages)) {
-        if (!finishedPages.contains(page->url()) && finishedUrls.contains(page->url()))
+        if (!finishedPages.contains(page->url()) && finished.contains(page->url()))
             m_pendingPages.append(page);
     }
 }

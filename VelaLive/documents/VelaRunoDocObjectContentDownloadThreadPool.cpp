@@ -22,18 +22,17 @@ VelaRunoDocObjectContentDownloadThreadPool::VelaRunoDocObjectContentDownloadThre
 
 void VelaRunoDocObjectContentDownloadThreadPool::addPage(VelaRunoDocObjectPage *page)
 {
-    m_queue.prepend(page);
+    m_queue.push_front(Queued{page, page});
+    m_places.insert(page, m_queue.begin());
     dispatch();
 }
 
 void VelaRunoDocObjectContentDownloadThreadPool::cancelPage(VelaRunoDocObjectPage *page)
 {
-    for (int i = 0; i < m_queue.size(); ++i) {
-        if (m_queue.at(i) == page) {
-            m_queue.removeAt(i);
-            break;
-        }
-    }
+    // Its entry nearest the front, as a scan from the front would find.
+    const auto place = m_places.constFind(page);
+    if (place != m_places.cend())
+        unqueue(place.value());
     for (VelaRunoDocObjectContentDownloadThread *worker : qAsConst(m_workers)) {
         if (worker->cancelPage(page))
             break;
@@ -46,12 +45,19 @@ void VelaRunoDocObjectContentDownloadThreadPool::dispatch()
     // A worker may finish inside downloadPage and dispatch again, so the
     // queue and the workers' states are read afresh each time.
     for (VelaRunoDocObjectContentDownloadThread *worker : qAsConst(m_workers)) {
-        while (!worker->isRunning() && !m_queue.isEmpty()) {
-            QPointer<VelaRunoDocObjectPage> page = m_queue.takeFirst();
+        while (!worker->isRunning() && !m_queue.empty()) {
+            const QPointer<VelaRunoDocObjectPage> page = m_queue.front().page;
+            unqueue(m_queue.begin());
             if (page)
                 worker->downloadPage(page);
         }
     }
+}
+
+void VelaRunoDocObjectContentDownloadThreadPool::unqueue(Queue::iterator entry)
+{
+    m_places.remove(entry->key, entry);
+    m_queue.erase(entry);
 }
 
 void VelaRunoDocObjectContentDownloadThreadPool::threadFinished()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QMultiHash>
 #include <QObject>
 #include <QPointer>
+
+#include <list>
 
 class VelaRunoDocObjectContentDownloadThread;
 class VelaRunoDocObjectPage;
@@ -24,7 +27,7 @@ public:
     // Every idle worker takes the first page of the queue.
     void dispatch();
 
-    int queuedCount() const { return m_queue.size(); }
+    int queuedCount() const { return int(m_queue.size()); }
     const QList<VelaRunoDocObjectContentDownloadThread *> &workers() const { return m_workers; }
 
 public slots:
@@ -33,7 +36,22 @@ public slots:
 private:
     VelaRunoDocObjectContentDownloadThreadPool();
 
-    // A page whose document went away leaves a null entry, which is skipped.
-    QList<QPointer<VelaRunoDocObjectPage>> m_queue;
+    struct Queued
+    {
+        // The key it is found by in m_places, also once the page is gone.
+        VelaRunoDocObjectPage *key;
+        // A page whose document went away leaves a null entry, which is skipped.
+        QPointer<VelaRunoDocObjectPage> page;
+    };
+    using Queue = std::list<Queued>;
+
+    // Takes the entry out of the queue and of m_places.
+    void unqueue(Queue::iterator entry);
+
+    Queue m_queue;
+    // Where each page's entries are, the latest first: a room's documents
+    // may queue hundreds of thousands of pages, and taking a document out
+    // cancels each of its pages.
+    QMultiHash<VelaRunoDocObjectPage *, Queue::iterator> m_places;
     QList<VelaRunoDocObjectContentDownloadThread *> m_workers;
 };

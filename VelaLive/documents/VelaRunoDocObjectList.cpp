@@ -9,9 +9,12 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,9 @@ VelaRunoDocObjectList::VelaRunoDocObjectList(QObject *parent)
 {
     connect(&refreshTimer, &QTimer::timeout, this, &VelaRunoDocObjectList::refreshDocObjectList);
     refreshTimer.start(3000);
+    m_listTimer.setSingleShot(true);
+    m_listTimer.setInterval(0);
+    connect(&m_listTimer, &QTimer::timeout, this, &VelaRunoDocObjectList::listSome);
 }
 
 QString VelaRunoDocObjectList::deleteServer()
@@ -95,6 +101,11 @@ VelaRunoDocObject *VelaRunoDocObjectList::findDoc(const QString &id) const
 void VelaRunoDocObjectList::takeOut(VelaRunoDocObject *doc)
 {
     m_docObjects.removeOne(doc);
+    clearRow(doc);
+}
+
+void VelaRunoDocObjectList::clearRow(VelaRunoDocObject *doc)
+{
     GEosNotifyValue("clearDocWidget", QVariant::fromValue(qlonglong(reinterpret_cast<quintptr>(doc))));
 }
 
@@ -112,7 +123,10 @@ void VelaRunoDocObjectList::slotUploadFailedMustRemove(VelaRunoDocObject *doc)
 void VelaRunoDocObjectList::refreshDocObjectList()
 {
     refreshTimer.stop();
+    const quint64 refresh = ++m_refreshes;
     seenDocIds.clear();
+    // What the last refresh left to make waits for this one's word on it.
+    m_listTimer.stop();
     for (VelaRunoDocObject *doc : qAsConst(m_docObjects))
         doc->content()->checkFileSize();
     CRoomInfo *room = CRoomInfo::instance();
@@ -123,6 +137,10 @@ void VelaRunoDocObjectList::refreshDocObjectList()
         const QString url = server + QStringLiteral("servlet/docs?roomid=%1").arg(VelaRunoDocObject::queryValue(room->roomId()));
         QByteArray reply;
         const bool ok = httpSyncRequest(url, reply, 20);
+        // A refresh begun while this one waited has listed the room since:
+        // what this one still gets is older than that.
+        if (refresh != m_refreshes)
+            return;
         freshDocLishCSharpGetEnd(ok, reply, server);
     }
     deleteInvalidDoc();
@@ -134,9 +152,12 @@ void VelaRunoDocObjectList::freshDocLishCSharpGetEnd(bool ok, QByteArray reply, 
     if (ok && reply.size() > kMaxReplyBytes) {
         qWarning().noquote() << "document server reply refused:" << reply.size() << "bytes, more than"
                              << kMaxReplyBytes << "a list can be";
-        // Unread, it says nothing of what is listed: that stays.
+        // Unread, it says nothing of what is listed: that stays, and so do
+        // the documents still waiting their turn.
         for (VelaRunoDocObject *doc : qAsConst(m_docObjects))
             seenDocIds.insert(doc->docId());
+        for (const ToList &next : qAsConst(m_toList))
+            seenDocIds.insert(next.id);
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(reply);
@@ -148,6 +169,11 @@ void VelaRunoDocObjectList::freshDocList(QJsonObject reply, QString serverUrl)
 {
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("OK"))
         return;
+    // The room as this refresh finds it replaces what an older refresh left
+    // to make.
+    m_toList.erase(std::remove_if(m_toList.begin(), m_toList.end(),
+                                  [this](const ToList &next) { return next.refresh != m_refreshes; }),
+                   m_toList.end());
     ReplyBudget budget;
     parseUndoneDocs(reply, serverUrl, budget);
     parseDocs(reply, serverUrl, budget);
@@ -155,6 +181,7 @@ void VelaRunoDocObjectList::freshDocList(QJsonObject reply, QString serverUrl)
         qWarning().noquote() << "document server reply: listed" << budget.documents << "of"
                              << budget.documents + budget.leftOut << "documents, at most" << kMaxDocumentsPerReply
                              << "documents or" << kMaxPagesPerReply << "pages a reply can list";
+    listSome();
 }
 
 // A document already listed counts against the reply like a new one, so
@@ -164,22 +191,16 @@ void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QStr
 {
     const QJsonArray undone = reply.value(QStringLiteral("undoneDocs")).toArray();
     for (const QJsonValue &value : undone) {
-        const QJsonObject entry = value.toObject();
-        const QString id = entry.value(QStringLiteral("id")).toString();
-        seenDocIds.insert(id);
+        ToList next;
+        next.entry = value.toObject();
+        next.id = next.entry.value(QStringLiteral("id")).toString();
+        seenDocIds.insert(next.id);
         // Its pages come with the conversion's polls, each within a document's count.
-        if (!budget.take(0) || findDoc(id))
+        if (!budget.take(0))
             continue;
-        VelaRunoDocObject *doc = newDocObject();
-        QTimer::singleShot(10, doc, &VelaRunoDocObject::slotDownloadDoc);
-        doc->setUseSDK(entry.value(QStringLiteral("useSDK")).toInt() != 0);
-        doc->setName(entry.value(QStringLiteral("name")).toString());
-        doc->setMd5(entry.value(QStringLiteral("md5")).toString().toUpper());
-        doc->setDocId(id);
-        doc->setServerUrl(serverUrl);
-        doc->setStatus(VELARUNODOCOBJECTSTATUS_DOWNLOADING);
-        m_docObjects.append(doc);
-        emit sigAddDocObjectEnd(true, doc);
+        next.refresh = m_refreshes;
+        next.serverUrl = serverUrl;
+        m_toList.append(next);
     }
 }
 
@@ -188,45 +209,96 @@ void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &,
     const QString picDomain = reply.value(QStringLiteral("picDomain")).toString();
     const QJsonArray docs = reply.value(QStringLiteral("docs")).toArray();
     for (const QJsonValue &value : docs) {
-        const QJsonObject entry = value.toObject();
-        const QString id = entry.value(QStringLiteral("id")).toString();
-        seenDocIds.insert(id);
-        const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
+        ToList next;
+        next.entry = value.toObject();
+        next.id = next.entry.value(QStringLiteral("id")).toString();
+        seenDocIds.insert(next.id);
+        const int pageSize = next.entry.value(QStringLiteral("pageSize")).toInt();
         // The rest of a document left out is not read.
-        if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize") || !budget.take(qMax(0, pageSize))
-            || findDoc(id))
+        if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize") || !budget.take(qMax(0, pageSize)))
             continue;
+        next.refresh = m_refreshes;
+        next.picDomain = picDomain;
+        next.converted = true;
+        m_toList.append(next);
+    }
+}
+
+void VelaRunoDocObjectList::listSome()
+{
+    QElapsedTimer turn;
+    turn.start();
+    // Rows go before any is made, so that a document listed again never
+    // shows twice.
+    while (!m_toClear.isEmpty()) {
+        clearRow(m_toClear.takeFirst());
+        if (turn.hasExpired(kListingTurnMs))
+            break;
+    }
+    while (m_toClear.isEmpty() && !m_toList.isEmpty()) {
+        makeDoc(m_toList.takeFirst());
+        if (turn.hasExpired(kListingTurnMs))
+            break;
+    }
+    if (!m_toClear.isEmpty() || !m_toList.isEmpty())
+        m_listTimer.start();
+}
+
+void VelaRunoDocObjectList::makeDoc(const ToList &next)
+{
+    // Two servers, or one twice, may list a document.
+    if (findDoc(next.id))
+        return;
+    const QJsonObject &entry = next.entry;
+    VelaRunoDocObject *doc = newDocObject();
+    if (!next.converted) {
+        QTimer::singleShot(10, doc, &VelaRunoDocObject::slotDownloadDoc);
+        doc->setUseSDK(entry.value(QStringLiteral("useSDK")).toInt() != 0);
+        doc->setName(entry.value(QStringLiteral("name")).toString());
+        doc->setMd5(entry.value(QStringLiteral("md5")).toString().toUpper());
+        doc->setDocId(next.id);
+        doc->setServerUrl(next.serverUrl);
+        doc->setStatus(VELARUNODOCOBJECTSTATUS_DOWNLOADING);
+    } else {
         const QString name = entry.value(QStringLiteral("name")).toString();
         const QString md5 = entry.value(QStringLiteral("md5")).toString().toUpper();
         const QStringList titles = VelaRunoDocObject::stringsOf(entry.value(QStringLiteral("pageTitles")));
+        const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
         const int useSdk = entry.value(QStringLiteral("useSDK")).toInt();
         const QString roomId = entry.value(QStringLiteral("roomId")).toString();
         const QString extension = useSdk == 1 ? QStringLiteral(".swf") : QStringLiteral(".jpg");
+        const QString folder = next.picDomain + QStringLiteral("/image/") + roomId + QLatin1Char('/') + next.id
+            + QLatin1Char('/');
         QStringList urls;
+        urls.reserve(pageSize);
         for (int k = 0; k < pageSize; ++k)
-            urls << picDomain + QStringLiteral("/image/") + roomId + QLatin1Char('/') + id + QLatin1Char('/')
-                    + QString::number(k) + extension;
-        VelaRunoDocObject *doc = newDocObject();
+            urls << folder + QString::number(k) + extension;
         doc->setUseSDK(useSdk != 0);
         doc->setPageUrls(urls, name, md5);
         doc->setName(name);
         doc->setMd5(md5);
-        doc->setDocId(id);
+        doc->setDocId(next.id);
         doc->setStatus(VELARUNODOCOBJECTSTATUS_LOCALPART_SERVERHAS);
         doc->content()->setPageTitles(titles);
-        m_docObjects.append(doc);
-        emit sigAddDocObjectEnd(true, doc);
     }
+    m_docObjects.append(doc);
+    emit sigAddDocObjectEnd(true, doc);
 }
 
 void VelaRunoDocObjectList::deleteInvalidDoc()
 {
-    const QList<VelaRunoDocObject *> listed = m_docObjects;
-    for (VelaRunoDocObject *doc : listed) {
-        const QString id = doc->docId();
-        if (!id.isEmpty() && !seenDocIds.contains(id))
-            takeOut(doc);
-    }
+    m_toList.erase(std::remove_if(m_toList.begin(), m_toList.end(),
+                                  [this](const ToList &next) { return !seenDocIds.contains(next.id); }),
+                   m_toList.end());
+    // Out of the list at once; their rows go in turns, as many rows take
+    // the table long to remove.
+    const auto unseen = std::stable_partition(m_docObjects.begin(), m_docObjects.end(), [this](VelaRunoDocObject *doc) {
+        return doc->docId().isEmpty() || seenDocIds.contains(doc->docId());
+    });
+    for (auto it = unseen; it != m_docObjects.end(); ++it)
+        m_toClear.append(*it);
+    m_docObjects.erase(unseen, m_docObjects.end());
+    listSome();
 }
 
 void VelaRunoDocObjectList::slotAddDocObjectFromLocalFile(QString docObjectFileName, bool docIsPicture)

@@ -20,16 +20,22 @@ class VelaRunoDocObjectList : public QObject, public CHttpBase
     Q_OBJECT
 
 public:
-    // What one list reply may hold: every document and page it lists is
-    // made on this thread at once. Documents past either are left out.
-    static constexpr int kMaxDocumentsPerReply = 50;
-    static constexpr int kMaxPagesPerReply = 5000;
+    // What one list reply may hold, so that a hostile one cannot fill the
+    // memory. Documents past either are left out.
+    static constexpr int kMaxDocumentsPerReply = 2000;
+    static constexpr int kMaxPagesPerReply = 200000;
     // Reading a reply takes time with its size; a larger one is not read.
     static constexpr int kMaxReplyBytes = 2 * 1024 * 1024;
+    // A reply's documents are made in turns of the event loop of about this
+    // long each, so that a long list keeps the window answering.
+    static constexpr int kListingTurnMs = 20;
 
     explicit VelaRunoDocObjectList(QObject *parent = nullptr);
 
     const QList<VelaRunoDocObject *> &docObjects() const { return m_docObjects; }
+    // Documents of the last refresh's replies not made yet, and rows of
+    // documents taken out still shown: the table is not yet as listed.
+    int rowsPending() const { return m_toList.size() + m_toClear.size(); }
     // Deletes a listed document on the server; it leaves the list once the
     // server confirmed.
     void deleteDocObject(VelaRunoDocObject *doc);
@@ -69,10 +75,30 @@ private:
 
     struct ReplyBudget;
 
+    // A document a reply lists, to be made in its turn.
+    struct ToList
+    {
+        QJsonObject entry;
+        QString id;
+        // The refresh whose reply listed it.
+        quint64 refresh = 0;
+        QString serverUrl;
+        QString picDomain;
+        // From "docs"; else from "undoneDocs".
+        bool converted = false;
+    };
+
     void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
     void parseDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
+    // Removes the rows of documents taken out, then makes the documents
+    // waiting their turn, for about kListingTurnMs, at least one, and leaves
+    // the rest to the next turn of the event loop.
+    void listSome();
+    void makeDoc(const ToList &next);
     VelaRunoDocObject *findDoc(const QString &id) const;
     VelaRunoDocObject *newDocObject();
+    // Tells the document table to remove the document's row.
+    void clearRow(VelaRunoDocObject *doc);
     // Takes the document out of the list and tells the document table.
     void takeOut(VelaRunoDocObject *doc);
     void sendDeleteRequest(const QString &url, const DeleteRequest &request);
@@ -80,6 +106,13 @@ private:
 
     QList<VelaRunoDocObject *> m_docObjects;
     QSet<QString> seenDocIds;
+    QList<ToList> m_toList;
+    // Documents taken out of the list whose rows are still shown.
+    QList<VelaRunoDocObject *> m_toClear;
+    QTimer m_listTimer;
+    // Counts the refreshes begun, so a refresh knows when a later one began
+    // while it waited for a server.
+    quint64 m_refreshes = 0;
     QTimer refreshTimer;
     QHash<qint64, DeleteRequest> m_deletes;
 };

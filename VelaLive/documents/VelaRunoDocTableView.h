@@ -36,6 +36,7 @@ public:
     void removeDocRow(VelaRunoDocObject *doc);
     bool isFirstPageReady(VelaRunoDocObject *doc) const;
     QTableWidget *table() const { return m_table; }
+    const VelaRunoDocObjectList &docList() const { return m_docList; }
     int currentRow() const { return m_currentRow; }
 
 signals:

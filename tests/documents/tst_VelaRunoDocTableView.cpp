@@ -25,20 +25,35 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
 
-// A list reply of count converted documents of the pages given, their pages
+// A list reply of converted documents of the pages given, their pages
 // under picDomain.
-QByteArray listReply(int count, int pages, const QString &picDomain)
+QByteArray listReply(const QStringList &ids, int pages, const QString &picDomain)
 {
     QJsonArray docs;
-    for (int i = 0; i < count; ++i)
-        docs.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)}, {"name", QStringLiteral("d%1.pdf").arg(i)},
-                                {"md5", "abc"}, {"roomId", "room-t"}, {"useSDK", 0}, {"pageSize", pages}});
+    for (const QString &id : ids)
+        docs.append(QJsonObject{{"id", id}, {"name", id + QStringLiteral(".pdf")}, {"md5", "abc"}, {"roomId", "room-t"},
+                                {"useSDK", 0}, {"pageSize", pages}});
     return QJsonDocument(QJsonObject{{"result", "OK"}, {"picDomain", picDomain}, {"docs", docs}})
         .toJson(QJsonDocument::Compact);
+}
+
+// "d0" to "d<count - 1>".
+QStringList docIds(int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << QStringLiteral("d%1").arg(i);
+    return ids;
+}
+
+QByteArray listReply(int count, int pages, const QString &picDomain)
+{
+    return listReply(docIds(count), pages, picDomain);
 }
 
 void postCleared(VelaRunoDocObject *doc)
@@ -73,12 +88,16 @@ private slots:
     void listRepliesBounded_data();
     void listRepliesBounded();
     void oversizedListReplyKeepsTheList();
+    void supersededListReply_data();
+    void supersededListReply();
 
 private:
     QString file(const QString &name, const QByteArray &bytes, qint64 size = -1);
     // A document with two pages; its first page downloaded or not.
     VelaRunoDocObject *document(const QString &name, bool firstPageReady);
     void answerPicker(const QString &path);
+    // The ids of the table's documents, row by row after the whiteboard.
+    QStringList rowIds() const;
 
     TestDataDir m_data;
     QStringList m_messages;
@@ -151,6 +170,14 @@ void tst_VelaRunoDocTableView::answerPicker(const QString &path)
             return QStringList();
         return QStringList{path};
     });
+}
+
+QStringList tst_VelaRunoDocTableView::rowIds() const
+{
+    QStringList ids;
+    for (int row = 1; row < m_table->table()->rowCount(); ++row)
+        ids << (m_table->docAt(row) ? m_table->docAt(row)->docId() : QString());
+    return ids;
 }
 
 void tst_VelaRunoDocTableView::startsWithTheWhiteBoardOpen()
@@ -361,14 +388,15 @@ void tst_VelaRunoDocTableView::listRepliesBounded_data()
     const int maxDocuments = VelaRunoDocObjectList::kMaxDocumentsPerReply;
     const int maxPages = VelaRunoDocObjectList::kMaxPagesPerReply;
     const int full = VelaRunoDocObject::kMaxPages;
+    QTest::newRow("a term of lessons") << 60 << 20 << 60;
     QTest::newRow("at both limits") << maxDocuments << maxPages / maxDocuments << maxDocuments;
     QTest::newRow("one document too many") << maxDocuments + 1 << 1 << maxDocuments;
     QTest::newRow("full documents past the pages") << maxPages / full + 1 << full << maxPages / full;
 }
 
-// A document server's list comes over HTTP; whatever it holds, one reply
-// lists no more documents and pages than the table can take at once, and
-// the log says what was left out.
+// A document server's list comes over HTTP; the table lists every document
+// of a room, and a reply beyond what memory should hold lists its first
+// ones, with a log line of what was left out.
 void tst_VelaRunoDocTableView::listRepliesBounded()
 {
     QFETCH(int, documents);
@@ -388,10 +416,87 @@ void tst_VelaRunoDocTableView::listRepliesBounded()
     m_table->refreshDocList();
     CRoomInfo::instance()->setDocHosts({m_closedHost});
 
+    QTRY_COMPARE_WITH_TIMEOUT(m_table->docList().rowsPending(), 0, 120000);
     QCOMPARE(m_table->table()->rowCount(), 1 + listed);
     // The first documents of the reply, in its order.
     QCOMPARE(m_table->docAt(listed)->docId(), QStringLiteral("d%1").arg(listed - 1));
     QCOMPARE(m_table->docAt(listed)->content()->pages().size(), pagesEach);
+}
+
+void tst_VelaRunoDocTableView::supersededListReply_data()
+{
+    QTest::addColumn<bool>("awaited");
+    QTest::addColumn<bool>("newerRead");
+    QTest::newRow("while its documents are made") << false << true;
+    QTest::newRow("while it is awaited") << true << true;
+    QTest::newRow("by a reply too large to read") << false << false;
+}
+
+// A refresh begun while an older reply is still being listed, or still
+// awaited, lists what the newer reply says: documents the older listed and
+// the newer not are taken out, those it still had to make are never made,
+// those both list and not made yet are made as the newer says, and none is
+// listed twice. A newer reply that cannot be read says nothing,
+// so the older one's documents all come.
+void tst_VelaRunoDocTableView::supersededListReply()
+{
+    QFETCH(bool, awaited);
+    QFETCH(bool, newerRead);
+
+    const int count = 400;
+    HttpTestServer server;
+    QVERIFY(server.start());
+    const QString pictures = server.url().toString();
+    CRoomInfo::instance()->setDocHosts({server.url(QStringLiteral("/")).toString()});
+    HttpTestServer::Reply older;
+    older.body = listReply(count, 1, pictures);
+    older.delayMs = awaited ? 1000 : 0;
+    server.setReply("/servlet/docs", older);
+    // The older list's first and last documents and one of its own.
+    const QStringList newerIds{QStringLiteral("d0"), QStringLiteral("d%1").arg(count - 1), QStringLiteral("n0")};
+    // Converted further since: two pages each.
+    QByteArray newer = listReply(newerIds, 2, pictures);
+    if (!newerRead) {
+        newer.insert(1, "\"padding\":\"" + QByteArray(VelaRunoDocObjectList::kMaxReplyBytes, 'x') + "\",");
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("document server reply refused: %1 bytes, more than %2 a "
+                                                       "list can be")
+                                            .arg(newer.size()).arg(VelaRunoDocObjectList::kMaxReplyBytes)));
+    }
+    auto refreshNewer = [&] {
+        server.setReply("/servlet/docs", 200, newer);
+        m_table->refreshDocList();
+    };
+
+    if (awaited) {
+        // Once the older refresh's request is in, while it waits.
+        bool asked = false;
+        connect(&server, &HttpTestServer::requestReceived, m_table, [&] {
+            if (!asked && server.requests().constLast().path.startsWith("/servlet/docs")) {
+                asked = true;
+                QTimer::singleShot(0, m_table, refreshNewer);
+            }
+        });
+        m_table->refreshDocList();
+        QVERIFY(asked);
+    } else {
+        m_table->refreshDocList();
+        // Two of its documents are listed and the others wait their turn.
+        QTRY_VERIFY(m_table->table()->rowCount() >= 3);
+        QVERIFY(m_table->docList().rowsPending() > 0);
+        refreshNewer();
+    }
+    CRoomInfo::instance()->setDocHosts({m_closedHost});
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_table->docList().rowsPending(), 0, 60000);
+    const QStringList expected = newerRead ? newerIds : docIds(count);
+    QCOMPARE(rowIds(), expected);
+    QStringList listIds;
+    for (VelaRunoDocObject *doc : m_table->docList().docObjects())
+        listIds << doc->docId();
+    QCOMPARE(listIds, expected);
+    // A document made after the newer reply came is made as it says.
+    QCOMPARE(m_table->docAt(2)->content()->pages().size(), newerRead ? 2 : 1);
 }
 
 // A reply too large to read is left unread, with a log line; what the
