@@ -8,6 +8,7 @@
 #include <VelaEngine2Control.h>
 
 #include "LocalService.h"
+#include "LogLineHold.h"
 #include "ToolOutput.h"
 
 #include <QElapsedTimer>
@@ -159,9 +160,11 @@ std::vector<LoggedLine> s_log;
 QtMessageHandler s_testOutput = nullptr;
 // While standard output is captured, the test's own messages go to standard error.
 std::atomic<bool> s_capturing{false};
+LogLineHold s_hold;
 
 void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    s_hold.onLine(text);
     if (text.startsWith(QLatin1String("libobs: "))) {
         std::lock_guard<std::mutex> lock(s_logMutex);
         s_log.push_back({type, text});
@@ -228,6 +231,7 @@ private slots:
     void devicesFromCaptureSources();
     void droppedPublisherReconnects();
     void mediaControls();
+    void fileOpensAgainWhileLibobsTakesNoFile();
     void templateSceneSources();
     void windowCaptureNotAvailable();
 
@@ -571,6 +575,48 @@ void tst_EngineObs::mediaControls()
     QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") >= 1, 5000);
     e->removeSource("clip");
     QCOMPARE(e->getMediaDuration("clip"), 0);
+}
+
+void tst_EngineObs::fileOpensAgainWhileLibobsTakesNoFile()
+{
+    const QString clip = m_dir.filePath("again.mp4");
+    QVERIFY(writeTestClip(clip, 1));
+    IBroadcastEngine* e = m_engine.get();
+    QCOMPARE(e->addSource("again", Vela::SourceMedia), 0);
+    // However the test ends, libobs goes on and the source goes.
+    struct Release {
+        IBroadcastEngine* engine;
+        ~Release()
+        {
+            s_hold.release();
+            engine->removeSource("again");
+        }
+    } release{e};
+    e->setMediaFile("again", clip.toUtf8().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPlayState("again") && e->getMediaPosition("again") == 1, kWaitMs);
+
+    // A list of one file opens it again at its end: no file, then the file.
+    // On a busy machine libobs may still be taking "no file" when the file
+    // comes back, and take the file only at its next tick (its video thread
+    // is held here where it logs the settings it took): the file that ended
+    // must read as opening meanwhile, never as one that cannot be played,
+    // and then play.
+    s_hold.arm(QRegularExpression("\\[Media Source 'again'\\]: settings:\n\tinput: *\n"));
+    e->setMediaFile("again", "disable");
+    QTRY_VERIFY_WITH_TIMEOUT(s_hold.held(), kWaitMs);
+    e->setMediaFile("again", clip.toUtf8().constData());
+    // Beats of the engine's mixer hand the file over meanwhile.
+    QTest::qWait(300);
+    s_hold.arm(QRegularExpression("\\[Media Source 'again'\\]: settings:\n\tinput: */"));
+    QElapsedTimer reading;
+    reading.start();
+    while (reading.elapsed() < 500) {
+        QVERIFY(e->getMediaDuration("again") > 0);
+        QVERIFY(!e->getMediaPlayState("again"));
+        QTest::qWait(5);
+    }
+    s_hold.release();
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPlayState("again") && e->getMediaPosition("again") == 1, kWaitMs);
 }
 
 void tst_EngineObs::templateSceneSources()

@@ -3,15 +3,23 @@
 // reached its end reads as paused: the list must play on from file to file.
 #include "CBroadcastEngine.h"
 #include "CMediaSettingWindow.h"
+#include "EngineCalls.h"
+#include "KivMessageBox.h"
+#include "LogLineHold.h"
 #include "TestDataDir.h"
 #include "ToolOutput.h"
 
 #include <VelaEngine2Control.h>
 
+#include <QLabel>
+#include <QThread>
 #include <QWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace Ctl = VelaEngine2Control;
 
@@ -30,6 +38,72 @@ QString fileOf()
     return QString::fromUtf8(engine()->getMediaFile(kSource));
 }
 
+LogLineHold s_hold;
+QtMessageHandler s_testOutput = nullptr;
+
+void passMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    s_hold.onLine(text);
+    s_testOutput(type, context, text);
+}
+
+// libobs logs the settings a media source took while it is taking them.
+QRegularExpression settingsTaken(const char *source, bool withFile)
+{
+    return QRegularExpression(QStringLiteral("\\[Media Source '%1'\\]: settings:\n\tinput: *%2")
+                                  .arg(QLatin1String(source), withFile ? QStringLiteral("/") : QStringLiteral("\n")));
+}
+
+// Goes with the test however it ends: libobs goes on, the source goes.
+struct SourceGuard {
+    const char *source;
+    ~SourceGuard()
+    {
+        s_hold.release();
+        engine()->removeSource(source);
+    }
+};
+
+// Threads that keep every core busy while they live, as on a loaded machine.
+class BusyCores
+{
+public:
+    BusyCores()
+    {
+        for (int i = 0; i < QThread::idealThreadCount(); ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyCores()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// The texts of the message boxes shown now.
+QStringList shownBoxes()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<KivMessageBox *>(widget);
+        if (!box || !box->isVisible())
+            continue;
+        QStringList lines;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            lines << label->text();
+        texts << lines.join(QLatin1Char('\n'));
+    }
+    return texts;
+}
+
 } // namespace
 
 class tst_CMediaSettingWindow_Obs : public QObject
@@ -40,15 +114,26 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void listPlaysFromFileToFile();
+    void oneFileLoopsForManyRounds();
 
 private:
     TestDataDir m_data;
     std::unique_ptr<QWidget> m_preview;
+    // Texts of the boxes that ran a modal loop.
+    QStringList m_modalBoxes;
 };
 
 void tst_CMediaSettingWindow_Obs::initTestCase()
 {
     QVERIFY(m_data.isValid());
+    s_testOutput = qInstallMessageHandler(passMessage);
+    KivMessageBox::setAnswerFunction([this](KivMessageBox &box) {
+        QStringList lines;
+        for (QLabel *label : box.findChildren<QLabel *>())
+            lines << label->text();
+        m_modalBoxes << lines.join(QLatin1Char('\n'));
+        return int(KivMessageBox::Ok);
+    });
     m_preview = std::make_unique<QWidget>();
     m_preview->setAttribute(Qt::WA_NativeWindow);
     m_preview->resize(320, 180);
@@ -67,6 +152,7 @@ void tst_CMediaSettingWindow_Obs::initTestCase()
 
 void tst_CMediaSettingWindow_Obs::cleanupTestCase()
 {
+    s_hold.release();
     CBroadcastEngine::releaseEngine();
     m_preview.reset();
 }
@@ -97,6 +183,61 @@ void tst_CMediaSettingWindow_Obs::listPlaysFromFileToFile()
     QTRY_COMPARE_WITH_TIMEOUT(fileOf(), b, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(fileOf(), a, kWaitMs);
     QVERIFY(!e->getMediaPlayState(kSource));
+}
+
+void tst_CMediaSettingWindow_Obs::oneFileLoopsForManyRounds()
+{
+    // A list of one short file on a busy machine: at each end the file goes
+    // and comes back, and a file that played is never taken for one that
+    // cannot be played (no notice, no pause), round after round. Each round
+    // libobs is as slow as it gets there: still taking "no file" when the
+    // file comes back, and taking the file only a while later (its video
+    // thread is held where it logs the settings it took).
+    constexpr int kRounds = 12;
+    const QString clip = m_data.filePath(QStringLiteral("loop.mp4"));
+    QVERIFY(writeTestClip(clip, 1));
+    const char *const source = "loop";
+    IBroadcastEngine *e = engine();
+    QCOMPARE(e->addSource(source, Vela::SourceMedia), 0);
+    const SourceGuard guard{source};
+    e->setMediaPlaylist(source, clip.toUtf8().constData());
+    e->setMediaFile(source, clip.toUtf8().constData());
+    CMediaSettingWindow window(nullptr, QString::fromUtf8(source));
+    window.showSourceProperties(2, QString::fromUtf8(source));
+    window.show();
+    EngineCalls::clear();
+    m_modalBoxes.clear();
+
+    int rounds = 0;
+    {
+        BusyCores load;
+        QElapsedTimer playing;
+        playing.start();
+        bool takingNoFile = true;
+        int holds = 0;
+        QElapsedTimer held;
+        s_hold.arm(settingsTaken(source, false));
+        while (rounds < kRounds && playing.elapsed() < kRounds * 10000) {
+            QTest::qWait(20);
+            if (s_hold.begun() > holds) {
+                holds = s_hold.begun();
+                held.start();
+            }
+            // Beats of the engine hand the file back meanwhile; then the
+            // file waits in turn, longer than a poll of the window.
+            if (held.isValid() && held.elapsed() > (takingNoFile ? 200 : 400)) {
+                rounds += takingNoFile ? 0 : 1;
+                takingNoFile = !takingNoFile;
+                s_hold.arm(settingsTaken(source, !takingNoFile));
+                held.invalidate();
+            }
+            QVERIFY2(m_modalBoxes.isEmpty() && shownBoxes().isEmpty(),
+                     qPrintable((m_modalBoxes + shownBoxes()).join(QLatin1Char('\n'))));
+            QVERIFY(!EngineCalls::named("setMediaPlayState").contains(QStringLiteral("loop,true")));
+        }
+    }
+    s_hold.release();
+    QVERIFY2(rounds >= kRounds, qPrintable(QString::number(rounds)));
 }
 
 QTEST_MAIN(tst_CMediaSettingWindow_Obs)
