@@ -2,12 +2,14 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class CSourceSettingController;
+class KivMessageBox;
 class QTimer;
 class mediaPlayWidget;
 
@@ -40,6 +42,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void on_pushButton_ok_clicked();
@@ -89,6 +92,8 @@ private:
     QString currentFile;
     // The last file the presenter was told cannot be played, told once.
     QString toldUnplayable;
+    // The notice shown now; it never holds the window.
+    QPointer<KivMessageBox> notice;
     QList<mediaPlayWidget *> rows;
     QString pictureSourceName;
     // Set by "ok": a source the presenter kept is never removed on destruction.

@@ -12,6 +12,7 @@
 #include <VelaEngine2Control.h>
 
 #include <QLabel>
+#include <QListWidget>
 #include <QThread>
 #include <QWidget>
 #include <QtTest>
@@ -115,6 +116,8 @@ private slots:
     void cleanupTestCase();
     void listPlaysFromFileToFile();
     void oneFileLoopsForManyRounds();
+    void unplayableFileOfASourceIsTold_data();
+    void unplayableFileOfASourceIsTold();
 
 private:
     TestDataDir m_data;
@@ -238,6 +241,61 @@ void tst_CMediaSettingWindow_Obs::oneFileLoopsForManyRounds()
     }
     s_hold.release();
     QVERIFY2(rounds >= kRounds, qPrintable(QString::number(rounds)));
+}
+
+void tst_CMediaSettingWindow_Obs::unplayableFileOfASourceIsTold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // "clip": a clip of a second
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<QString>("hint"); // of the file's row
+
+    QTest::newRow("file gone") << "gone.mp4" << QByteArray() << true << "file not exists";
+    QTest::newRow("file holds no media") << "junk.mp4" << QByteArray("no media in here") << true << "invalid file";
+    QTest::newRow("file that played to its end") << "played.mp4" << QByteArray("clip") << false << "";
+}
+
+void tst_CMediaSettingWindow_Obs::unplayableFileOfASourceIsTold()
+{
+    // A source that already holds a file libobs cannot play, as a saved
+    // scene brings back one whose file is gone: libobs tried it before the
+    // window opens and reads it as ended, that is paused. The window tells
+    // the presenter once, as when the file is added; a file that played to
+    // its end meanwhile is not told.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, told);
+    QFETCH(QString, hint);
+    const QString path = m_data.filePath(name);
+    if (content == "clip")
+        QVERIFY(writeTestClip(path, 1));
+    else if (!content.isEmpty())
+        QVERIFY(m_data.writeFile(name, content));
+    const char *const source = "saved";
+    IBroadcastEngine *e = engine();
+    QCOMPARE(e->addSource(source, Vela::SourceMedia), 0);
+    const SourceGuard guard{source};
+    e->setMediaPlaylist(source, path.toUtf8().constData());
+    e->setMediaFile(source, path.toUtf8().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPlayState(source), kWaitMs);
+
+    m_modalBoxes.clear();
+    {
+        CMediaSettingWindow window(nullptr, QString::fromUtf8(source));
+        window.showSourceProperties(2, QString::fromUtf8(source));
+        window.show();
+        if (told) {
+            QTRY_COMPARE_WITH_TIMEOUT(shownBoxes().size() + m_modalBoxes.size(), 1, 5000);
+            // A long path is wrapped over lines.
+            const QString text = (shownBoxes() + m_modalBoxes).first();
+            QVERIFY2(QString(text).remove(QLatin1Char('\n')).contains(name), qPrintable(text));
+        }
+        QTest::qWait(1000);
+        QCOMPARE(shownBoxes().size() + m_modalBoxes.size(), told ? 1 : 0);
+        auto *list = window.findChild<QListWidget *>(QStringLiteral("listWidget"));
+        QCOMPARE(list->itemWidget(list->item(0))->findChild<QLabel *>(QStringLiteral("fileInvalidLabel"))->text(),
+                 hint);
+    }
 }
 
 QTEST_MAIN(tst_CMediaSettingWindow_Obs)
