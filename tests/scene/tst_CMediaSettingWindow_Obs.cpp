@@ -5,11 +5,12 @@
 #include "CMediaSettingWindow.h"
 #include "EngineCalls.h"
 #include "KivMessageBox.h"
-#include "LogLineHold.h"
+#include "ThreadHold.h"
 #include "TestDataDir.h"
 #include "ToolOutput.h"
 
 #include <VelaEngine2Control.h>
+#include <obs.h>
 
 #include <QLabel>
 #include <QListWidget>
@@ -39,28 +40,39 @@ QString fileOf()
     return QString::fromUtf8(engine()->getMediaFile(kSource));
 }
 
-LogLineHold s_hold;
+ThreadHold s_hold;
 QtMessageHandler s_testOutput = nullptr;
 
 void passMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    s_hold.onLine(text);
+    s_hold.hit(text);
     s_testOutput(type, context, text);
 }
 
 // libobs logs the settings a media source took while it is taking them.
-QRegularExpression settingsTaken(const char *source, bool withFile)
+QRegularExpression noFileTaken(const char *source)
 {
-    return QRegularExpression(QStringLiteral("\\[Media Source '%1'\\]: settings:\n\tinput: *%2")
-                                  .arg(QLatin1String(source), withFile ? QStringLiteral("/") : QStringLiteral("\n")));
+    return QRegularExpression(
+        QStringLiteral("\\[Media Source '%1'\\]: settings:\n\tinput: *\n").arg(QLatin1String(source)));
+}
+
+// libobs's "update" signal of a source: libobs took the source's settings.
+void updateSignalled(void *, calldata_t *)
+{
+    s_hold.hit(QStringLiteral("update signal"));
 }
 
 // Goes with the test however it ends: libobs goes on, the source goes.
 struct SourceGuard {
     const char *source;
+    obs_source_t *media = nullptr; // with the hold on its "update" signal
     ~SourceGuard()
     {
         s_hold.release();
+        if (media) {
+            signal_handler_disconnect(obs_source_get_signal_handler(media), "update", updateSignalled, nullptr);
+            obs_source_release(media);
+        }
         engine()->removeSource(source);
     }
 };
@@ -194,15 +206,18 @@ void tst_CMediaSettingWindow_Obs::oneFileLoopsForManyRounds()
     // and comes back, and a file that played is never taken for one that
     // cannot be played (no notice, no pause), round after round. Each round
     // libobs is as slow as it gets there: still taking "no file" when the
-    // file comes back, and taking the file only a while later (its video
-    // thread is held where it logs the settings it took).
+    // file comes back (its video thread is held where it logs the settings
+    // it took), and slow to its next tick, where it takes the file (held
+    // where it signals that it took "no file").
     constexpr int kRounds = 12;
     const QString clip = m_data.filePath(QStringLiteral("loop.mp4"));
     QVERIFY(writeTestClip(clip, 1));
     const char *const source = "loop";
     IBroadcastEngine *e = engine();
     QCOMPARE(e->addSource(source, Vela::SourceMedia), 0);
-    const SourceGuard guard{source};
+    SourceGuard guard{source};
+    QTRY_VERIFY_WITH_TIMEOUT((guard.media = obs_get_source_by_name(source)) != nullptr, kWaitMs);
+    signal_handler_connect(obs_source_get_signal_handler(guard.media), "update", updateSignalled, nullptr);
     e->setMediaPlaylist(source, clip.toUtf8().constData());
     e->setMediaFile(source, clip.toUtf8().constData());
     CMediaSettingWindow window(nullptr, QString::fromUtf8(source));
@@ -219,19 +234,20 @@ void tst_CMediaSettingWindow_Obs::oneFileLoopsForManyRounds()
         bool takingNoFile = true;
         int holds = 0;
         QElapsedTimer held;
-        s_hold.arm(settingsTaken(source, false));
+        s_hold.arm(noFileTaken(source));
         while (rounds < kRounds && playing.elapsed() < kRounds * 10000) {
             QTest::qWait(20);
             if (s_hold.begun() > holds) {
                 holds = s_hold.begun();
                 held.start();
             }
-            // Beats of the engine hand the file back meanwhile; then the
-            // file waits in turn, longer than a poll of the window.
-            if (held.isValid() && held.elapsed() > (takingNoFile ? 200 : 400)) {
+            // Beats of the engine hand the file back meanwhile (a second is
+            // enough, even with every core busy); then the next tick waits,
+            // longer than a poll of the window.
+            if (held.isValid() && held.elapsed() > (takingNoFile ? 1000 : 400)) {
                 rounds += takingNoFile ? 0 : 1;
                 takingNoFile = !takingNoFile;
-                s_hold.arm(settingsTaken(source, !takingNoFile));
+                s_hold.arm(takingNoFile ? noFileTaken(source) : QRegularExpression(QStringLiteral("^update signal$")));
                 held.invalidate();
             }
             QVERIFY2(m_modalBoxes.isEmpty() && shownBoxes().isEmpty(),

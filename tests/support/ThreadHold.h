@@ -1,8 +1,8 @@
 #pragma once
-// Holds the thread that writes a chosen log line until the test lets it go,
-// as a busy machine may hold it there: libobs logs the settings a source
-// took while it is still taking them. Header only: the sanitized twins of the
-// engine's tests link nothing else of the support folder.
+// Holds a thread of a library at a point it reports (a log line it writes, a
+// signal it sends) until the test lets it go, as a busy machine may hold it
+// there. Header only: the sanitized twins of the engine's tests link nothing
+// else of the support folder.
 
 #include <QRegularExpression>
 #include <QString>
@@ -11,10 +11,10 @@
 #include <condition_variable>
 #include <mutex>
 
-class LogLineHold
+class ThreadHold
 {
 public:
-    // The next line matching pattern holds its thread until the next arm()
+    // The next report matching pattern holds its thread until the next arm()
     // or release(); a thread held now goes on.
     void arm(const QRegularExpression &pattern)
     {
@@ -25,12 +25,12 @@ public:
         m_wake.notify_all();
     }
 
-    // Called by the test's message handler with every line, on the thread
-    // that wrote it.
-    void onLine(const QString &line)
+    // Called on the reporting thread: by the test's message handler with
+    // every line, by a signal's callback with a name for the signal.
+    void hit(const QString &report)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_armed || !m_pattern.match(line).hasMatch())
+        if (!m_armed || !m_pattern.match(report).hasMatch())
             return;
         m_armed = false;
         const unsigned turn = ++m_turn;
@@ -47,7 +47,7 @@ public:
         return m_holding > 0;
     }
 
-    // How many lines held their thread so far.
+    // How many reports held their thread so far.
     int begun() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
