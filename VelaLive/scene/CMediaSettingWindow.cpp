@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QListWidgetItem>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -471,6 +472,14 @@ void CMediaSettingWindow::tellUnplayable()
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setMultiLineText(QObject::tr("This file cannot be played:\n%1").arg(currentFile));
     notice->setMessageType(KivMessageBox::Information);
+    // Beside the window, on the side with room: none of its controls is
+    // hidden (the presenter may take the file out of the list at once).
+    const QRect room = screen()->availableGeometry();
+    QPoint at = mapToGlobal(QPoint(width(), 0));
+    if (at.x() + notice->width() > room.x() + room.width())
+        at.setX(mapToGlobal(QPoint()).x() - notice->width());
+    at.setX(qMax(room.x(), at.x()));
+    notice->move(at);
     notice->show();
 }
 

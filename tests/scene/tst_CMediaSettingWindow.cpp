@@ -527,8 +527,9 @@ void tst_CMediaSettingWindow::noticeLeavesTheWindowUsable()
     const QString a = file("broken.mp4");
     Ctl::setMediaDuration(engine(), a.toStdString(), 0);
     prepareSource({a, file("b.mp4")}, a, true);
+    // Room on the screen beside the window, as a main window larger than it leaves.
     QWidget mainWindow;
-    mainWindow.resize(900, 600);
+    mainWindow.setGeometry(QRect(QPoint(), QSize(640, 560)));
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     auto *overlay = new CModalMessageBox(&mainWindow);
@@ -539,12 +540,19 @@ void tst_CMediaSettingWindow::noticeLeavesTheWindowUsable()
     QPointer<KivMessageBox> notice;
     bool found = false;
     bool onTop = true;
+    QStringList covered;
     QString listAfterClear = QStringLiteral("not cleared");
     bool noticeHidden = false;
     QTimer::singleShot(0, window, [&] {
         found = QTest::qWaitFor([&] { return (notice = shownBox()) != nullptr; }, 5000);
         if (found) {
             onTop = notice->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            const QRect noticeArea = notice->frameGeometry();
+            for (const char *name : {"closeBtn", "toolButton_play", "toolButton_clear", "listWidget"}) {
+                auto *control = window->findChild<QWidget *>(QLatin1String(name));
+                if (noticeArea.intersects(QRect(control->mapToGlobal(QPoint()), control->size())))
+                    covered << QLatin1String(name);
+            }
             userClick(window->findChild<QRadioButton *>("toolButton_clear"));
             listAfterClear = playlistOf();
             if (answered) {
@@ -563,6 +571,7 @@ void tst_CMediaSettingWindow::noticeLeavesTheWindowUsable()
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
     QVERIFY(found);
     QVERIFY(!onTop);
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1Char(' '))));
     QCOMPARE(listAfterClear, QString());
     QCOMPARE(noticeHidden, answered);
     QVERIFY(shownBoxes().isEmpty());
