@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QThread>
 #include <QWidget>
 #include <QtTest>
@@ -223,6 +224,8 @@ void tst_CMediaSettingWindow_Obs::oneFileLoopsForManyRounds()
     e->setMediaPlaylist(source, clip.toUtf8().constData());
     e->setMediaFile(source, clip.toUtf8().constData());
     CMediaSettingWindow window(nullptr, QString::fromUtf8(source));
+    // However the test ends, libobs goes on before the window goes.
+    const auto goOn = qScopeGuard([] { s_hold.release(); });
     window.showSourceProperties(2, QString::fromUtf8(source));
     window.show();
     EngineCalls::clear();
@@ -244,8 +247,8 @@ void tst_CMediaSettingWindow_Obs::oneFileLoopsForManyRounds()
                 held.start();
             }
             // Beats of the engine hand the file back meanwhile (a second is
-            // enough, even with every core busy); then the next tick waits,
-            // longer than a poll of the window.
+            // enough on a busy machine); then the next tick waits, longer
+            // than a poll of the window.
             if (held.isValid() && held.elapsed() > (takingNoFile ? 1000 : 400)) {
                 rounds += takingNoFile ? 0 : 1;
                 takingNoFile = !takingNoFile;
@@ -257,7 +260,6 @@ void tst_CMediaSettingWindow_Obs::oneFileLoopsForManyRounds()
             QVERIFY(!EngineCalls::named("setMediaPlayState").contains(QStringLiteral("loop,true")));
         }
     }
-    s_hold.release();
     QVERIFY2(rounds >= kRounds, qPrintable(QString::number(rounds)));
 }
 
