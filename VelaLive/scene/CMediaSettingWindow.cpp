@@ -455,9 +455,9 @@ void CMediaSettingWindow::tellUnplayable()
 {
     // The engine has no length for the file it holds: it is not there or
     // cannot be decoded.
-    if (currentFile.isEmpty() || currentFile == kNoFile || currentFile == toldUnplayable)
+    if (currentFile.isEmpty() || currentFile == kNoFile || toldUnplayable.contains(currentFile))
         return;
-    toldUnplayable = currentFile;
+    toldUnplayable.insert(currentFile);
     // A file that is not there keeps its own hint.
     for (mediaPlayWidget *row : qAsConst(rows))
         if (row->filePath() == currentFile && fileExists(currentFile))

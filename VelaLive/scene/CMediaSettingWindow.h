@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -90,8 +91,8 @@ private:
     bool dragging = false;
     QStringList playlist;
     QString currentFile;
-    // The last file the presenter was told cannot be played, told once.
-    QString toldUnplayable;
+    // The files the presenter was told cannot be played: each told once.
+    QSet<QString> toldUnplayable;
     // The notice shown now; it never holds the window.
     QPointer<KivMessageBox> notice;
     QList<mediaPlayWidget *> rows;

@@ -491,8 +491,10 @@ void tst_CMediaSettingWindow::unplayableFileIsTold()
 {
     // The engine has no length for the file: it could not open or decode it.
     const QString a = file("broken.mp4");
+    const QString gone = m_data.filePath(QStringLiteral("media/gone.mp4"));
     Ctl::setMediaDuration(engine(), a.toStdString(), 0);
-    prepareSource({a}, a, true);
+    Ctl::setMediaDuration(engine(), gone.toStdString(), 0);
+    prepareSource({a, gone}, a, true);
     open();
     QTRY_COMPARE(shownBoxes().size(), 1);
     // The long path may be wrapped.
@@ -505,6 +507,22 @@ void tst_CMediaSettingWindow::unplayableFileIsTold()
     // Told once, not at every refresh.
     QTest::qWait(1000);
     QCOMPARE(shownBoxes().size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+
+    // Once per file: the presenter goes to another file that cannot be
+    // played, and back.
+    QTest::mouseClick(shownBox()->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    QTRY_VERIFY(shownBoxes().isEmpty());
+    QTest::mouseDClick(rows().at(1), Qt::LeftButton);
+    QTRY_COMPARE(shownBoxes().size(), 1);
+    QVERIFY2(QString(shownBoxes().first()).remove(QLatin1Char('\n')).contains(gone), qPrintable(shownBoxes().first()));
+    QCOMPARE(rows().at(1)->findChild<QLabel *>("fileInvalidLabel")->text(), QObject::tr("file not exists"));
+    QTest::mouseClick(shownBox()->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    QTRY_VERIFY(shownBoxes().isEmpty());
+    QTest::mouseDClick(rows().first(), Qt::LeftButton);
+    QTRY_COMPARE(fileOf(), a);
+    QTest::qWait(1000);
+    QVERIFY2(shownBoxes().isEmpty(), qPrintable(shownBoxes().join(QLatin1Char('\n'))));
     QVERIFY(m_boxes.isEmpty());
 }
 
