@@ -12,7 +12,9 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QListWidgetItem>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -429,12 +431,13 @@ void CMediaSettingWindow::refreshPlaySlider()
     const QByteArray source = name();
     const qint64 duration = e->getMediaDuration(source.constData());
     if (duration == 0) {
-        const bool wasPlaying = playing;
         playing = false;
         updatePlayButton();
         setPaused(true);
         durationSeconds = 0;
-        if (wasPlaying)
+        // Whether or not it was playing: libobs reads a file it could not
+        // open as one that ended, which the window takes for paused.
+        if (QString::fromUtf8(e->getMediaFile(source.constData())) == currentFile)
             tellUnplayable();
         return;
     }
@@ -450,15 +453,34 @@ void CMediaSettingWindow::refreshPlaySlider()
 
 void CMediaSettingWindow::tellUnplayable()
 {
-    // The engine has no length for a file it was told to play: it is not
-    // there or cannot be decoded.
-    if (currentFile.isEmpty() || currentFile == kNoFile || currentFile == toldUnplayable)
+    // The engine has no length for the file it holds: it is not there or
+    // cannot be decoded.
+    if (currentFile.isEmpty() || currentFile == kNoFile || toldUnplayable.contains(currentFile))
         return;
-    toldUnplayable = currentFile;
+    toldUnplayable.insert(currentFile);
+    // A file that is not there keeps its own hint.
     for (mediaPlayWidget *row : qAsConst(rows))
-        if (row->filePath() == currentFile)
+        if (row->filePath() == currentFile && fileExists(currentFile))
             row->setState(mediaPlayWidget::Invalid);
-    KivMessageBox::information(QObject::tr("This file cannot be played:\n%1").arg(currentFile), this, true);
+    // Shown without a loop of its own and not above other windows: the
+    // window keeps answering meanwhile, and a question asked later (going
+    // live) is not hidden under it.
+    if (notice)
+        notice->QWidget::close();
+    notice = new KivMessageBox(this);
+    notice->setParent(this, notice->windowFlags() | Qt::Tool);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setMultiLineText(QObject::tr("This file cannot be played:\n%1").arg(currentFile));
+    notice->setMessageType(KivMessageBox::Information);
+    // Beside the window, on the side with room: none of its controls is
+    // hidden (the presenter may take the file out of the list at once).
+    const QRect room = screen()->availableGeometry();
+    QPoint at = mapToGlobal(QPoint(width(), 0));
+    if (at.x() + notice->width() > room.x() + room.width())
+        at.setX(mapToGlobal(QPoint()).x() - notice->width());
+    at.setX(qMax(room.x(), at.x()));
+    notice->move(at);
+    notice->show();
 }
 
 void CMediaSettingWindow::refreshPlayingMedia()
@@ -565,6 +587,15 @@ void CMediaSettingWindow::closeEvent(QCloseEvent *event)
     qDebug() << "CMediaSettingWindow::closeEvent";
     reject();
     event->accept();
+}
+
+void CMediaSettingWindow::hideEvent(QHideEvent *event)
+{
+    // The notice goes with the window; one left behind would stand over
+    // the main window. (The kit's dialogs have a close() signal of their own.)
+    if (notice && !event->spontaneous())
+        notice->QWidget::close();
+    QDialog::hideEvent(event);
 }
 
 void CMediaSettingWindow::showEvent(QShowEvent *event)

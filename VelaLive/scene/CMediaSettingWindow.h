@@ -2,12 +2,15 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class CSourceSettingController;
+class KivMessageBox;
 class QTimer;
 class mediaPlayWidget;
 
@@ -40,6 +43,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void on_pushButton_ok_clicked();
@@ -87,8 +91,10 @@ private:
     bool dragging = false;
     QStringList playlist;
     QString currentFile;
-    // The last file the presenter was told cannot be played, told once.
-    QString toldUnplayable;
+    // The files the presenter was told cannot be played: each told once.
+    QSet<QString> toldUnplayable;
+    // The notice shown now; it never holds the window.
+    QPointer<KivMessageBox> notice;
     QList<mediaPlayWidget *> rows;
     QString pictureSourceName;
     // Set by "ok": a source the presenter kept is never removed on destruction.

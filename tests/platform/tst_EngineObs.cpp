@@ -8,6 +8,7 @@
 #include <VelaEngine2Control.h>
 
 #include "LocalService.h"
+#include "ThreadHold.h"
 #include "ToolOutput.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 #include <VideoSourceProperty.h>
+
+#include <obs.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -159,9 +162,11 @@ std::vector<LoggedLine> s_log;
 QtMessageHandler s_testOutput = nullptr;
 // While standard output is captured, the test's own messages go to standard error.
 std::atomic<bool> s_capturing{false};
+ThreadHold s_hold;
 
 void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    s_hold.hit(text);
     if (text.startsWith(QLatin1String("libobs: "))) {
         std::lock_guard<std::mutex> lock(s_logMutex);
         s_log.push_back({type, text});
@@ -204,6 +209,12 @@ private:
     int m_saved = -1;
 };
 
+// libobs's "update" signal of a source: libobs took the source's settings.
+void updateSignalled(void*, calldata_t*)
+{
+    s_hold.hit(QStringLiteral("update signal"));
+}
+
 struct EngineDeleter {
     void operator()(IBroadcastEngine* engine) const { IBroadcastEngine::release(engine); }
 };
@@ -228,6 +239,7 @@ private slots:
     void devicesFromCaptureSources();
     void droppedPublisherReconnects();
     void mediaControls();
+    void fileOpensAgainWhileLibobsTakesNoFile();
     void templateSceneSources();
     void windowCaptureNotAvailable();
 
@@ -574,6 +586,55 @@ void tst_EngineObs::mediaControls()
     QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPosition("clip") >= 1, 5000);
     e->removeSource("clip");
     QCOMPARE(e->getMediaDuration("clip"), 0);
+}
+
+void tst_EngineObs::fileOpensAgainWhileLibobsTakesNoFile()
+{
+    const QString clip = m_dir.filePath("again.mp4");
+    QVERIFY(writeTestClip(clip, 1));
+    IBroadcastEngine* e = m_engine.get();
+    QCOMPARE(e->addSource("again", Vela::SourceMedia), 0);
+    obs_source_t* media = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((media = obs_get_source_by_name("again")) != nullptr, kWaitMs);
+    signal_handler_connect(obs_source_get_signal_handler(media), "update", updateSignalled, nullptr);
+    // However the test ends, libobs goes on and the source goes.
+    struct Release {
+        IBroadcastEngine* engine;
+        obs_source_t* media;
+        ~Release()
+        {
+            s_hold.release();
+            signal_handler_disconnect(obs_source_get_signal_handler(media), "update", updateSignalled, nullptr);
+            obs_source_release(media);
+            engine->removeSource("again");
+        }
+    } release{e, media};
+    e->setMediaFile("again", clip.toUtf8().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPlayState("again") && e->getMediaPosition("again") == 1, kWaitMs);
+
+    // A list of one file opens it again at its end: no file, then the file.
+    // On a busy machine libobs may still be taking "no file" when the file
+    // comes back (its video thread is held where it logs the settings it
+    // took), and be slow to its next tick (held where it signals that it
+    // took them): the file that ended must read as opening meanwhile, never
+    // as one that cannot be played, and then play.
+    s_hold.arm(QRegularExpression("\\[Media Source 'again'\\]: settings:\n\tinput: *\n"));
+    e->setMediaFile("again", "disable");
+    QTRY_VERIFY_WITH_TIMEOUT(s_hold.held(), kWaitMs);
+    e->setMediaFile("again", clip.toUtf8().constData());
+    // Beats of the engine's mixer hand the file over meanwhile.
+    QTest::qWait(300);
+    s_hold.arm(QRegularExpression("^update signal$"));
+    QTRY_COMPARE_WITH_TIMEOUT(s_hold.begun(), 2, kWaitMs);
+    QElapsedTimer reading;
+    reading.start();
+    while (reading.elapsed() < 500) {
+        QVERIFY(e->getMediaDuration("again") > 0);
+        QVERIFY(!e->getMediaPlayState("again"));
+        QTest::qWait(5);
+    }
+    s_hold.release();
+    QTRY_VERIFY_WITH_TIMEOUT(e->getMediaPlayState("again") && e->getMediaPosition("again") == 1, kWaitMs);
 }
 
 void tst_EngineObs::templateSceneSources()

@@ -51,6 +51,41 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The texts of the message boxes shown now, whatever loop they run in.
+QStringList shownBoxes()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<KivMessageBox *>(widget);
+        if (!box || !box->isVisible())
+            continue;
+        QStringList lines;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                lines << label->text();
+        texts << lines.join(QLatin1Char('\n'));
+    }
+    return texts;
+}
+
+KivMessageBox *shownBox()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<KivMessageBox *>(widget))
+            if (box->isVisible())
+                return box;
+    return nullptr;
+}
+
+// A click as the presenter makes it: through the window system, which holds
+// it back from a window that a modal one blocks.
+void userClick(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(top, widget->rect().center()));
+}
+
 } // namespace
 
 class tst_CMediaSettingWindow : public QObject
@@ -76,6 +111,8 @@ private slots:
     void progress();
     void seeking();
     void unplayableFileIsTold();
+    void noticeLeavesTheWindowUsable_data();
+    void noticeLeavesTheWindowUsable();
     void emptyEntryShowsAsMissing();
     void rowsAndBars_data();
     void rowsAndBars();
@@ -454,19 +491,109 @@ void tst_CMediaSettingWindow::unplayableFileIsTold()
 {
     // The engine has no length for the file: it could not open or decode it.
     const QString a = file("broken.mp4");
+    const QString gone = m_data.filePath(QStringLiteral("media/gone.mp4"));
     Ctl::setMediaDuration(engine(), a.toStdString(), 0);
-    prepareSource({a}, a, true);
+    Ctl::setMediaDuration(engine(), gone.toStdString(), 0);
+    prepareSource({a, gone}, a, true);
     open();
-    QTRY_COMPARE(m_boxes.size(), 1);
+    QTRY_COMPARE(shownBoxes().size(), 1);
     // The long path may be wrapped.
-    QVERIFY2(m_boxes.first().contains(QObject::tr("This file cannot be played:\n%1").arg(QString()))
-                 && m_boxes.first().contains(QStringLiteral("broken.mp4")),
-             qPrintable(m_boxes.first()));
+    const QString told = shownBoxes().first();
+    QVERIFY2(told.contains(QObject::tr("This file cannot be played:\n%1").arg(QString()))
+                 && told.contains(QStringLiteral("broken.mp4")),
+             qPrintable(told));
     QVERIFY(engine()->getMediaPlayState(kSource));
     QCOMPARE(rows().first()->findChild<QLabel *>("fileInvalidLabel")->text(), QObject::tr("invalid file"));
     // Told once, not at every refresh.
     QTest::qWait(1000);
-    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(shownBoxes().size(), 1);
+    QVERIFY(m_boxes.isEmpty());
+
+    // Once per file: the presenter goes to another file that cannot be
+    // played, and back.
+    QTest::mouseClick(shownBox()->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    QTRY_VERIFY(shownBoxes().isEmpty());
+    QTest::mouseDClick(rows().at(1), Qt::LeftButton);
+    QTRY_COMPARE(shownBoxes().size(), 1);
+    QVERIFY2(QString(shownBoxes().first()).remove(QLatin1Char('\n')).contains(gone), qPrintable(shownBoxes().first()));
+    QCOMPARE(rows().at(1)->findChild<QLabel *>("fileInvalidLabel")->text(), QObject::tr("file not exists"));
+    QTest::mouseClick(shownBox()->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    QTRY_VERIFY(shownBoxes().isEmpty());
+    QTest::mouseDClick(rows().first(), Qt::LeftButton);
+    QTRY_COMPARE(fileOf(), a);
+    QTest::qWait(1000);
+    QVERIFY2(shownBoxes().isEmpty(), qPrintable(shownBoxes().join(QLatin1Char('\n'))));
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void tst_CMediaSettingWindow::noticeLeavesTheWindowUsable_data()
+{
+    QTest::addColumn<bool>("answered");
+
+    QTest::newRow("notice answered, then the window closed") << true;
+    QTest::newRow("window closed with the notice up") << false;
+}
+
+void tst_CMediaSettingWindow::noticeLeavesTheWindowUsable()
+{
+    // The program runs the window modally in its overlay. While the notice
+    // of an unplayable file is up, the window answers the presenter's
+    // clicks, the notice takes its own, and it goes with the window: none
+    // stays above the main window for the next question (going live).
+    QFETCH(bool, answered);
+
+    const QString a = file("broken.mp4");
+    Ctl::setMediaDuration(engine(), a.toStdString(), 0);
+    prepareSource({a, file("b.mp4")}, a, true);
+    // Room on the screen beside the window, as a main window larger than it leaves.
+    QWidget mainWindow;
+    mainWindow.setGeometry(QRect(QPoint(), QSize(640, 560)));
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    auto *overlay = new CModalMessageBox(&mainWindow);
+    QPointer<CMediaSettingWindow> window = new CMediaSettingWindow(overlay, QString::fromUtf8(kSource));
+    QVERIFY(overlay->setDialog(window));
+    window->showSourceProperties(2, QString::fromUtf8(kSource));
+
+    QPointer<KivMessageBox> notice;
+    bool found = false;
+    bool onTop = true;
+    QStringList covered;
+    QString listAfterClear = QStringLiteral("not cleared");
+    bool noticeHidden = false;
+    QTimer::singleShot(0, window, [&] {
+        found = QTest::qWaitFor([&] { return (notice = shownBox()) != nullptr; }, 5000);
+        if (found) {
+            onTop = notice->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            const QRect noticeArea = notice->frameGeometry();
+            for (const char *name : {"closeBtn", "toolButton_play", "toolButton_clear", "listWidget"}) {
+                auto *control = window->findChild<QWidget *>(QLatin1String(name));
+                if (noticeArea.intersects(QRect(control->mapToGlobal(QPoint()), control->size())))
+                    covered << QLatin1String(name);
+            }
+            userClick(window->findChild<QRadioButton *>("toolButton_clear"));
+            listAfterClear = playlistOf();
+            if (answered) {
+                userClick(notice->findChild<QPushButton *>("okButton"));
+                noticeHidden = notice.isNull() || notice->isHidden();
+            }
+        }
+        // Closed whatever was found, so that the test goes on.
+        userClick(window->findChild<QPushButton *>("closeBtn"));
+        if (window && window->isVisible())
+            window->reject();
+    });
+    QCOMPARE(overlay->exec(), 0);
+    flushDeletes();
+    // A box run in a loop of its own held the window until it was answered.
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
+    QVERIFY(found);
+    QVERIFY(!onTop);
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QLatin1Char(' '))));
+    QCOMPARE(listAfterClear, QString());
+    QCOMPARE(noticeHidden, answered);
+    QVERIFY(shownBoxes().isEmpty());
+    delete overlay;
 }
 
 void tst_CMediaSettingWindow::seeking()

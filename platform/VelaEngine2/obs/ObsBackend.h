@@ -62,12 +62,12 @@ private:
         bool paused = false;    // a media source's pause last applied
         int64_t durationMs = 0; // and the length its file was last seen with
         std::string mediaFile;  // the file last handed to libobs
-        // libobs applies a video source's settings on its next video tick,
-        // counted by its "update" signal; until then the source still
-        // reports the file it had before.
-        std::unique_ptr<std::atomic<uint64_t>> updates;
-        uint64_t updatesBeforeApply = 0;
-        bool awaitingUpdate = false;
+        // libobs takes a video source's settings on a later video tick, and
+        // may take older ones first: until it starts the file handed over
+        // ("media_started" signals, counted), the source reports the last.
+        std::unique_ptr<std::atomic<uint64_t>> starts;
+        uint64_t startsBeforeApply = 0;
+        bool awaitingStart = false;
         int64_t heldAtMs = -1; // where a paused file stood at the last beat
         obs_source_t* source = nullptr;
         obs_sceneitem_t* item = nullptr;
@@ -109,7 +109,7 @@ private:
     static void meterUpdated(void* param, const float magnitude[MAX_AUDIO_CHANNELS],
                              const float peak[MAX_AUDIO_CHANNELS], const float inputPeak[MAX_AUDIO_CHANNELS]);
     static void rawVideo(void* param, video_data* frame);
-    static void sourceUpdated(void* param, calldata_t* data);
+    static void mediaStarted(void* param, calldata_t* data);
     static void streamStarted(void* param, calldata_t* data);
     static void streamStopped(void* param, calldata_t* data);
     MediaBackendEvents* m_events;

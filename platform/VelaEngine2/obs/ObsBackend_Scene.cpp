@@ -169,9 +169,9 @@ void ObsBackend::syncScene(obs_scene_t* scene, const std::vector<SceneSource>& s
             item.item = obs_scene_add(scene, item.source);
             if (src.kind == Vela::SourceMedia) {
                 item.mediaFile = src.mediaFile;
-                item.updates = std::make_unique<std::atomic<uint64_t>>(0);
-                signal_handler_connect(obs_source_get_signal_handler(item.source), "update",
-                                       &ObsBackend::sourceUpdated, item.updates.get());
+                item.starts = std::make_unique<std::atomic<uint64_t>>(0);
+                signal_handler_connect(obs_source_get_signal_handler(item.source), "media_started",
+                                       &ObsBackend::mediaStarted, item.starts.get());
             }
             if (obs_source_get_output_flags(item.source) & OBS_SOURCE_AUDIO) {
                 item.meter = obs_volmeter_create(OBS_FADER_LOG);
@@ -259,9 +259,9 @@ void ObsBackend::applyItem(Item& item, const SceneSource& src)
     obs_data_t* settings = sourceSettings(src);
     const std::string text = settingsText(settings);
     if (text != item.applied) {
-        if (item.updates) {
-            item.updatesBeforeApply = item.updates->load();
-            item.awaitingUpdate = true;
+        if (item.starts) {
+            item.startsBeforeApply = item.starts->load();
+            item.awaitingStart = true;
             item.mediaFile = src.mediaFile;
         }
         obs_source_update(item.source, settings);
@@ -335,12 +335,15 @@ bool ObsBackend::mediaPlayback(const std::string& source, MediaPlayback* out)
     if (!item)
         return false;
     Item& media = *item;
-    // Until libobs has taken the new file, its state is the old file's: an
-    // ended old file would read as the new one ended, or failed to open.
-    if (media.awaitingUpdate) {
-        if (media.updates->load() == media.updatesBeforeApply)
+    // Until libobs has started the new file, its state is the old file's: an
+    // ended old file would read as the new one ended, or failed to open. Not
+    // an "update" count: libobs may apply settings it read before the last
+    // hand-over (no file, while the file is handed over again), which leaves
+    // the old file's end in place and starts nothing.
+    if (media.awaitingStart) {
+        if (media.starts->load() == media.startsBeforeApply)
             return false;
-        media.awaitingUpdate = false;
+        media.awaitingStart = false;
     }
     const int64_t duration = obs_source_media_get_duration(media.source);
     // A file that ended is closed and has no length any more: it keeps the
@@ -363,7 +366,7 @@ void ObsBackend::holdPausedMedia()
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto& entry : m_items) {
         Item& item = entry.second;
-        if (!item.updates || !item.paused || !item.source) {
+        if (!item.starts || !item.paused || !item.source) {
             item.heldAtMs = -1;
             continue;
         }
@@ -550,9 +553,9 @@ void ObsBackend::dropItem(Item& item)
         }
     }
     item.filters.clear();
-    if (item.updates)
-        signal_handler_disconnect(obs_source_get_signal_handler(item.source), "update", &ObsBackend::sourceUpdated,
-                                  item.updates.get());
+    if (item.starts)
+        signal_handler_disconnect(obs_source_get_signal_handler(item.source), "media_started",
+                                  &ObsBackend::mediaStarted, item.starts.get());
     if (item.labelItem)
         obs_sceneitem_remove(item.labelItem);
     obs_source_release(item.label);
@@ -565,7 +568,7 @@ void ObsBackend::dropItem(Item& item)
     item.item = nullptr;
 }
 
-void ObsBackend::sourceUpdated(void* param, calldata_t*)
+void ObsBackend::mediaStarted(void* param, calldata_t*)
 {
     static_cast<std::atomic<uint64_t>*>(param)->fetch_add(1);
 }
