@@ -6,6 +6,7 @@
 #include <VelaEngine2Control.h>
 
 #include "LocalService.h"
+#include "SpeedReadings.h"
 #include "TestDataDir.h"
 
 #include <QFile>
@@ -752,15 +753,20 @@ void tst_VelaEngine2::droppedStreamReconnects()
     Observer observer;
     EnginePtr engine = signedIn(observer);
     QVERIFY(engine);
+    const double receivedBefore = ingestBytes(m_service);
+    SpeedReadings speed(engine.get());
     engine->startPublish();
     QVERIFY(Ctl::waitForReport(engine.get(), "OnStartPublish", 1, kWaitMs));
     QCOMPARE(observer.named("OnStartPublish").front().args[0].toInt(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(), 1, kWaitMs);
+    const auto open = [this] { return m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(); };
+    const auto sending = [&] { return speed.lastKbps() > 0; };
+    QVERIFY(speed.readUntil([&] { return open() == 1 && sending(); }, kWaitMs));
     QCOMPARE(m_service.post("/_test/ingest/drop", "").object()["dropped"].toInt(), 1);
-    QVERIFY(Ctl::waitForReport(engine.get(), "OnReconnectStreamSuccess", 1, kWaitMs));
+    QVERIFY(speed.readUntil([&] { return Ctl::reportCount(engine.get(), "OnReconnectStreamSuccess") == 1; }, kWaitMs));
     QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStream"), 1);
     QCOMPARE(Ctl::reportCount(engine.get(), "OnStreamTimeout"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(), 1, kWaitMs);
+    QVERIFY(speed.readUntil([&] { return open() == 1; }, kWaitMs));
+    QVERIFY(speed.readUntil(sending, kWaitMs));
     std::vector<Report> all = observer.all();
     QStringList order;
     for (const Report& r : all)
@@ -768,6 +774,15 @@ void tst_VelaEngine2::droppedStreamReconnects()
     QCOMPARE(order, QStringList({"OnLogin", "OnStartPublish", "OnReconnectStream", "OnReconnectStreamSuccess"}));
     engine->stopPublish();
     QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
+    // The speed never goes below nothing nor above what went out, through
+    // the cut and after the stop; the first reading after the stop may
+    // still hold the broadcast's last bytes.
+    speed.readUntil([] { return false; }, 1100);
+    QCOMPARE(speed.last(), QStringLiteral("0 kb/s"));
+    QCOMPARE(speed.wrong(), QStringList());
+    const double received = ingestBytes(m_service) - receivedBefore;
+    QVERIFY2(speed.claimedBytes() <= received * 1.1 + sendBufferBytes(),
+             qPrintable(QStringLiteral("%1 bytes claimed, %2 received").arg(speed.claimedBytes()).arg(received)));
 }
 
 void tst_VelaEngine2::lostNodeIsRetried_data()
