@@ -226,5 +226,11 @@ QString CStatusBar::liveText(const char* videoWord, const char* lessonWord) cons
 void CStatusBar::setRoomConnected(const QVariantList& list)
 {
     const bool connected = !list.isEmpty() && list.first().toBool();
-    setNote(ui->label_ROOM, connected ? QString() : QObject::tr("Room disconnected, reconnecting..."));
+    QString note;
+    // Signed in elsewhere, the room does not come back by itself.
+    if (!connected)
+        note = list.value(1).toString() == QLatin1String("kick_out")
+                   ? QObject::tr("Room disconnected: signed in elsewhere")
+                   : QObject::tr("Room disconnected, reconnecting...");
+    setNote(ui->label_ROOM, note);
 }

@@ -40,8 +40,9 @@ public:
 
 public slots:
     void setUserCount(const QVariantList& list);
-    // [connected]: whether the room's realtime channel is up; while it is
-    // not, the bar says the room is disconnected.
+    // [connected, reason]: whether the room's realtime channel is up; while
+    // it is not, the bar says the room is disconnected, and with the reason
+    // "kick_out" that this account signed in elsewhere.
     void setRoomConnected(const QVariantList& list);
 
 private slots:

@@ -352,10 +352,13 @@ private slots:
     {
         QTest::addColumn<QString>("catalogue");
         QTest::addColumn<bool>("mini");
-        QTest::newRow("Chinese, smallest window") << "velalive_ch.qm" << false;
-        QTest::newRow("English, smallest window") << "velalive_en.qm" << false;
-        QTest::newRow("Chinese, mini client") << "velalive_ch.qm" << true;
-        QTest::newRow("English, mini client") << "velalive_en.qm" << true;
+        QTest::addColumn<QString>("roomLost");   // why the room is away
+        QTest::newRow("Chinese, smallest window") << "velalive_ch.qm" << false << "";
+        QTest::newRow("English, smallest window") << "velalive_en.qm" << false << "";
+        QTest::newRow("Chinese, mini client") << "velalive_ch.qm" << true << "";
+        QTest::newRow("English, mini client") << "velalive_en.qm" << true << "";
+        QTest::newRow("Chinese, mini client, signed in elsewhere") << "velalive_ch.qm" << true << "kick_out";
+        QTest::newRow("English, mini client, signed in elsewhere") << "velalive_en.qm" << true << "kick_out";
     }
 
     // Live, with large figures, both of the bar's notes and the chat's note
@@ -364,6 +367,7 @@ private slots:
     {
         QFETCH(QString, catalogue);
         QFETCH(bool, mini);
+        QFETCH(QString, roomLost);
         QTranslator translator;
         QVERIFY(translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + catalogue));
         QCoreApplication::installTranslator(&translator);
@@ -391,7 +395,7 @@ private slots:
         emit CBroadcastEngine::instance()->signalStartPublish(0, QString());
         emit CBroadcastEngine::instance()->signalBackendFallback(QStringLiteral("no display"));
         GEosNotify("userCount", QVariantList{12345, true});
-        GEosNotifyValue("roomConnected", false);
+        GEosNotify("roomConnected", QVariantList{false, roomLost});
         Vela::StatusBarValue value{};
         std::snprintf(value.speedText, sizeof value.speedText, "12345 kb/s");
         std::snprintf(value.droppedText, sizeof value.droppedText, "123456 (100.0%%)");
