@@ -390,10 +390,12 @@ private slots:
         QCOMPARE(window->width(), mini ? 320 : 1200);
 
         auto* bar = part<CStatusBar>("statusBar");
-        // The figures below stay: the engine is not asked meanwhile.
-        bar->findChild<QTimer*>()->stop();
         emit CBroadcastEngine::instance()->signalStartPublish(0, QString());
         emit CBroadcastEngine::instance()->signalBackendFallback(QStringLiteral("no display"));
+        // The figures below stay: the engine is not asked meanwhile (the
+        // start, received queued, turns the poll on).
+        QCoreApplication::processEvents();
+        bar->findChild<QTimer*>()->stop();
         GEosNotify("userCount", QVariantList{12345, true});
         GEosNotify("roomConnected", QVariantList{false, roomLost});
         Vela::StatusBarValue value{};
@@ -406,7 +408,8 @@ private slots:
         QVERIFY(chat);
         chat->findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral("hello"));
         chat->findChild<QToolButton*>(QStringLiteral("toolButton_send"))->click();
-        QTRY_VERIFY(!bar->findChild<QLabel*>(QStringLiteral("label_DROP"))->text().isEmpty());
+        auto* dropped = bar->findChild<QLabel*>(QStringLiteral("label_DROP"));
+        QTRY_VERIFY(dropped->text().contains(QLatin1String("123456")));
 
         QList<QLabel*> labels = bar->findChildren<QLabel*>();
         labels << chat->findChild<QLabel*>(QStringLiteral("maxwords"));
@@ -440,6 +443,7 @@ private slots:
             expected << "label_6" << "labelUserName" << "label_CPU";
         expected.sort();
         shown.sort();
+        QVERIFY(dropped->text().contains(QLatin1String("123456")));
         QCOMPARE(shown, expected);
     }
 
