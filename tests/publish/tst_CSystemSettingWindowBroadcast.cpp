@@ -39,10 +39,13 @@ QString pictureOf(const QString& file)
         return {};
     const QJsonObject video =
         QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray().first().toObject();
+    // A fraction, not always over 1 when a busy machine's time stamps vary.
+    const QString rate = video["r_frame_rate"].toString();
+    const double over = rate.section(QLatin1Char('/'), 1, 1).toDouble();
     return QStringLiteral("%1x%2@%3")
         .arg(video["width"].toInt())
         .arg(video["height"].toInt())
-        .arg(video["r_frame_rate"].toString().section(QLatin1Char('/'), 0, 0));
+        .arg(over > 0 ? qRound(rate.section(QLatin1Char('/'), 0, 0).toDouble() / over) : 0);
 }
 
 } // namespace
