@@ -113,8 +113,10 @@ private:
     void checkNewMessageTip();
     void initNewMessageTip();
     void initExpressionMenu();
-    // The room is disconnected: the input keeps the message, with a notice.
+    // The room is disconnected: the input keeps the message, with a notice
+    // that stays until the room is back.
     void keepUnsent();
+    void clearUnsentNote();
     void initUserMenu();
     void onRecipientActivated(int index);
     void showPrivateHistory();

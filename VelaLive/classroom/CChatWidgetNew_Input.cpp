@@ -89,6 +89,17 @@ void CChatWidgetNew::keepUnsent()
         ui->textEdit->moveCursor(QTextCursor::End);
     }
     ui->maxwords->setText(tr("Not sent: room disconnected"));
+    connect(VelaRunoMessage::instance(), &VelaRunoMessage::sigSocketIOConnected, this,
+            &CChatWidgetNew::clearUnsentNote, Qt::UniqueConnection);
+}
+
+void CChatWidgetNew::clearUnsentNote()
+{
+    disconnect(VelaRunoMessage::instance(), &VelaRunoMessage::sigSocketIOConnected, this,
+               &CChatWidgetNew::clearUnsentNote);
+    // The length note may have taken its place meanwhile.
+    if (ui->maxwords->text() == tr("Not sent: room disconnected"))
+        ui->maxwords->clear();
 }
 
 void CChatWidgetNew::initExpressionMenu()

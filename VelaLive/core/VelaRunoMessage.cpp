@@ -200,7 +200,10 @@ void VelaRunoMessage::socketIOClosed()
 {
     qDebug() << "VelaRunoMessage::socketIOClosed";
     m_channelConnected = false;
-    GEosNotifyValue("roomConnected", false);
+    if (m_signedInElsewhere)
+        GEosNotify("roomConnected", {false, QStringLiteral("kick_out")});
+    else
+        GEosNotifyValue("roomConnected", false);
     emit sigSocketIODisconnected();
 }
 
@@ -436,6 +439,7 @@ void VelaRunoMessage::onAuthorized(const Received &)
     sendLogin();
     QTimer::singleShot(kRegisterDelayMs, this, &VelaRunoMessage::registerViewer);
     m_channelConnected = true;
+    m_signedInElsewhere = false;
     m_signInsInRow = 0;
     GEosNotifyValue("roomConnected", true);
     emit sigSocketIOConnected();
@@ -587,6 +591,7 @@ void VelaRunoMessage::onReplyVote(const Received &r)
 
 void VelaRunoMessage::onKickOut(const Received &)
 {
+    m_signedInElsewhere = true;
     emit sigKickOut();
 }
 

@@ -139,6 +139,9 @@ private:
 
     NodejsSocketIO *socketIO = nullptr;
     bool m_channelConnected = false;
+    // This account signed in elsewhere: the page does not come back, and
+    // the connection's end says why.
+    bool m_signedInElsewhere = false;
     QTimer *m_signInTimer = nullptr;
     int m_signInsInRow = 0;
     std::atomic<bool> viewerRegistered{false};

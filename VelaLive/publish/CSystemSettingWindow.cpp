@@ -372,9 +372,11 @@ void CSystemSettingWindow::initFrameRate()
 {
     if (IBroadcastEngine* engine = CBroadcastEngine::engine())
         ui->spinBox_frameRate->setValue(engine->getFrameRate());
+    // Kept like the size: the next start applies it again.
     connect(ui->spinBox_frameRate, QOverload<int>::of(&QSpinBox::valueChanged), this, [](int fps) {
         if (IBroadcastEngine* engine = CBroadcastEngine::engine())
             engine->setFrameRate(fps);
+        store(QStringLiteral("EncodeParam/FrameRate"), fps);
     });
 }
 

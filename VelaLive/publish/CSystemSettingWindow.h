@@ -36,7 +36,8 @@ public:
     // the noise suppression.
     static void applyAudioDevices();
     static void applyDesktopOptimization();
-    // The stored output size becomes the engine's output and canvas size.
+    // The stored output size becomes the engine's output and canvas size,
+    // and the stored frame rate its rate.
     static void applyResolution();
     static void applyRecording();
     static void applyEncoderDefaults();
@@ -111,6 +112,8 @@ private:
     // The stored output size as text: the custom size for the "custom"
     // shape, else the listed one.
     static QString storedResolution();
+    // "EncodeParam/FrameRate" when the dialog offers it (2 to 30), else 15.
+    static int storedFrameRate();
     // Width before the first "x", height between the first and second; 0
     // for a side that is not a number.
     static QSize resolutionSides(const QString& resolution);

@@ -108,7 +108,16 @@ void CSystemSettingWindow::applyResolution()
     GEosNotify("setAreaCaptureRect", QVariantList{sides.width(), sides.height()});
     engine->setOutputResolution(sides.width(), sides.height());
     engine->setBaseResolution(sides.width(), sides.height());
+    engine->setFrameRate(storedFrameRate());
     GEosNotify("changeSettings", QVariantList());
+}
+
+int CSystemSettingWindow::storedFrameRate()
+{
+    const int firstRun = 15;
+    bool ok = false;
+    const int fps = setting(QStringLiteral("EncodeParam/FrameRate"), firstRun).toInt(&ok);
+    return ok && fps >= 2 && fps <= 30 ? fps : firstRun;
 }
 
 void CSystemSettingWindow::applyRecording()

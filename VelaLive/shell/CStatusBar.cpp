@@ -6,6 +6,7 @@
 #include "ui_CStatusBar.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTimer>
@@ -28,6 +29,8 @@ CStatusBar::CStatusBar(QWidget* parent)
     , ui(new Ui::CStatusBar)
 {
     ui->setupUi(this);
+    setNote(ui->label_INFO, QString());
+    setNote(ui->label_ROOM, QString());
     m_pollTimer = new QTimer(this);
     qRegisterMetaType<Vela::StatusBarValue>("Vela::StatusBarValue");
     connect(m_pollTimer, &QTimer::timeout, this, &CStatusBar::pollStatusValues);
@@ -38,7 +41,7 @@ CStatusBar::CStatusBar(QWidget* parent)
     connect(adapter, &CBroadcastEngine::signalStopPublish, this, &CStatusBar::stopUpdate, Qt::QueuedConnection);
     // Never a silent fallback: the presenter sees that nothing real goes out.
     auto showFallback = [this](const QString& reason) {
-        ui->label_INFO->setText(QObject::tr("libobs did not start: the broadcast is a stand-in"));
+        setNote(ui->label_INFO, QObject::tr("libobs did not start: the broadcast is a stand-in"));
         ui->label_INFO->setToolTip(reason);
     };
     connect(adapter, &CBroadcastEngine::signalBackendFallback, this, showFallback, Qt::QueuedConnection);
@@ -85,6 +88,48 @@ void CStatusBar::setLiveLabelsVisible(bool visible)
     ui->label_TIME->setVisible(visible);
     ui->label_SPEED->setVisible(visible);
     ui->label_DROP->setVisible(visible);
+}
+
+void CStatusBar::setNarrow(bool narrow)
+{
+    QGridLayout* grid = ui->gridLayout_17;
+    for (QWidget* label : {ui->labelUserName, ui->label_TIME, ui->label_DROP, ui->label_SPEED, ui->label_CPU,
+                           ui->label_INFO, ui->label_ROOM})
+        grid->removeWidget(label);
+    grid->removeItem(ui->horizontalLayout_13);
+    // A layout taken out keeps its parent, and a layout with one cannot be added.
+    ui->horizontalLayout_13->setParent(nullptr);
+    grid->removeItem(ui->horizontalSpacer);
+    // At its own width: a wider column leaves the count beside its word.
+    grid->addLayout(ui->horizontalLayout_13, 0, 0, Qt::AlignLeft);
+    if (narrow) {
+        grid->addWidget(ui->label_TIME, 0, 1);
+        grid->addItem(ui->horizontalSpacer, 0, 2);
+        grid->addWidget(ui->label_DROP, 1, 0);
+        grid->addWidget(ui->label_SPEED, 1, 1);
+        // Hidden in the mini client; placed where they take no room.
+        grid->addWidget(ui->labelUserName, 1, 3);
+        grid->addWidget(ui->label_CPU, 1, 4);
+    } else {
+        grid->addWidget(ui->labelUserName, 0, 1);
+        grid->addWidget(ui->label_TIME, 0, 2);
+        grid->addItem(ui->horizontalSpacer, 0, 3);
+        grid->addWidget(ui->label_DROP, 0, 4);
+        grid->addWidget(ui->label_SPEED, 0, 5);
+        grid->addWidget(ui->label_CPU, 0, 6);
+    }
+    // The notes span the columns in use: a spanned column counts as used,
+    // with its spacing, even when nothing shows in it.
+    const int notesRow = narrow ? 2 : 1;
+    const int columns = narrow ? 3 : 7;
+    grid->addWidget(ui->label_INFO, notesRow, 0, 1, columns);
+    grid->addWidget(ui->label_ROOM, notesRow + 1, 0, 1, columns);
+}
+
+void CStatusBar::setNote(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 QString CStatusBar::formatDuration(int seconds)
@@ -181,5 +226,11 @@ QString CStatusBar::liveText(const char* videoWord, const char* lessonWord) cons
 void CStatusBar::setRoomConnected(const QVariantList& list)
 {
     const bool connected = !list.isEmpty() && list.first().toBool();
-    ui->label_ROOM->setText(connected ? QString() : QObject::tr("Room disconnected, reconnecting..."));
+    QString note;
+    // Signed in elsewhere, the room does not come back by itself.
+    if (!connected)
+        note = list.value(1).toString() == QLatin1String("kick_out")
+                   ? QObject::tr("Room disconnected: signed in elsewhere")
+                   : QObject::tr("Room disconnected, reconnecting...");
+    setNote(ui->label_ROOM, note);
 }

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+class QLabel;
 class QTimer;
 
 namespace Ui {
@@ -29,6 +30,9 @@ public:
     void setInfoLabelsVisible(bool visible);
     // The time, speed and dropped-frames labels.
     void setLiveLabelsVisible(bool visible);
+    // The mini client's narrow bar: the figures over two rows, so that each
+    // shows whole; else all on one row. The notes have rows of their own.
+    void setNarrow(bool narrow);
     // "hh:mm:ss", the hours at least two digits wide.
     static QString formatDuration(int seconds);
     // Asks the engine for its values; the display follows queued.
@@ -36,8 +40,9 @@ public:
 
 public slots:
     void setUserCount(const QVariantList& list);
-    // [connected]: whether the room's realtime channel is up; while it is
-    // not, the bar says the room is disconnected.
+    // [connected, reason]: whether the room's realtime channel is up; while
+    // it is not, the bar says the room is disconnected, and with the reason
+    // "kick_out" that this account signed in elsewhere.
     void setRoomConnected(const QVariantList& list);
 
 private slots:
@@ -50,6 +55,8 @@ protected:
 
 private:
     QString liveText(const char* videoWord, const char* lessonWord) const;
+    // A note takes its row only while it has something to say.
+    static void setNote(QLabel* label, const QString& text);
 
     Ui::CStatusBar* ui;
     QTimer* m_pollTimer;

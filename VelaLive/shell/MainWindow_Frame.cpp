@@ -152,12 +152,14 @@ void MainWindow::on_miniClientBtn_clicked()
     if (leaving) {
         m_bShowMini = false;
         ui->statusBar->setInfoLabelsVisible(true);
+        ui->statusBar->setNarrow(false);
         ui->toolButtonMaxSize->setVisible(true);
         GEosNotify("updateGLWidget", QVariantList());
         QTimer::singleShot(50, this, [] { GEosNotify("showPaintWidget", QVariantList{true}); });
     } else {
         m_bShowMini = true;
         ui->statusBar->setInfoLabelsVisible(false);
+        ui->statusBar->setNarrow(true);
         GEosNotify("showPaintWidget", QVariantList{false});
     }
     applyWindowState();

@@ -187,6 +187,9 @@ void tst_CChatWidgetNewWeb::messageWhileDisconnected()
                              QStringLiteral("0")}));
     QVERIFY(waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("login")).isEmpty(); }, 60000));
     QVERIFY(hub->isChannelConnected());
+    // The room is back: the note goes, the text waits to be sent again.
+    QVERIFY(notice->text().isEmpty());
+    QCOMPARE(input()->toPlainText(), QStringLiteral("back soon"));
     // Nothing of the attempts reached the room; sent again, the text leaves once.
     QVERIFY(m_service.sent(kRoom, QStringLiteral("chat_message")).isEmpty());
     m_panel->findChild<QToolButton *>(QStringLiteral("toolButton_send"))->click();

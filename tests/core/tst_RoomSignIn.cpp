@@ -4,7 +4,7 @@
 // program's connection and forgets its session. Each time the program is
 // signed in again, says "login" to the room anew, and the status bar says the
 // room is disconnected until then. Only word that this account signed in
-// elsewhere keeps it out.
+// elsewhere keeps it out, and the status bar says why.
 #include "RoomSignIn.h"
 
 #include "CBroadcastEngine.h"
@@ -92,6 +92,7 @@ void tst_RoomSignIn::expectReturn()
 {
     QVERIFY(waitUntil([] { return !hub()->isChannelConnected(); }));
     QVERIFY(waitUntil([this] { return !roomState().isEmpty(); }));
+    QCOMPARE(roomState(), QStringLiteral("Room disconnected, reconnecting..."));
     QVERIFY(waitUntil([this] { return !m_service.sent(kRoom, QStringLiteral("login")).isEmpty(); },
                       kReturnWaitMs));
     QVERIFY(hub()->isChannelConnected());
@@ -183,7 +184,7 @@ void tst_RoomSignIn::signedInElsewhereStaysOut()
     QCOMPARE(m_service.get(QStringLiteral("/_test/rooms/demo-room/clients")).object()
                  .value(QStringLiteral("clients")).toInt(), 0);
     QCOMPARE(CRoomInfo::instance()->sessionId(), session);
-    QVERIFY(!roomState().isEmpty());
+    QCOMPARE(roomState(), QStringLiteral("Room disconnected: signed in elsewhere"));
 
     // Only the program's own connect takes it back.
     hub()->channel()->connectToRoom();

@@ -8,6 +8,7 @@
 #include <VelaEngine2Control.h>
 
 #include "LocalService.h"
+#include "SpeedReadings.h"
 #include "ThreadHold.h"
 #include "ToolOutput.h"
 
@@ -467,13 +468,27 @@ void tst_EngineObs::previewShowsPicture()
 
 void tst_EngineObs::droppedPublisherReconnects()
 {
+    const double receivedBefore = ingestBytes(m_service);
+    SpeedReadings speed(m_engine.get());
+    const auto sending = [&] { return speed.lastKbps() > 0; };
     QVERIFY(publish());
-    QTest::qWait(500);
+    QVERIFY(speed.readUntil(sending, kWaitMs));
     QVERIFY(m_service.post("/_test/ingest/drop", "").object()["dropped"].toInt() > 0);
-    QVERIFY(waitFor("OnReconnectStream"));
-    QVERIFY(waitFor("OnReconnectStreamSuccess"));
+    QVERIFY(speed.readUntil([&] { return m_observer.count("OnReconnectStream") > 0; }, kWaitMs));
+    QVERIFY(speed.readUntil([&] { return m_observer.count("OnReconnectStreamSuccess") > 0; }, kWaitMs));
     QCOMPARE(m_observer.count("OnStreamTimeout"), 0);
+    // The new output counts from nothing again.
+    QVERIFY(speed.readUntil(sending, kWaitMs));
     stop(0);
+    // The first reading after the stop may still hold its last bytes.
+    speed.readUntil([] { return false; }, 1100);
+    QCOMPARE(speed.last(), QStringLiteral("0 kb/s"));
+    QCOMPARE(speed.wrong(), QStringList());
+    // What the readings claim went out, against what the ingest took (the
+    // bytes of one send buffer may have been lost with the cut connection).
+    const double received = ingestBytes(m_service) - receivedBefore;
+    QVERIFY2(speed.claimedBytes() <= received * 1.1 + sendBufferBytes(),
+             qPrintable(QStringLiteral("%1 bytes claimed, %2 received").arg(speed.claimedBytes()).arg(received)));
 }
 
 void tst_EngineObs::devicesFromCaptureSources()

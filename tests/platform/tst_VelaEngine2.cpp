@@ -6,6 +6,7 @@
 #include <VelaEngine2Control.h>
 
 #include "LocalService.h"
+#include "SpeedReadings.h"
 #include "TestDataDir.h"
 
 #include <QFile>
@@ -20,8 +21,12 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <limits>
@@ -211,6 +216,7 @@ private slots:
     void pushedFramesAreValidatedAndMixed_data();
     void pushedFramesAreValidatedAndMixed();
     void pushedFrameIsCopiedOutsideTheEngineLock();
+    void pushedPictureIsMixedOutsideTheEngineLock();
     void currentAudioDevices_data();
     void currentAudioDevices();
     void mediaAudioRouting_data();
@@ -752,15 +758,20 @@ void tst_VelaEngine2::droppedStreamReconnects()
     Observer observer;
     EnginePtr engine = signedIn(observer);
     QVERIFY(engine);
+    const double receivedBefore = ingestBytes(m_service);
+    SpeedReadings speed(engine.get());
     engine->startPublish();
     QVERIFY(Ctl::waitForReport(engine.get(), "OnStartPublish", 1, kWaitMs));
     QCOMPARE(observer.named("OnStartPublish").front().args[0].toInt(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(), 1, kWaitMs);
+    const auto open = [this] { return m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(); };
+    const auto sending = [&] { return speed.lastKbps() > 0; };
+    QVERIFY(speed.readUntil([&] { return open() == 1 && sending(); }, kWaitMs));
     QCOMPARE(m_service.post("/_test/ingest/drop", "").object()["dropped"].toInt(), 1);
-    QVERIFY(Ctl::waitForReport(engine.get(), "OnReconnectStreamSuccess", 1, kWaitMs));
+    QVERIFY(speed.readUntil([&] { return Ctl::reportCount(engine.get(), "OnReconnectStreamSuccess") == 1; }, kWaitMs));
     QCOMPARE(Ctl::reportCount(engine.get(), "OnReconnectStream"), 1);
     QCOMPARE(Ctl::reportCount(engine.get(), "OnStreamTimeout"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_service.get("/_test/ingest").array()[0].toObject()["open"].toInt(), 1, kWaitMs);
+    QVERIFY(speed.readUntil([&] { return open() == 1; }, kWaitMs));
+    QVERIFY(speed.readUntil(sending, kWaitMs));
     std::vector<Report> all = observer.all();
     QStringList order;
     for (const Report& r : all)
@@ -768,6 +779,15 @@ void tst_VelaEngine2::droppedStreamReconnects()
     QCOMPARE(order, QStringList({"OnLogin", "OnStartPublish", "OnReconnectStream", "OnReconnectStreamSuccess"}));
     engine->stopPublish();
     QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
+    // The speed never goes below nothing nor above what went out, through
+    // the cut and after the stop; the first reading after the stop may
+    // still hold the broadcast's last bytes.
+    speed.readUntil([] { return false; }, 1100);
+    QCOMPARE(speed.last(), QStringLiteral("0 kb/s"));
+    QCOMPARE(speed.wrong(), QStringList());
+    const double received = ingestBytes(m_service) - receivedBefore;
+    QVERIFY2(speed.claimedBytes() <= received * 1.1 + sendBufferBytes(),
+             qPrintable(QStringLiteral("%1 bytes claimed, %2 received").arg(speed.claimedBytes()).arg(received)));
 }
 
 void tst_VelaEngine2::lostNodeIsRetried_data()
@@ -854,11 +874,58 @@ struct HeldPixels {
         sem_post(&copying);
         while (sem_wait(&release) != 0) {
         }
-        mprotect(pages, size, PROT_READ);
+        mprotect(pages, size, PROT_READ | PROT_WRITE);
+    }
+};
+
+// The engine's own copy of a pushed picture: the first block of the watched
+// size that anything in the process asks for lies on pages of its own, which
+// the test can then make unreadable.
+struct WatchedBlock {
+    static inline std::atomic<size_t> size{0};
+    static inline std::atomic<void*> block{nullptr};
+    static inline size_t mapped = 0;
+
+    static size_t pagesFor(size_t bytes)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        return (bytes + page - 1) / page * page;
     }
 };
 
 } // namespace
+
+void* operator new(size_t size)
+{
+    size_t watched = size;
+    if (size != 0 && WatchedBlock::size.compare_exchange_strong(watched, 0)) {
+        void* pages = mmap(nullptr, WatchedBlock::pagesFor(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                           -1, 0);
+        if (pages != MAP_FAILED) {
+            WatchedBlock::mapped = WatchedBlock::pagesFor(size);
+            WatchedBlock::block = pages;
+            return pages;
+        }
+    }
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    void* watched = memory;
+    if (memory && WatchedBlock::block.compare_exchange_strong(watched, nullptr)) {
+        munmap(memory, WatchedBlock::mapped);
+        return;
+    }
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    operator delete(memory);
+}
 
 void tst_VelaEngine2::pushedFrameIsCopiedOutsideTheEngineLock()
 {
@@ -900,6 +967,82 @@ void tst_VelaEngine2::pushedFrameIsCopiedOutsideTheEngineLock()
     QVERIFY(call.get());
     QCOMPARE(pushed, 0);
     QCOMPARE(Ctl::pushedSource(engine.get(), "mevoz").videoFrames, 1);
+}
+
+void tst_VelaEngine2::pushedPictureIsMixedOutsideTheEngineLock()
+{
+    Observer observer;
+    EnginePtr engine(IBroadcastEngine::create(&observer));
+    engine->setBaseResolution(320, 240);
+    QCOMPARE(engine->addSource("mevoz", Vela::SourceCoHost), 0);
+    // Hidden, the source is not mixed: its picture is first read once the
+    // test holds whoever reads it.
+    engine->setSourceVisible("mevoz", false);
+    const int w = 1022;
+    const int h = 766;
+    const int cw = w / 2;
+    const int ch = h / 2;
+    QByteArray i420(w * h + 2 * cw * ch, char(128));
+    std::memset(i420.data(), 200, size_t(w * h));
+    const auto* y = reinterpret_cast<const uint8_t*>(i420.constData());
+    const Vela::VideoFrame frame{{y, y + w * h, y + w * h + cw * ch}, {w, cw, cw}, int(i420.size()), w, h,
+                                 Vela::VideoFormatI420, 0};
+    WatchedBlock::size = size_t(i420.size());
+    int pushed = 1;
+    std::thread([&] { pushed = engine->pushVideoFrame("mevoz", &frame); }).join();
+    WatchedBlock::size = 0;
+    QCOMPARE(pushed, 0);
+    void* kept = WatchedBlock::block;
+    QVERIFY2(kept, "the engine kept no copy of the picture");
+
+    HeldPixels::pages = static_cast<uint8_t*>(kept);
+    HeldPixels::size = WatchedBlock::mapped;
+    sem_init(&HeldPixels::copying, 0, 0);
+    sem_init(&HeldPixels::release, 0, 0);
+    struct sigaction held{};
+    struct sigaction saved{};
+    held.sa_sigaction = &HeldPixels::fault;
+    held.sa_flags = SA_SIGINFO;
+    sigaction(SIGSEGV, &held, &saved);
+    QVERIFY(mprotect(kept, WatchedBlock::mapped, PROT_NONE) == 0);
+    engine->setSourceVisible("mevoz", true);
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += kWaitMs / 1000;
+    const bool mixing = sem_timedwait(&HeldPixels::copying, &until) == 0;
+
+    // The mixer stands inside its read of the picture. Unless this thread's
+    // call comes back first, the picture is let go after the wait limit.
+    std::mutex gate;
+    std::condition_variable answered;
+    bool returned = false;
+    bool releasedFirst = false;
+    std::thread releaser([&] {
+        std::unique_lock<std::mutex> lock(gate);
+        if (!answered.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return returned; }))
+            releasedFirst = true;
+        sem_post(&HeldPixels::release);
+    });
+    const bool visible = engine->isSourceVisible("mevoz");
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        returned = true;
+    }
+    answered.notify_all();
+    releaser.join();
+    if (!mixing)
+        sem_post(&HeldPixels::release);
+    const int seen = observer.mixerFrames();
+    const bool mixedOn = QTest::qWaitFor([&] { return observer.mixerFrames() > seen + 1; }, kWaitMs);
+    sigaction(SIGSEGV, &saved, nullptr);
+    QVERIFY2(mixing, "the mixer never read the pushed picture");
+    QVERIFY2(!releasedFirst, "an engine call waited for the mixer's read of a pushed picture");
+    QVERIFY(visible);
+    QVERIFY(mixedOn);
+    QByteArray pixels;
+    observer.lastFrame(&pixels);
+    QCOMPARE(pixels.size(), 320 * 240 * 3 / 2);
+    QCOMPARE(quint8(pixels[120 * 320 + 160]), quint8(200));
 }
 
 void tst_VelaEngine2::pushedFramesAreValidatedAndMixed()

@@ -400,6 +400,54 @@ private slots:
         CRoomInfo::instance()->setMainWindow(nullptr);
     }
 
+    void frameRateKeptForTheNextStart_data()
+    {
+        QTest::addColumn<bool>("optimise");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("typed") << false << 25 << 25;
+        QTest::newRow("desktop optimisation") << true << 0 << 5;
+    }
+
+    // The rate set in the dialog is the engine's and the dialog's again when
+    // the program starts anew on the same settings file.
+    void frameRateKeptForTheNextStart()
+    {
+        QFETCH(bool, optimise);
+        QFETCH(int, typed);
+        QFETCH(int, kept);
+        enterRoom(1, 1000);
+        useSettings({{"EncodeParam/Proportion", "43"}, {"EncodeParam/Resolution", "640x480"}});
+        engine()->setFrameRate(15);
+        open();
+        auto* rate = part<QSpinBox>("spinBox_frameRate");
+        QCOMPARE(rate->value(), 15);
+        if (optimise)
+            part<QCheckBox>("checkBox_optimization")->click();
+        if (typed > 0) {
+            rate->clear();
+            QTest::keyClicks(rate, QString::number(typed));
+        }
+        QCOMPARE(engine()->getFrameRate(), kept);
+        QVERIFY(m_dialog->close());
+        QCOMPARE(m_messages, QStringList());
+        m_dialog.reset();
+
+        // What the next run reads from the file, into an engine at its start.
+        CSettings file(CSettings::instance()->fileName());
+        QCOMPARE(file.value(QStringLiteral("EncodeParam/FrameRate")).toInt(), kept);
+        engine()->setFrameRate(15);
+        Ctl::clearCalls(engine());
+        {
+            MainWindow window;
+            QCOMPARE(callsOf({"setFrameRate"}), QStringList{QStringLiteral("setFrameRate(%1)").arg(kept)});
+            QCOMPARE(engine()->getFrameRate(), kept);
+        }
+        CRoomInfo::instance()->setMainWindow(nullptr);
+        open();
+        QCOMPARE(part<QSpinBox>("spinBox_frameRate")->value(), kept);
+    }
+
     void desktopOptimization_data()
     {
         QTest::addColumn<QString>("room");

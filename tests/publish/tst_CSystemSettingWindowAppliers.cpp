@@ -258,6 +258,34 @@ private slots:
         QCOMPARE(m_changed.posts, QList<QVariantList>{QVariantList()});
     }
 
+    void applyResolutionTakesTheFrameRate_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("fps");
+        QTest::newRow("nothing stored") << QVariant() << 15;
+        QTest::newRow("lowest offered") << QVariant(2) << 2;
+        QTest::newRow("highest offered") << QVariant(30) << 30;
+        QTest::newRow("below the range") << QVariant(1) << 15;
+        QTest::newRow("above the range") << QVariant(31) << 15;
+        QTest::newRow("no number") << QVariant("fast") << 15;
+    }
+
+    void applyResolutionTakesTheFrameRate()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, fps);
+        enterRoom(1, 1000);
+        engine()->setFrameRate(20);
+        QVariantMap settings{{"EncodeParam/Resolution", "640x480"}};
+        if (stored.isValid())
+            settings.insert(QStringLiteral("EncodeParam/FrameRate"), stored);
+        useSettings(settings);
+        clearRecords();
+        CSystemSettingWindow::applyResolution();
+        QCOMPARE(callsOf({"setFrameRate"}), QStringList{QStringLiteral("setFrameRate(%1)").arg(fps)});
+        QCOMPARE(engine()->getFrameRate(), fps);
+    }
+
     void applyRecording_data()
     {
         QTest::addColumn<QVariantMap>("settings");

@@ -39,10 +39,13 @@ QString pictureOf(const QString& file)
         return {};
     const QJsonObject video =
         QJsonDocument::fromJson(ffprobe.readAllStandardOutput())["streams"].toArray().first().toObject();
+    // A fraction, not always over 1 when a busy machine's time stamps vary.
+    const QString rate = video["r_frame_rate"].toString();
+    const double over = rate.section(QLatin1Char('/'), 1, 1).toDouble();
     return QStringLiteral("%1x%2@%3")
         .arg(video["width"].toInt())
         .arg(video["height"].toInt())
-        .arg(video["r_frame_rate"].toString().section(QLatin1Char('/'), 0, 0));
+        .arg(over > 0 ? qRound(rate.section(QLatin1Char('/'), 0, 0).toDouble() / over) : 0);
 }
 
 } // namespace
@@ -73,6 +76,33 @@ private:
         if (!QTest::qWaitFor([&] { return !stopped.isEmpty(); }, kWaitMs))
             return {};
         return recordings.newest();
+    }
+
+    // The program's start as the main window makes it: a first run's size,
+    // then the appliers, on an engine at its start rate.
+    static void startUp(const QVariantMap& settings)
+    {
+        if (settings.value(QStringLiteral("EncodeParam/Resolution")).toString().isEmpty()) {
+            const bool document = CRoomInfo::instance()->isDocumentMode();
+            engine()->setOutputResolution(document ? 320 : 400, document ? 240 : 300);
+            engine()->setBaseResolution(1200, 900);
+        }
+        engine()->setFrameRate(15);
+        CSystemSettingWindow::applyDesktopOptimization();
+        CSystemSettingWindow::applyResolution();
+        CSystemSettingWindow::applyEncoderDefaults();
+    }
+
+    // The size and rate the dialog shows, as "640x480@25".
+    static QString shownIn(CSystemSettingWindow& dialog)
+    {
+        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("comboBox_resolution"));
+        auto* cx = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_cx"));
+        auto* cy = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_cy"));
+        auto* rate = dialog.findChild<QSpinBox*>(QStringLiteral("spinBox_frameRate"));
+        auto* custom = dialog.findChild<QRadioButton*>(QStringLiteral("radioButtonCustom"));
+        return (custom->isChecked() ? cx->text() + QLatin1Char('x') + cy->text() : list->currentText())
+               + QLatin1Char('@') + QString::number(rate->value());
     }
 
 private slots:
@@ -112,24 +142,31 @@ private slots:
         QTest::addColumn<QString>("shape");  // button clicked: "", "4:3", "16:9", "custom" or "desktop"
         QTest::addColumn<QString>("choice"); // list entry picked, or the custom size typed
         QTest::addColumn<int>("fps");        // typed in the box; 0 leaves it
-        QTest::newRow("first run") << 1 << QVariantMap() << "" << "" << 0;
+        QTest::addColumn<bool>("restart");   // the program starts anew before the broadcast
+        QTest::newRow("first run") << 1 << QVariantMap() << "" << "" << 0 << false;
         QTest::newRow("4:3 list, rate typed")
             << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}, {"EncodeParam/Resolution", "320x240"}} << ""
-            << "640x480" << 25;
+            << "640x480" << 25 << false;
+        QTest::newRow("4:3 list, rate typed, restart")
+            << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}, {"EncodeParam/Resolution", "320x240"}} << ""
+            << "640x480" << 25 << true;
         QTest::newRow("16:9 button, list")
             << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}, {"EncodeParam/Resolution", "640x480"}} << "16:9"
-            << "1280x720" << 20;
+            << "1280x720" << 20 << false;
         QTest::newRow("4:3 button from 16:9")
             << 1 << QVariantMap{{"EncodeParam/Proportion", "169"}, {"EncodeParam/Resolution", "854x480"}} << "4:3"
-            << "" << 0;
-        QTest::newRow("custom") << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}} << "custom" << "1000x750" << 10;
+            << "" << 0 << false;
+        QTest::newRow("custom") << 1 << QVariantMap{{"EncodeParam/Proportion", "43"}} << "custom" << "1000x750" << 10
+                                << false;
         QTest::newRow("document mode, custom")
-            << 4 << QVariantMap{{"EncodeParam/Proportion", "43"}} << "custom" << "800x600" << 0;
+            << 4 << QVariantMap{{"EncodeParam/Proportion", "43"}} << "custom" << "800x600" << 0 << false;
         QTest::newRow("document mode, stored 16:9")
             << 4 << QVariantMap{{"EncodeParam/Proportion", "169"}, {"EncodeParam/Resolution", "426x240"}} << ""
-            << "" << 0;
+            << "" << 0 << false;
         QTest::newRow("desktop optimisation") << 1 << QVariantMap{{"EncodeParam/Proportion", "169"}} << "desktop"
-                                              << "" << 0;
+                                              << "" << 0 << false;
+        QTest::newRow("desktop optimisation, restart")
+            << 1 << QVariantMap{{"EncodeParam/Proportion", "169"}} << "desktop" << "" << 0 << true;
     }
 
     void dialogChoiceGoesOut()
@@ -139,35 +176,26 @@ private slots:
         QFETCH(QString, shape);
         QFETCH(QString, choice);
         QFETCH(int, fps);
+        QFETCH(bool, restart);
         m_messages.clear();
         enterRoom(module, 1000);
         CRoomInfo::instance()->setPublishing(false);
         useSettings(settings);
-        // The program starts as the main window does: a first run's size,
-        // then the appliers.
-        if (settings.value(QStringLiteral("EncodeParam/Resolution")).toString().isEmpty()) {
-            const bool document = CRoomInfo::instance()->isDocumentMode();
-            engine()->setOutputResolution(document ? 320 : 400, document ? 240 : 300);
-            engine()->setBaseResolution(1200, 900);
-        }
-        engine()->setFrameRate(15);
-        CSystemSettingWindow::applyDesktopOptimization();
-        CSystemSettingWindow::applyResolution();
-        CSystemSettingWindow::applyEncoderDefaults();
+        startUp(settings);
 
-        CSystemSettingWindow dialog;
-        dialog.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto* list = dialog.findChild<QComboBox*>(QStringLiteral("comboBox_resolution"));
-        auto* cx = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_cx"));
-        auto* cy = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_cy"));
-        auto* rate = dialog.findChild<QSpinBox*>(QStringLiteral("spinBox_frameRate"));
-        auto* custom = dialog.findChild<QRadioButton*>(QStringLiteral("radioButtonCustom"));
+        auto dialog = std::make_unique<CSystemSettingWindow>();
+        dialog->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("comboBox_resolution"));
+        auto* cx = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_cx"));
+        auto* cy = dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_cy"));
+        auto* rate = dialog->findChild<QSpinBox*>(QStringLiteral("spinBox_frameRate"));
+        auto* custom = dialog->findChild<QRadioButton*>(QStringLiteral("radioButtonCustom"));
         if (shape == QLatin1String("desktop"))
-            dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_optimization"))->click();
+            dialog->findChild<QCheckBox*>(QStringLiteral("checkBox_optimization"))->click();
         else if (!shape.isEmpty())
-            QTest::mouseClick(dialog.findChild<QRadioButton*>(shape == QLatin1String("4:3") ? "radioButton_4_3"
+            QTest::mouseClick(dialog->findChild<QRadioButton*>(shape == QLatin1String("4:3") ? "radioButton_4_3"
                                                               : shape == QLatin1String("16:9") ? "radioButton_16_9"
                                                                                                 : "radioButtonCustom"),
                               Qt::LeftButton);
@@ -184,10 +212,20 @@ private slots:
             rate->clear();
             QTest::keyClicks(rate, QString::number(fps));
         }
-        const QString shown = (custom->isChecked() ? cx->text() + QLatin1Char('x') + cy->text() : list->currentText())
-                              + QLatin1Char('@') + QString::number(rate->value());
-        QVERIFY(dialog.close());
+        const QString shown = shownIn(*dialog);
+        QVERIFY(dialog->close());
         QCOMPARE(m_messages, QStringList());
+        dialog.reset();
+        if (restart) {
+            // The next run on the same settings file shows and sends the same.
+            CSettings file(CSettings::instance()->fileName());
+            QVariantMap kept;
+            for (const QString& key : file.allKeys())
+                kept.insert(key, file.value(key));
+            startUp(kept);
+            CSystemSettingWindow again;
+            QCOMPARE(shownIn(again), shown);
+        }
 
         const QString recording = broadcast();
         QVERIFY(!recording.isEmpty());

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTranslator>
 
 #include <cstring>
 
@@ -136,6 +138,43 @@ private slots:
         QCOMPARE(text(bar, "onlinePeopleCount"), QStringLiteral("57"));
         GEosNotify("userCount", QVariantList{QStringLiteral("many")});
         QCOMPARE(text(bar, "onlinePeopleCount"), QStringLiteral("0"));
+    }
+
+    void roomNote_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QVariantList>("posts");
+        QTest::addColumn<QString>("note");
+        const QVariantList closed{QVariantList{false}};
+        const QVariantList kicked{QVariantList{false, QStringLiteral("kick_out")}};
+        const QVariantList back{QVariantList{true}};
+        QTest::newRow("closed, English") << "velalive_en.qm" << closed << "Room disconnected, reconnecting...";
+        QTest::newRow("closed, Chinese") << "velalive_ch.qm" << closed << "教室连接已断开，正在重新连接…";
+        QTest::newRow("signed in elsewhere, English")
+            << "velalive_en.qm" << back + kicked << "Room disconnected: signed in elsewhere";
+        QTest::newRow("signed in elsewhere, Chinese")
+            << "velalive_ch.qm" << back + kicked << "教室连接已断开：账号已在别处登录";
+        QTest::newRow("signed in again") << "velalive_en.qm" << kicked + back << "";
+        QTest::newRow("closed for another reason") << "velalive_en.qm" << QVariantList{QVariantList{false, QStringLiteral("other")}}
+                                                   << "Room disconnected, reconnecting...";
+    }
+
+    // The room's state as the hub posts it; only the account signed in
+    // elsewhere keeps the room away without a reconnect.
+    void roomNote()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QVariantList, posts);
+        QFETCH(QString, note);
+        QTranslator translator;
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + catalogue));
+        QCoreApplication::installTranslator(&translator);
+        const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        CStatusBar bar;
+        for (const QVariant& post : qAsConst(posts))
+            GEosNotify("roomConnected", post.toList());
+        QCOMPARE(text(bar, "label_ROOM"), note);
+        QCOMPARE(bar.findChild<QLabel*>(QStringLiteral("label_ROOM"))->isVisibleTo(&bar), !note.isEmpty());
     }
 
     void pollsTheEngine()

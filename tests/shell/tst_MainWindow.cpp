@@ -26,6 +26,8 @@
 #include <QTranslator>
 #include <QStandardPaths>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTextEdit>
 #include <QScreen>
 #include <QToolButton>
 
@@ -344,6 +346,105 @@ private slots:
                  qPrintable(QStringLiteral("pages at %1..%2").arg(inWindow(pages).left()).arg(inWindow(pages).right())));
         part<QToolButton>("miniClientBtn")->click();
         QVERIFY(!window->isShowMini());
+    }
+
+    void statusTextsShowWhole_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<bool>("mini");
+        QTest::addColumn<QString>("roomLost");   // why the room is away
+        QTest::newRow("Chinese, smallest window") << "velalive_ch.qm" << false << "";
+        QTest::newRow("English, smallest window") << "velalive_en.qm" << false << "";
+        QTest::newRow("Chinese, mini client") << "velalive_ch.qm" << true << "";
+        QTest::newRow("English, mini client") << "velalive_en.qm" << true << "";
+        QTest::newRow("Chinese, mini client, signed in elsewhere") << "velalive_ch.qm" << true << "kick_out";
+        QTest::newRow("English, mini client, signed in elsewhere") << "velalive_en.qm" << true << "kick_out";
+    }
+
+    // Live, with large figures, both of the bar's notes and the chat's note
+    // up at once: every text lies whole in its label and no two overlap.
+    void statusTextsShowWhole()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(bool, mini);
+        QFETCH(QString, roomLost);
+        QTranslator translator;
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + catalogue));
+        QCoreApplication::installTranslator(&translator);
+        QFile sheet(QStringLiteral(":/res/Resources/velalive.qss"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        const auto restore = qScopeGuard([&] {
+            m_window.reset();
+            CRoomInfo::instance()->setMainWindow(nullptr);
+            qApp->setStyleSheet(QString());
+            QCoreApplication::removeTranslator(&translator);
+        });
+        MainWindow* window = open(2);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (mini)
+            part<QToolButton>("miniClientBtn")->click();
+        else
+            window->resize(window->minimumSize());
+        QCOMPARE(window->width(), mini ? 320 : 1200);
+
+        auto* bar = part<CStatusBar>("statusBar");
+        emit CBroadcastEngine::instance()->signalStartPublish(0, QString());
+        emit CBroadcastEngine::instance()->signalBackendFallback(QStringLiteral("no display"));
+        // The figures below stay: the engine is not asked meanwhile (the
+        // start, received queued, turns the poll on).
+        QCoreApplication::processEvents();
+        bar->findChild<QTimer*>()->stop();
+        GEosNotify("userCount", QVariantList{12345, true});
+        GEosNotify("roomConnected", QVariantList{false, roomLost});
+        Vela::StatusBarValue value{};
+        std::snprintf(value.speedText, sizeof value.speedText, "12345 kb/s");
+        std::snprintf(value.droppedText, sizeof value.droppedText, "123456 (100.0%%)");
+        value.cpuPercent = 100.0;
+        QMetaObject::invokeMethod(bar, "updateValue", Qt::QueuedConnection, Q_ARG(Vela::StatusBarValue, value));
+        // Sent while the room is away: the chat keeps the text and says why.
+        auto* chat = window->findChild<QWidget*>(QStringLiteral("chatWidget"));
+        QVERIFY(chat);
+        chat->findChild<QTextEdit*>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral("hello"));
+        chat->findChild<QToolButton*>(QStringLiteral("toolButton_send"))->click();
+        auto* dropped = bar->findChild<QLabel*>(QStringLiteral("label_DROP"));
+        QTRY_VERIFY(dropped->text().contains(QLatin1String("123456")));
+
+        QList<QLabel*> labels = bar->findChildren<QLabel*>();
+        labels << chat->findChild<QLabel*>(QStringLiteral("maxwords"));
+        const auto inWindow = [window](QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+        QStringList shown;
+        // Layouts settle over the next passes of the event loop.
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        for (QLabel* label : qAsConst(labels)) {
+            if (!label->isVisibleTo(window) || label->text().isEmpty())
+                continue;
+            shown << label->objectName();
+            const QRect room = label->contentsRect();
+            const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+            QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                     qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6")
+                                    .arg(label->objectName(), label->text())
+                                    .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height())));
+            QVERIFY2(window->rect().contains(inWindow(label)), qPrintable(label->objectName()));
+            for (QLabel* other : qAsConst(labels)) {
+                if (other == label || !other->isVisibleTo(window) || other->text().isEmpty())
+                    continue;
+                QVERIFY2(!inWindow(label).intersects(inWindow(other)),
+                         qPrintable(label->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
+            }
+        }
+        QStringList expected{"label_INFO", "label_ROOM", "onlinePeopleCount", "label_7", "label_TIME",
+                             "label_DROP", "label_SPEED", "maxwords"};
+        if (!mini)
+            expected << "label_6" << "labelUserName" << "label_CPU";
+        expected.sort();
+        shown.sort();
+        QVERIFY(dropped->text().contains(QLatin1String("123456")));
+        QCOMPARE(shown, expected);
     }
 
     void layoutMenuFitsItsEntries_data()

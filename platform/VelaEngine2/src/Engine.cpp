@@ -221,8 +221,12 @@ void Engine::getStatusBarValue(Vela::StatusBarValue* out)
     const double cpu = processCpuSeconds();
     double kbps = 0;
     double cpuPercent = 0;
+    // Each output counts from 0 (a reconnect, the next start) and none is
+    // counted after a stop: a count below the last one is a new output, all
+    // of whose bytes went out since the last poll.
+    const uint64_t sent = bytes >= m_lastStatusBytes ? bytes - m_lastStatusBytes : bytes;
     if (seconds > 0) {
-        kbps = double(bytes - m_lastStatusBytes) * 8.0 / 1000.0 / seconds;
+        kbps = double(sent) * 8.0 / 1000.0 / seconds;
         long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
         cpuPercent = (cpu - m_lastCpuSeconds) / seconds / double(cores > 0 ? cores : 1) * 100.0;
     }

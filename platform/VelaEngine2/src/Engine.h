@@ -319,7 +319,8 @@ private:
     struct PushedVideo {
         int width = 0;
         int height = 0;
-        std::vector<uint8_t> planes; // packed I420
+        // Packed I420, shared with the mixer, which reads it outside m_mutex.
+        std::shared_ptr<const std::vector<uint8_t>> planes;
         uint64_t generation = 0;
     };
 

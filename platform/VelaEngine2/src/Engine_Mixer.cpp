@@ -133,8 +133,8 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
             return -1;
     }
     // The copy is made outside the lock that the program's own calls take.
-    std::vector<uint8_t> planes(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
-    uint8_t* out = planes.data();
+    auto copy = std::make_shared<std::vector<uint8_t>>(size_t(w) * size_t(h) + 2 * size_t(cw) * size_t(ch));
+    uint8_t* out = copy->data();
     const int widths[3] = {w, cw, cw};
     const int heights[3] = {h, ch, ch};
     for (int p = 0; p < 3; ++p) {
@@ -143,6 +143,9 @@ int Engine::pushVideoFrame(const char* name, const Vela::VideoFrame* frame)
             out += widths[p];
         }
     }
+    // The picture it replaces is let go after the lock, where the mixer may
+    // still be reading it.
+    std::shared_ptr<const std::vector<uint8_t>> planes = std::move(copy);
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!isCoHost())
         return -1;

@@ -31,7 +31,7 @@ struct Drawn {
     std::string text;
     int videoWidth = 0;
     int videoHeight = 0;
-    std::vector<uint8_t> video; // packed I420 of a pushed source
+    std::shared_ptr<const std::vector<uint8_t>> video; // packed I420 of a pushed source
 };
 
 uint8_t clampByte(int value)
@@ -148,7 +148,9 @@ bool Engine::composePicture(int width, int height)
             d.imageFile = src.imageFile;
             d.text = src.text;
             auto pushed = m_pushedVideo.find(src.name);
-            if (pushed != m_pushedVideo.end() && pushed->second.width > 0) {
+            // The picture is shared, not copied: the lock that the program's
+            // own calls take is never held while its pixels are read.
+            if (pushed != m_pushedVideo.end() && pushed->second.width > 0 && pushed->second.planes) {
                 d.videoWidth = pushed->second.width;
                 d.videoHeight = pushed->second.height;
                 d.video = pushed->second.planes;
@@ -175,7 +177,7 @@ bool Engine::composePicture(int width, int height)
         }
         QImage content;
         if (d.videoWidth > 0)
-            content = fromI420(d.video, d.videoWidth, d.videoHeight);
+            content = fromI420(*d.video, d.videoWidth, d.videoHeight);
         else if (d.kind == Vela::SourcePicture)
             content = sourceImage(d.imageFile);
         const QRect shown = pictureRect(box, t, content.size());

@@ -5,7 +5,7 @@
     <name>AudioOffsetWidget</name>
     <message>
         <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
-        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+34"/>
+        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+33"/>
         <source>audioOffsetSettings</source>
         <translation>音频同步设置</translation>
     </message>
@@ -51,7 +51,7 @@
     <name>CAreaCaptureFrame</name>
     <message>
         <location filename="../../../scene/CAreaCaptureFrame.ui" line="+71"/>
-        <location filename="../../../scene/CAreaCaptureFrame.cpp" line="+75"/>
+        <location filename="../../../scene/CAreaCaptureFrame.cpp" line="+79"/>
         <source>点击此处拖动</source>
         <translation>点击此处拖动</translation>
     </message>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <location line="+85"/>
-        <location filename="../../../classroom/CBoardCast.cpp" line="+31"/>
+        <location filename="../../../classroom/CBoardCast.cpp" line="+32"/>
         <source>input boardcast content</source>
         <translation>输入广播内容</translation>
     </message>
@@ -80,12 +80,12 @@
         <translation>取消</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CBoardCast.cpp" line="+17"/>
+        <location filename="../../../classroom/CBoardCast.cpp" line="+7"/>
         <source>Maximum 100 characters</source>
         <translation>最多100个字</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>boardcast not allow empty</source>
         <translation>广播内容不能为空</translation>
     </message>
@@ -93,8 +93,8 @@
 <context>
     <name>CChatWidgetNew</name>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+58"/>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+149"/>
+        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+61"/>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+174"/>
         <source>show all chat</source>
         <translation>显示全部聊天</translation>
     </message>
@@ -104,7 +104,7 @@
         <translation>在此发言</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+200"/>
+        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+279"/>
         <source>systemMsg</source>
         <translation>系统消息</translation>
     </message>
@@ -124,22 +124,23 @@
         <translation>说:</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-103"/>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-132"/>
         <source>Max 300 words</source>
         <translation>最多300个字</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp"/>
+        <location line="+49"/>
+        <location line="+10"/>
         <source>Not sent: room disconnected</source>
         <translation>未发送：教室连接已断开</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+68"/>
         <source>show cur chat</source>
         <translation>只看当前私聊</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+26"/>
+        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+18"/>
         <location line="+37"/>
         <source>Gag</source>
         <translation>禁言</translation>
@@ -223,7 +224,7 @@
         <translation>刷新</translation>
     </message>
     <message>
-        <location filename="../../../documents/CDocumentWidget.cpp" line="+331"/>
+        <location filename="../../../documents/CDocumentWidget.cpp" line="+299"/>
         <source>doc is uploading</source>
         <translation>文档正在上传，请稍候</translation>
     </message>
@@ -236,30 +237,30 @@
 <context>
     <name>CLotteryWidget</name>
     <message>
-        <location filename="../../../activities/CLotteryWidget.cpp" line="+89"/>
+        <location filename="../../../activities/CLotteryWidget.cpp" line="+96"/>
         <source>lotterList</source>
         <translation>抽奖名单</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+301"/>
+        <location line="+295"/>
         <source>win_lottery_user_list</source>
         <translation>中奖用户</translation>
     </message>
     <message>
-        <location line="-301"/>
-        <location line="+301"/>
+        <location line="-295"/>
+        <location line="+295"/>
         <source>lotter_code</source>
         <translation>中奖码</translation>
     </message>
     <message>
-        <location line="-301"/>
-        <location line="+301"/>
+        <location line="-295"/>
+        <location line="+295"/>
         <source>time</source>
         <translation>时间</translation>
     </message>
     <message>
-        <location line="-291"/>
+        <location line="-285"/>
         <source>all check</source>
         <translation>全选</translation>
     </message>
@@ -289,7 +290,7 @@
         <translation>设置中奖人数：</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+63"/>
         <source>   network is disconnect, please check it, lottery is finished</source>
         <translation>   网络已断开，抽奖结束</translation>
     </message>
@@ -327,7 +328,7 @@
 <context>
     <name>CLotterying</name>
     <message>
-        <location filename="../../../activities/CLotterying.cpp" line="+110"/>
+        <location filename="../../../activities/CLotterying.cpp" line="+104"/>
         <location line="+241"/>
         <source>Lotterying</source>
         <translation>抽奖中</translation>
@@ -395,7 +396,7 @@
     </message>
     <message>
         <location line="+26"/>
-        <location line="+79"/>
+        <location line="+78"/>
         <source>network is disconnect, please check it, lottery is finished</source>
         <translation>网络已断开，请检查网络，抽奖结束</translation>
     </message>
@@ -468,7 +469,7 @@
 <context>
     <name>CNotice</name>
     <message>
-        <location filename="../../../classroom/CNotice.cpp" line="+47"/>
+        <location filename="../../../classroom/CNotice.cpp" line="+44"/>
         <source>deleteNotice</source>
         <translation>删除公告</translation>
     </message>
@@ -483,7 +484,7 @@
         <translation>编辑公告</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+117"/>
         <source>Announcemen not allow empty</source>
         <translation>公告内容不能为空</translation>
     </message>
@@ -499,7 +500,7 @@
         <translation>确定要删除公告吗？</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+23"/>
         <source>Maximum 100 characters</source>
         <translation>最多100个字</translation>
     </message>
@@ -543,7 +544,7 @@
 <context>
     <name>CPublishButton</name>
     <message>
-        <location filename="../../../publish/CPublishButton.cpp" line="+67"/>
+        <location filename="../../../publish/CPublishButton.cpp" line="+66"/>
         <location line="+2"/>
         <source>StreamStart</source>
         <translation>开播</translation>
@@ -646,12 +647,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>StopPublish_DISCONNECTED</source>
         <translation>网络已断开，直播已停止</translation>
     </message>
     <message>
-        <location line="-21"/>
+        <location line="-24"/>
         <source>StopPublish_Heart_Live_Timeout</source>
         <translation>直播心跳超时，直播已停止</translation>
     </message>
@@ -712,7 +713,7 @@
 <context>
     <name>CQSMainWidget</name>
     <message>
-        <location filename="../../../activities/CQSMainWidget.cpp" line="+107"/>
+        <location filename="../../../activities/CQSMainWidget.cpp" line="+114"/>
         <source>问卷</source>
         <translation>问卷</translation>
     </message>
@@ -728,13 +729,14 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+146"/>
-        <location line="+48"/>
+        <location line="+163"/>
+        <location line="+95"/>
+        <location line="+23"/>
         <source>确定</source>
         <translation>确定</translation>
     </message>
     <message>
-        <location line="-194"/>
+        <location line="-281"/>
         <source>取消</source>
         <translation>取消</translation>
     </message>
@@ -744,23 +746,24 @@
         <translation>删除问卷</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <source>正在发布，请稍候...</source>
         <translation>正在发布，请稍候...</translation>
     </message>
     <message>
-        <location line="+62"/>
-        <location line="+48"/>
+        <location line="+80"/>
+        <location line="+95"/>
+        <location line="+23"/>
         <source>提示</source>
         <translation>提示</translation>
     </message>
     <message>
-        <location line="-85"/>
+        <location line="-155"/>
         <source>正在终止，请稍候...</source>
         <translation>正在终止，请稍候...</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location line="+115"/>
         <source>Open file</source>
         <translation>打开文件</translation>
     </message>
@@ -770,21 +773,22 @@
         <translation>问卷文件 (*.qs)</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+28"/>
         <source>Save all questionnaires</source>
         <translation>保存全部问卷</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+2"/>
         <source>files(*.qs)</source>
         <translation>问卷文件(*.qs)</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>问卷导出失败</source>
         <translation>问卷导出失败</translation>
     </message>
     <message>
+        <location line="-29"/>
         <source>此文件中的问卷超出了编辑器的限制（每份问卷最多%1道题，每题最多%2个选项，标题最多%3个字，题目和选项最多%4个字），未导入。</source>
         <translation>此文件中的问卷超出了编辑器的限制（每份问卷最多%1道题，每题最多%2个选项，标题最多%3个字，题目和选项最多%4个字），未导入。</translation>
     </message>
@@ -805,7 +809,7 @@
 <context>
     <name>CQSOneQuestionItem</name>
     <message>
-        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+75"/>
+        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+74"/>
         <source>单选</source>
         <translation>单选</translation>
     </message>
@@ -1114,7 +1118,7 @@
 <context>
     <name>CSpeedTest</name>
     <message>
-        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
+        <location filename="../../../publish/CSpeedTest.cpp" line="+27"/>
         <source>selecte node</source>
         <translation>选择节点</translation>
     </message>
@@ -1137,7 +1141,7 @@
         <translation>状态栏</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+69"/>
         <source>当前教室共有：</source>
         <translation>当前教室共有：</translation>
     </message>
@@ -1275,7 +1279,7 @@
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;推流状态下，无法修改某些属性&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
+        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+48"/>
         <source>settings</source>
         <translation>设置</translation>
     </message>
@@ -1321,7 +1325,7 @@
         <translation>禁用</translation>
     </message>
     <message>
-        <location line="+274"/>
+        <location line="+276"/>
         <source>Select Save Directory</source>
         <translation>选择保存目录</translation>
     </message>
@@ -1546,22 +1550,27 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../../activities/CVoteChildWidget.cpp"/>
+        <location filename="../../../activities/CVoteChildWidget.cpp" line="+72"/>
         <source>person</source>
         <translation>人</translation>
     </message>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp" line="+41"/>
+        <location filename="../../../shell/CStatusBar.cpp" line="+44"/>
         <source>libobs did not start: the broadcast is a stand-in</source>
         <translation>libobs 未能启动：当前直播为替代画面</translation>
     </message>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp"/>
+        <location line="+189"/>
+        <source>Room disconnected: signed in elsewhere</source>
+        <translation>教室连接已断开：账号已在别处登录</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Room disconnected, reconnecting...</source>
         <translation>教室连接已断开，正在重新连接…</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="-178"/>
         <source> ready to live</source>
         <translation> 准备直播</translation>
     </message>
@@ -1571,7 +1580,7 @@
         <translation> 准备上课</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+120"/>
         <source>living</source>
         <translation>直播中</translation>
     </message>
@@ -1596,29 +1605,29 @@
         <translation>丢帧</translation>
     </message>
     <message>
-        <location filename="../../../shell/LoginWidget.cpp" line="+42"/>
+        <location filename="../../../shell/LoginWidget.cpp" line="+43"/>
         <source>please entre name</source>
         <translation>请输入姓名</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+118"/>
+        <location line="+121"/>
         <source>please entre password</source>
         <translation>请输入密码</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <location filename="../../../shell/MainWindow.cpp" line="+179"/>
+        <location line="-55"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+181"/>
         <source>V 4.7.0 </source>
         <translation>V 4.7.0 </translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <source>please enter name</source>
         <translation>请输入姓名</translation>
     </message>
     <message>
-        <location line="+136"/>
+        <location line="+138"/>
         <source>time out</source>
         <translation>登录超时</translation>
     </message>
@@ -1638,18 +1647,18 @@
         <translation>主讲人已在教室中</translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow.cpp" line="-146"/>
         <location filename="../../../kit/CPromptDialog.cpp" line="+33"/>
+        <location filename="../../../shell/MainWindow.cpp" line="-149"/>
         <source>Live</source>
         <translation>直播</translation>
     </message>
     <message>
-        <location line="+150"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+153"/>
         <source>  roomName： </source>
         <translation>  教室名称： </translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow_Frame.cpp" line="+264"/>
+        <location filename="../../../shell/MainWindow_Frame.cpp" line="+271"/>
         <source>docLayout</source>
         <translation>文档布局</translation>
     </message>
@@ -1789,12 +1798,12 @@
         <translation>正在直播，确定要退出吗？</translation>
     </message>
     <message>
-        <location filename="../../../shell/Startup.cpp" line="+117"/>
+        <location filename="../../../shell/Startup.cpp" line="+120"/>
         <source>please start form web</source>
         <translation>请从网页启动</translation>
     </message>
     <message>
-        <location filename="../../../kit/KivMessageBox.cpp" line="+35"/>
+        <location filename="../../../kit/KivMessageBox.cpp" line="+34"/>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -1809,7 +1818,7 @@
         <translation>确定</translation>
     </message>
     <message>
-        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42"/>
+        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+35"/>
         <source>系统异常</source>
         <translation>系统异常</translation>
     </message>
@@ -1839,20 +1848,20 @@
         <translation>所有文件</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+77"/>
         <location filename="../../../scene/CSourceSettingWindow.cpp" line="+65"/>
         <source>Properties</source>
         <translation>属性</translation>
     </message>
     <message>
-        <location line="+159"/>
-        <location line="+223"/>
-        <location filename="../../../scene/CSourceSettingController.cpp" line="+310"/>
+        <location line="+170"/>
+        <location line="+241"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="+315"/>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>
     <message>
-        <location line="-213"/>
+        <location line="-231"/>
         <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
         <translation>以下文件的名称含有“?”，无法添加：
@@ -1860,19 +1869,19 @@
     </message>
     <message>
         <location line="+26"/>
-        <location line="+192"/>
+        <location line="+210"/>
         <location line="+36"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+17"/>
         <source>meida</source>
         <translation>多媒体</translation>
     </message>
     <message>
-        <location filename="../../../scene/CSourceSettingController.cpp" line="-253"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="-258"/>
         <source>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</source>
         <translation>所有格式 (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP 文件 (*.bmp);;Targa 文件 (*.tga);;PNG 文件 (*.png);;JPEG 文件 (*.jpeg *.jpg);;GIF 文件 (*.gif)</translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+148"/>
         <source>active</source>
         <translation>激活</translation>
     </message>
@@ -1882,7 +1891,7 @@
         <translation>取消激活</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+103"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1"/>
         <source>ImageInput</source>
         <translation>图片</translation>
@@ -1996,7 +2005,7 @@
         <translation>分辨率</translation>
     </message>
     <message>
-        <location filename="../../../scene/mediaPlayWidget.cpp" line="+70"/>
+        <location filename="../../../scene/mediaPlayWidget.cpp" line="+71"/>
         <source>file not exists</source>
         <translation>文件不存在</translation>
     </message>
@@ -2016,7 +2025,7 @@
         <translation>缺少网页引擎的辅助程序 QtWebEngineProcess。请安装 Qt WebEngine 软件包，或用 %1 指向该程序。</translation>
     </message>
     <message>
-        <location filename="../../../activities/CRollCallWidget.cpp" line="+117"/>
+        <location filename="../../../activities/CRollCallWidget.cpp" line="+110"/>
         <location line="+12"/>
         <source>Sec</source>
         <translation>秒</translation>
@@ -2034,12 +2043,12 @@
     </message>
     <message>
         <location line="+20"/>
-        <location line="+218"/>
+        <location line="+228"/>
         <source>network is disconnect, please check it</source>
         <translation>网络异常，请检查网络</translation>
     </message>
     <message>
-        <location line="-194"/>
+        <location line="-204"/>
         <source>student more 1000, no rollcall</source>
         <translation>学生超过1000人，无法签到</translation>
     </message>
@@ -2049,12 +2058,12 @@
         <translation>没有可签到的学生</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+84"/>
         <source>peopel</source>
         <translation>人</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+86"/>
         <source>you are not host, couldnot publish rollcall</source>
         <translation>您已不是主讲，签到已结束</translation>
     </message>
@@ -2069,7 +2078,7 @@
         <translation>签到率</translation>
     </message>
     <message>
-        <location filename="../../../activities/CVote.cpp" line="+47"/>
+        <location filename="../../../activities/CVote.cpp" line="+44"/>
         <source>vote</source>
         <translation>答题卡</translation>
     </message>
@@ -2111,12 +2120,12 @@
         <translation>您已不是主讲，答题已结束</translation>
     </message>
     <message>
-        <location filename="../../../activities/CVoteChildWidget.cpp" line="+71"/>
+        <location filename="../../../activities/CVoteChildWidget.cpp" line="+0"/>
         <source>people</source>
         <translation>人</translation>
     </message>
     <message>
-        <location filename="../../../activities/CQSPreviewWidget.cpp" line="+40"/>
+        <location filename="../../../activities/CQSPreviewWidget.cpp" line="+46"/>
         <source>单选</source>
         <translation>单选</translation>
     </message>
@@ -2131,7 +2140,7 @@
         <translation>问答</translation>
     </message>
     <message>
-        <location filename="../../../scene/DocSourceManager.cpp" line="+101"/>
+        <location filename="../../../scene/DocSourceManager.cpp" line="+94"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1"/>
         <source>vedio</source>
         <translation>摄像头</translation>
@@ -2157,7 +2166,7 @@
         <translation>关闭连麦</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+112"/>
         <source>warnStartStream</source>
         <translation>请先开始直播，再开启连麦</translation>
     </message>
@@ -2177,11 +2186,12 @@
         <translation>接通</translation>
     </message>
     <message>
-        <location filename="../../../cohost/CMultiSpeaker.cpp" line="+207"/>
+        <location filename="../../../cohost/CMultiSpeaker.cpp" line="+208"/>
         <source>Request fail, Please tell the student to try again!</source>
         <translation>连麦失败，请通知学生重试！</translation>
     </message>
     <message>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="-117"/>
         <source>This file cannot be played:
 %1</source>
         <translation>此文件无法播放：
@@ -2339,7 +2349,7 @@
         <translation>布局 1</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+171"/>
         <source>StartRecord</source>
         <translation>开始录制</translation>
     </message>
@@ -2357,7 +2367,7 @@
         <translation>布局 2</translation>
     </message>
     <message>
-        <location line="+185"/>
+        <location line="+168"/>
         <source>StartRecord</source>
         <translation>开始录制</translation>
     </message>
@@ -2375,7 +2385,7 @@
         <translation>布局 3</translation>
     </message>
     <message>
-        <location line="+181"/>
+        <location line="+164"/>
         <source>StartRecord</source>
         <translation>开始录制</translation>
     </message>
@@ -2404,7 +2414,7 @@
         <translation>布局 6</translation>
     </message>
     <message>
-        <location line="+224"/>
+        <location line="+207"/>
         <source>StartRecord</source>
         <translation>开始录制</translation>
     </message>
@@ -2437,12 +2447,12 @@
         <translation>在此发言</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+79"/>
         <source>禁止聊天</source>
         <translation>禁止聊天</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+32"/>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
@@ -2455,7 +2465,7 @@
 <context>
     <name>VelaRunoDOCObjectView</name>
     <message>
-        <location filename="../../../documents/VelaRunoDOCObjectView.cpp" line="+228"/>
+        <location filename="../../../documents/VelaRunoDOCObjectView.cpp" line="+223"/>
         <source>are you sure to delete this picture?</source>
         <translation>确定要删除这张图片吗？</translation>
     </message>
@@ -2468,7 +2478,7 @@
 <context>
     <name>VelaRunoDocObjectList</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+252"/>
+        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+294"/>
         <source>remove doc is time out, agin</source>
         <translation>删除文档超时，请重试</translation>
     </message>
@@ -2528,7 +2538,7 @@
         <translation>连麦申请</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+83"/>
         <source>当前有</source>
         <translation>当前有</translation>
     </message>
@@ -2561,7 +2571,7 @@
         <translation>回答</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.cpp" line="+40"/>
+        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.cpp" line="+41"/>
         <source>(Private) </source>
         <translation>（私密）</translation>
     </message>
@@ -2579,7 +2589,7 @@
 <context>
     <name>VelaRunoOnlineList</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.cpp"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+186"/>
         <source>person</source>
         <translation>人</translation>
     </message>
@@ -2590,6 +2600,7 @@
     </message>
     <message>
         <location line="+17"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+0"/>
         <source>人</source>
         <translation>人</translation>
     </message>
@@ -2606,7 +2617,7 @@
 其余不显示</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+196"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+10"/>
         <source>onlineNum</source>
         <translation>在线人数基数</translation>
     </message>
@@ -2614,7 +2625,7 @@
 <context>
     <name>VelaRunoOnlineListWidget</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+59"/>
+        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+58"/>
         <source>[Teacher]</source>
         <translation>[老师]</translation>
     </message>
@@ -2629,7 +2640,7 @@
         <translation>[助教]</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+97"/>
         <source>If you sure[</source>
         <translation>确定要将[</translation>
     </message>
@@ -2691,7 +2702,7 @@
         <translation>禁止问答</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.cpp" line="+134"/>
+        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.cpp" line="+128"/>
         <location line="+10"/>
         <source>allow qa</source>
         <translation>允许问答</translation>
@@ -2712,8 +2723,8 @@
     </message>
     <message>
         <location line="+81"/>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="+205"/>
-        <location line="+91"/>
+        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="+239"/>
+        <location line="+80"/>
         <source>回复</source>
         <translation>回复</translation>
     </message>
@@ -2748,12 +2759,12 @@
         <translation> 发送 </translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="-215"/>
+        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="-220"/>
         <source>Q</source>
         <translation>Q</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+111"/>
         <source>already publish</source>
         <translation>已发布</translation>
     </message>
@@ -2769,7 +2780,7 @@
         <translation>回复</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+13"/>
         <source>Maximum 300 characters</source>
         <translation>最多300个字</translation>
     </message>
@@ -2811,7 +2822,7 @@
 <context>
     <name>VisibilityItemWidget</name>
     <message>
-        <location filename="../../../scene/VisibilityItemWidget.cpp" line="+156"/>
+        <location filename="../../../scene/VisibilityItemWidget.cpp" line="+164"/>
         <source>ConfirmRemove.Text</source>
         <translation>确定要删除“$1”吗？</translation>
     </message>
@@ -2909,7 +2920,7 @@
         <translation>多媒体</translation>
     </message>
     <message>
-        <location filename="../../../scene/sourceManagerWidget.cpp" line="+58"/>
+        <location filename="../../../scene/sourceManagerWidget.cpp" line="+59"/>
         <source>allWinShare</source>
         <translation>全屏共享</translation>
     </message>
@@ -2934,16 +2945,18 @@
         <translation>多媒体</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+87"/>
         <location line="+8"/>
         <source>camara</source>
         <translation>摄像头</translation>
     </message>
     <message>
+        <location line="+18"/>
         <source>Window capture is not available here.</source>
         <translation>此处无法使用窗口捕获。</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>This source cannot be added here.</source>
         <translation>此处无法添加该来源。</translation>
     </message>
@@ -3016,7 +3029,7 @@
         <translation>自动测速</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+86"/>
         <source>on test</source>
         <translation>测速中</translation>
     </message>
@@ -3034,22 +3047,22 @@
 <context>
     <name>titleItem</name>
     <message>
-        <location filename="../../../activities/CQSOneTitleItem.ui" line="+101"/>
+        <location filename="../../../activities/CQSOneTitleItem.ui" line="+83"/>
         <source>发布</source>
         <translation>发布</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+7"/>
         <source>编辑</source>
         <translation>编辑</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+13"/>
         <source>删除</source>
         <translation>删除</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+7"/>
         <source>预览</source>
         <translation>预览</translation>
     </message>

@@ -5,7 +5,7 @@
     <name>AudioOffsetWidget</name>
     <message>
         <location filename="../../../publish/AudioOffsetWidget.ui" line="+26"/>
-        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+34"/>
+        <location filename="../../../publish/AudioOffsetWidget.cpp" line="+33"/>
         <source>audioOffsetSettings</source>
         <translation>Audio sync settings</translation>
     </message>
@@ -51,7 +51,7 @@
     <name>CAreaCaptureFrame</name>
     <message>
         <location filename="../../../scene/CAreaCaptureFrame.ui" line="+71"/>
-        <location filename="../../../scene/CAreaCaptureFrame.cpp" line="+75"/>
+        <location filename="../../../scene/CAreaCaptureFrame.cpp" line="+79"/>
         <source>点击此处拖动</source>
         <translation>Drag here</translation>
     </message>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <location line="+85"/>
-        <location filename="../../../classroom/CBoardCast.cpp" line="+31"/>
+        <location filename="../../../classroom/CBoardCast.cpp" line="+32"/>
         <source>input boardcast content</source>
         <translation>Enter the broadcast text</translation>
     </message>
@@ -80,12 +80,12 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CBoardCast.cpp" line="+17"/>
+        <location filename="../../../classroom/CBoardCast.cpp" line="+7"/>
         <source>Maximum 100 characters</source>
         <translation>Max. 100 characters</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>boardcast not allow empty</source>
         <translation>Broadcast cannot be empty</translation>
     </message>
@@ -93,8 +93,8 @@
 <context>
     <name>CChatWidgetNew</name>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+58"/>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+149"/>
+        <location filename="../../../classroom/CChatWidgetNew.cpp" line="+61"/>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="+174"/>
         <source>show all chat</source>
         <translation>Showing all chat</translation>
     </message>
@@ -104,7 +104,7 @@
         <translation>Type a message here</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+200"/>
+        <location filename="../../../classroom/CChatWidgetNew_Format.cpp" line="+279"/>
         <source>systemMsg</source>
         <translation>System</translation>
     </message>
@@ -124,22 +124,23 @@
         <translation>says:</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-103"/>
+        <location filename="../../../classroom/CChatWidgetNew_Input.cpp" line="-132"/>
         <source>Max 300 words</source>
         <translation>Max. 300 chars</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Input.cpp"/>
+        <location line="+49"/>
+        <location line="+10"/>
         <source>Not sent: room disconnected</source>
         <translation>Not sent: room disconnected</translation>
     </message>
     <message>
-        <location line="+98"/>
+        <location line="+68"/>
         <source>show cur chat</source>
         <translation>Showing this conversation</translation>
     </message>
     <message>
-        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+26"/>
+        <location filename="../../../classroom/CChatWidgetNew_Moderation.cpp" line="+18"/>
         <location line="+37"/>
         <source>Gag</source>
         <translation>Mute</translation>
@@ -223,7 +224,7 @@
         <translation>Refresh</translation>
     </message>
     <message>
-        <location filename="../../../documents/CDocumentWidget.cpp" line="+331"/>
+        <location filename="../../../documents/CDocumentWidget.cpp" line="+299"/>
         <source>doc is uploading</source>
         <translation>The document is uploading, please wait</translation>
     </message>
@@ -236,30 +237,30 @@
 <context>
     <name>CLotteryWidget</name>
     <message>
-        <location filename="../../../activities/CLotteryWidget.cpp" line="+89"/>
+        <location filename="../../../activities/CLotteryWidget.cpp" line="+96"/>
         <source>lotterList</source>
         <translation>Candidates</translation>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+301"/>
+        <location line="+295"/>
         <source>win_lottery_user_list</source>
         <translation>Winner</translation>
     </message>
     <message>
-        <location line="-301"/>
-        <location line="+301"/>
+        <location line="-295"/>
+        <location line="+295"/>
         <source>lotter_code</source>
         <translation>Code</translation>
     </message>
     <message>
-        <location line="-301"/>
-        <location line="+301"/>
+        <location line="-295"/>
+        <location line="+295"/>
         <source>time</source>
         <translation>Time</translation>
     </message>
     <message>
-        <location line="-291"/>
+        <location line="-285"/>
         <source>all check</source>
         <translation>All</translation>
     </message>
@@ -289,7 +290,7 @@
         <translation>Winners: </translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+63"/>
         <source>   network is disconnect, please check it, lottery is finished</source>
         <translation>   Network lost; lottery over</translation>
     </message>
@@ -327,7 +328,7 @@
 <context>
     <name>CLotterying</name>
     <message>
-        <location filename="../../../activities/CLotterying.cpp" line="+110"/>
+        <location filename="../../../activities/CLotterying.cpp" line="+104"/>
         <location line="+241"/>
         <source>Lotterying</source>
         <translation>Drawing</translation>
@@ -395,7 +396,7 @@
     </message>
     <message>
         <location line="+26"/>
-        <location line="+79"/>
+        <location line="+78"/>
         <source>network is disconnect, please check it, lottery is finished</source>
         <translation>Network lost; the lottery is over.</translation>
     </message>
@@ -468,7 +469,7 @@
 <context>
     <name>CNotice</name>
     <message>
-        <location filename="../../../classroom/CNotice.cpp" line="+47"/>
+        <location filename="../../../classroom/CNotice.cpp" line="+44"/>
         <source>deleteNotice</source>
         <translation>Delete</translation>
     </message>
@@ -483,7 +484,7 @@
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+117"/>
         <source>Announcemen not allow empty</source>
         <translation>The announcement cannot be empty</translation>
     </message>
@@ -499,7 +500,7 @@
         <translation>Delete the announcement?</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+23"/>
         <source>Maximum 100 characters</source>
         <translation>Max. 100 characters</translation>
     </message>
@@ -543,7 +544,7 @@
 <context>
     <name>CPublishButton</name>
     <message>
-        <location filename="../../../publish/CPublishButton.cpp" line="+67"/>
+        <location filename="../../../publish/CPublishButton.cpp" line="+66"/>
         <location line="+2"/>
         <source>StreamStart</source>
         <translation>Start</translation>
@@ -646,12 +647,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>StopPublish_DISCONNECTED</source>
         <translation>Network lost; the live has stopped.</translation>
     </message>
     <message>
-        <location line="-21"/>
+        <location line="-24"/>
         <source>StopPublish_Heart_Live_Timeout</source>
         <translation>Live stopped: the heartbeat timed out.</translation>
     </message>
@@ -712,7 +713,7 @@
 <context>
     <name>CQSMainWidget</name>
     <message>
-        <location filename="../../../activities/CQSMainWidget.cpp" line="+107"/>
+        <location filename="../../../activities/CQSMainWidget.cpp" line="+114"/>
         <source>问卷</source>
         <translation>Questionnaires</translation>
     </message>
@@ -728,13 +729,14 @@
     </message>
     <message>
         <location line="+0"/>
-        <location line="+146"/>
-        <location line="+48"/>
+        <location line="+163"/>
+        <location line="+95"/>
+        <location line="+23"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="-194"/>
+        <location line="-281"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -744,23 +746,24 @@
         <translation>Delete questionnaire</translation>
     </message>
     <message>
-        <location line="+84"/>
+        <location line="+83"/>
         <source>正在发布，请稍候...</source>
         <translation>Publishing, please wait...</translation>
     </message>
     <message>
-        <location line="+62"/>
-        <location line="+48"/>
+        <location line="+80"/>
+        <location line="+95"/>
+        <location line="+23"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location line="-85"/>
+        <location line="-155"/>
         <source>正在终止，请稍候...</source>
         <translation>Stopping, please wait...</translation>
     </message>
     <message>
-        <location line="+61"/>
+        <location line="+115"/>
         <source>Open file</source>
         <translation>Open file</translation>
     </message>
@@ -770,21 +773,22 @@
         <translation>files (*.qs)</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+28"/>
         <source>Save all questionnaires</source>
         <translation>Save all questionnaires</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+2"/>
         <source>files(*.qs)</source>
         <translation>files(*.qs)</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>问卷导出失败</source>
         <translation>The questionnaires could not be exported</translation>
     </message>
     <message>
+        <location line="-29"/>
         <source>此文件中的问卷超出了编辑器的限制（每份问卷最多%1道题，每题最多%2个选项，标题最多%3个字，题目和选项最多%4个字），未导入。</source>
         <translation>The questionnaires in this file are beyond what the editor makes (at most %1 questions of at most %2 options each, a title of %3 characters, questions and options of %4 characters); nothing was imported.</translation>
     </message>
@@ -805,7 +809,7 @@
 <context>
     <name>CQSOneQuestionItem</name>
     <message>
-        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+75"/>
+        <location filename="../../../activities/CQSOneQuestionItem.cpp" line="+74"/>
         <source>单选</source>
         <translation>Single</translation>
     </message>
@@ -1114,7 +1118,7 @@
 <context>
     <name>CSpeedTest</name>
     <message>
-        <location filename="../../../publish/CSpeedTest.cpp" line="+28"/>
+        <location filename="../../../publish/CSpeedTest.cpp" line="+27"/>
         <source>selecte node</source>
         <translation>Choose a node</translation>
     </message>
@@ -1137,7 +1141,7 @@
         <translation>Status bar</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+69"/>
         <source>当前教室共有：</source>
         <translation>In the room: </translation>
     </message>
@@ -1275,7 +1279,7 @@
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; color:#f65e59;&quot;&gt;Some settings cannot be changed while streaming&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+49"/>
+        <location filename="../../../publish/CSystemSettingWindow.cpp" line="+48"/>
         <source>settings</source>
         <translation>Settings</translation>
     </message>
@@ -1321,7 +1325,7 @@
         <translation>Disabled</translation>
     </message>
     <message>
-        <location line="+274"/>
+        <location line="+276"/>
         <source>Select Save Directory</source>
         <translation>Select Save Directory</translation>
     </message>
@@ -1546,22 +1550,27 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../../activities/CVoteChildWidget.cpp"/>
+        <location filename="../../../activities/CVoteChildWidget.cpp" line="+72"/>
         <source>person</source>
         <translation> person </translation>
     </message>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp" line="+41"/>
+        <location filename="../../../shell/CStatusBar.cpp" line="+44"/>
         <source>libobs did not start: the broadcast is a stand-in</source>
         <translation>libobs did not start: the broadcast is a stand-in</translation>
     </message>
     <message>
-        <location filename="../../../shell/CStatusBar.cpp"/>
+        <location line="+189"/>
+        <source>Room disconnected: signed in elsewhere</source>
+        <translation>Room disconnected: signed in elsewhere</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Room disconnected, reconnecting...</source>
         <translation>Room disconnected, reconnecting...</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="-178"/>
         <source> ready to live</source>
         <translation> is ready to go live</translation>
     </message>
@@ -1571,7 +1580,7 @@
         <translation> is ready to teach</translation>
     </message>
     <message>
-        <location line="+75"/>
+        <location line="+120"/>
         <source>living</source>
         <translation> is live</translation>
     </message>
@@ -1596,29 +1605,29 @@
         <translation>Dropped</translation>
     </message>
     <message>
-        <location filename="../../../shell/LoginWidget.cpp" line="+42"/>
+        <location filename="../../../shell/LoginWidget.cpp" line="+43"/>
         <source>please entre name</source>
         <translation>Your name</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+118"/>
+        <location line="+121"/>
         <source>please entre password</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location line="-52"/>
-        <location filename="../../../shell/MainWindow.cpp" line="+179"/>
+        <location line="-55"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+181"/>
         <source>V 4.7.0 </source>
         <translation>V 4.7.0 </translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+51"/>
         <source>please enter name</source>
         <translation>Please enter your name</translation>
     </message>
     <message>
-        <location line="+136"/>
+        <location line="+138"/>
         <source>time out</source>
         <translation>Signing in timed out</translation>
     </message>
@@ -1638,18 +1647,18 @@
         <translation>A presenter is already in the room</translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow.cpp" line="-146"/>
         <location filename="../../../kit/CPromptDialog.cpp" line="+33"/>
+        <location filename="../../../shell/MainWindow.cpp" line="-149"/>
         <source>Live</source>
         <translation>Live</translation>
     </message>
     <message>
-        <location line="+150"/>
+        <location filename="../../../shell/MainWindow.cpp" line="+153"/>
         <source>  roomName： </source>
         <translation>  Room: </translation>
     </message>
     <message>
-        <location filename="../../../shell/MainWindow_Frame.cpp" line="+264"/>
+        <location filename="../../../shell/MainWindow_Frame.cpp" line="+271"/>
         <source>docLayout</source>
         <translation>Document</translation>
     </message>
@@ -1789,12 +1798,12 @@
         <translation>You are live. Exit anyway?</translation>
     </message>
     <message>
-        <location filename="../../../shell/Startup.cpp" line="+117"/>
+        <location filename="../../../shell/Startup.cpp" line="+120"/>
         <source>please start form web</source>
         <translation>Please start VelaLive from the web page</translation>
     </message>
     <message>
-        <location filename="../../../kit/KivMessageBox.cpp" line="+35"/>
+        <location filename="../../../kit/KivMessageBox.cpp" line="+34"/>
         <source>Prompt</source>
         <translation>Notice</translation>
     </message>
@@ -1809,7 +1818,7 @@
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+42"/>
+        <location filename="../../../activities/QuestionnaireImpl_Service.cpp" line="+35"/>
         <source>系统异常</source>
         <translation>System error</translation>
     </message>
@@ -1839,20 +1848,20 @@
         <translation>All files</translation>
     </message>
     <message>
-        <location line="+71"/>
+        <location line="+77"/>
         <location filename="../../../scene/CSourceSettingWindow.cpp" line="+65"/>
         <source>Properties</source>
         <translation>Properties</translation>
     </message>
     <message>
-        <location line="+159"/>
-        <location line="+223"/>
-        <location filename="../../../scene/CSourceSettingController.cpp" line="+310"/>
+        <location line="+170"/>
+        <location line="+241"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="+315"/>
         <source>Open File</source>
         <translation>Open File</translation>
     </message>
     <message>
-        <location line="-213"/>
+        <location line="-231"/>
         <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
         <translation>These files have &quot;?&quot; in their names
@@ -1861,19 +1870,19 @@ and cannot be added:
     </message>
     <message>
         <location line="+26"/>
-        <location line="+192"/>
+        <location line="+210"/>
         <location line="+36"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+17"/>
         <source>meida</source>
         <translation>Media</translation>
     </message>
     <message>
-        <location filename="../../../scene/CSourceSettingController.cpp" line="-253"/>
+        <location filename="../../../scene/CSourceSettingController.cpp" line="-258"/>
         <source>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</source>
         <translation>All formats (*.bmp *.tga *.png *.jpeg *.jpg *.gif);;BMP Files (*.bmp);;Targa Files (*.tga);;PNG Files (*.png);;JPEG Files (*.jpeg *.jpg);;GIF Files (*.gif)</translation>
     </message>
     <message>
-        <location line="+144"/>
+        <location line="+148"/>
         <source>active</source>
         <translation>Activate</translation>
     </message>
@@ -1883,7 +1892,7 @@ and cannot be added:
         <translation>Deactivate</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+103"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1"/>
         <source>ImageInput</source>
         <translation>Picture</translation>
@@ -1997,7 +2006,7 @@ and cannot be added:
         <translation>Size</translation>
     </message>
     <message>
-        <location filename="../../../scene/mediaPlayWidget.cpp" line="+70"/>
+        <location filename="../../../scene/mediaPlayWidget.cpp" line="+71"/>
         <source>file not exists</source>
         <translation>File not found</translation>
     </message>
@@ -2017,7 +2026,7 @@ and cannot be added:
         <translation>The web engine&apos;s helper program QtWebEngineProcess is missing. Install the Qt WebEngine package, or point %1 at the program.</translation>
     </message>
     <message>
-        <location filename="../../../activities/CRollCallWidget.cpp" line="+117"/>
+        <location filename="../../../activities/CRollCallWidget.cpp" line="+110"/>
         <location line="+12"/>
         <source>Sec</source>
         <translation>s</translation>
@@ -2035,12 +2044,12 @@ and cannot be added:
     </message>
     <message>
         <location line="+20"/>
-        <location line="+218"/>
+        <location line="+228"/>
         <source>network is disconnect, please check it</source>
         <translation>The network is down, please check it</translation>
     </message>
     <message>
-        <location line="-194"/>
+        <location line="-204"/>
         <source>student more 1000, no rollcall</source>
         <translation>More than 1000 students: no roll call</translation>
     </message>
@@ -2050,12 +2059,12 @@ and cannot be added:
         <translation>No students to call</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+84"/>
         <source>peopel</source>
         <translation> people</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+86"/>
         <source>you are not host, couldnot publish rollcall</source>
         <translation>You are no longer the presenter: the roll call ended</translation>
     </message>
@@ -2070,7 +2079,7 @@ and cannot be added:
         <translation>signed in</translation>
     </message>
     <message>
-        <location filename="../../../activities/CVote.cpp" line="+47"/>
+        <location filename="../../../activities/CVote.cpp" line="+44"/>
         <source>vote</source>
         <translation>Answer card</translation>
     </message>
@@ -2112,12 +2121,12 @@ and cannot be added:
         <translation>You are not the host; the card has ended.</translation>
     </message>
     <message>
-        <location filename="../../../activities/CVoteChildWidget.cpp" line="+71"/>
+        <location filename="../../../activities/CVoteChildWidget.cpp" line="+0"/>
         <source>people</source>
         <translation> people </translation>
     </message>
     <message>
-        <location filename="../../../activities/CQSPreviewWidget.cpp" line="+40"/>
+        <location filename="../../../activities/CQSPreviewWidget.cpp" line="+46"/>
         <source>单选</source>
         <translation>Single</translation>
     </message>
@@ -2132,7 +2141,7 @@ and cannot be added:
         <translation>Open</translation>
     </message>
     <message>
-        <location filename="../../../scene/DocSourceManager.cpp" line="+101"/>
+        <location filename="../../../scene/DocSourceManager.cpp" line="+94"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="-1"/>
         <source>vedio</source>
         <translation>Camera</translation>
@@ -2158,7 +2167,7 @@ and cannot be added:
         <translation>Close</translation>
     </message>
     <message>
-        <location line="+110"/>
+        <location line="+112"/>
         <source>warnStartStream</source>
         <translation>Please start the live stream before opening co-hosting</translation>
     </message>
@@ -2178,11 +2187,12 @@ and cannot be added:
         <translation>Connect</translation>
     </message>
     <message>
-        <location filename="../../../cohost/CMultiSpeaker.cpp" line="+207"/>
+        <location filename="../../../cohost/CMultiSpeaker.cpp" line="+208"/>
         <source>Request fail, Please tell the student to try again!</source>
         <translation>The request failed. Please ask the student to try again!</translation>
     </message>
     <message>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="-117"/>
         <source>This file cannot be played:
 %1</source>
         <translation>This file cannot be played:
@@ -2340,7 +2350,7 @@ and cannot be added:
         <translation>Layout 1</translation>
     </message>
     <message>
-        <location line="+188"/>
+        <location line="+171"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
@@ -2358,7 +2368,7 @@ and cannot be added:
         <translation>Layout 2</translation>
     </message>
     <message>
-        <location line="+185"/>
+        <location line="+168"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
@@ -2376,7 +2386,7 @@ and cannot be added:
         <translation>Layout 3</translation>
     </message>
     <message>
-        <location line="+181"/>
+        <location line="+164"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
@@ -2405,7 +2415,7 @@ and cannot be added:
         <translation>Layout 6</translation>
     </message>
     <message>
-        <location line="+224"/>
+        <location line="+207"/>
         <source>StartRecord</source>
         <translation>Record</translation>
     </message>
@@ -2438,12 +2448,12 @@ and cannot be added:
         <translation>Type a message here</translation>
     </message>
     <message>
-        <location line="+85"/>
+        <location line="+79"/>
         <source>禁止聊天</source>
         <translation>Mute chat</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+32"/>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;按回车发送&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Press Enter to send&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
@@ -2456,7 +2466,7 @@ and cannot be added:
 <context>
     <name>VelaRunoDOCObjectView</name>
     <message>
-        <location filename="../../../documents/VelaRunoDOCObjectView.cpp" line="+228"/>
+        <location filename="../../../documents/VelaRunoDOCObjectView.cpp" line="+223"/>
         <source>are you sure to delete this picture?</source>
         <translation>Delete this picture?</translation>
     </message>
@@ -2469,7 +2479,7 @@ and cannot be added:
 <context>
     <name>VelaRunoDocObjectList</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+252"/>
+        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+294"/>
         <source>remove doc is time out, agin</source>
         <translation>Removing timed out, please try again.</translation>
     </message>
@@ -2529,7 +2539,7 @@ and cannot be added:
         <translation>Co-host requests</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+83"/>
         <source>当前有</source>
         <translation>Co-host requests:</translation>
     </message>
@@ -2562,7 +2572,7 @@ and cannot be added:
         <translation>Answer</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.cpp" line="+40"/>
+        <location filename="../../../classroom/VelaRunoOnlineAnswerWidget.cpp" line="+41"/>
         <source>(Private) </source>
         <translation>(Private) </translation>
     </message>
@@ -2580,7 +2590,7 @@ and cannot be added:
 <context>
     <name>VelaRunoOnlineList</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.cpp"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+186"/>
         <source>person</source>
         <translation>person</translation>
     </message>
@@ -2591,6 +2601,7 @@ and cannot be added:
     </message>
     <message>
         <location line="+17"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+0"/>
         <source>人</source>
         <translation>people</translation>
     </message>
@@ -2607,7 +2618,7 @@ and cannot be added:
 presenters are listed</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+196"/>
+        <location filename="../../../classroom/VelaRunoOnlineList.cpp" line="+10"/>
         <source>onlineNum</source>
         <translation>Base user count</translation>
     </message>
@@ -2615,7 +2626,7 @@ presenters are listed</translation>
 <context>
     <name>VelaRunoOnlineListWidget</name>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+59"/>
+        <location filename="../../../classroom/VelaRunoOnlineListWidget.cpp" line="+58"/>
         <source>[Teacher]</source>
         <translation>[Teacher]</translation>
     </message>
@@ -2630,7 +2641,7 @@ presenters are listed</translation>
         <translation>[Assistant]</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+97"/>
         <source>If you sure[</source>
         <translation>Remove [</translation>
     </message>
@@ -2692,7 +2703,7 @@ presenters are listed</translation>
         <translation>Mute Q&amp;&amp;A</translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.cpp" line="+134"/>
+        <location filename="../../../classroom/VelaRunoOnlineQuestionAnswer.cpp" line="+128"/>
         <location line="+10"/>
         <source>allow qa</source>
         <translation>Allow Q&amp;&amp;A</translation>
@@ -2713,8 +2724,8 @@ presenters are listed</translation>
     </message>
     <message>
         <location line="+81"/>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="+205"/>
-        <location line="+91"/>
+        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="+239"/>
+        <location line="+80"/>
         <source>回复</source>
         <translation>Reply</translation>
     </message>
@@ -2749,12 +2760,12 @@ presenters are listed</translation>
         <translation> Send </translation>
     </message>
     <message>
-        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="-215"/>
+        <location filename="../../../classroom/VelaRunoOnlineQuestionWidget.cpp" line="-220"/>
         <source>Q</source>
         <translation>Q</translation>
     </message>
     <message>
-        <location line="+95"/>
+        <location line="+111"/>
         <source>already publish</source>
         <translation>Posted</translation>
     </message>
@@ -2770,7 +2781,7 @@ presenters are listed</translation>
         <translation>Reply</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+13"/>
         <source>Maximum 300 characters</source>
         <translation>Max. 300 chars</translation>
     </message>
@@ -2812,7 +2823,7 @@ presenters are listed</translation>
 <context>
     <name>VisibilityItemWidget</name>
     <message>
-        <location filename="../../../scene/VisibilityItemWidget.cpp" line="+156"/>
+        <location filename="../../../scene/VisibilityItemWidget.cpp" line="+164"/>
         <source>ConfirmRemove.Text</source>
         <translation>Delete the source &quot;$1&quot;?</translation>
     </message>
@@ -2910,7 +2921,7 @@ presenters are listed</translation>
         <translation>Media</translation>
     </message>
     <message>
-        <location filename="../../../scene/sourceManagerWidget.cpp" line="+58"/>
+        <location filename="../../../scene/sourceManagerWidget.cpp" line="+59"/>
         <source>allWinShare</source>
         <translation>Whole screen</translation>
     </message>
@@ -2935,16 +2946,18 @@ presenters are listed</translation>
         <translation>Media list</translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+87"/>
         <location line="+8"/>
         <source>camara</source>
         <translation>Camera</translation>
     </message>
     <message>
+        <location line="+18"/>
         <source>Window capture is not available here.</source>
         <translation>Window capture is not available here.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>This source cannot be added here.</source>
         <translation>This source cannot be added here.</translation>
     </message>
@@ -3017,7 +3030,7 @@ presenters are listed</translation>
         <translation>Auto test</translation>
     </message>
     <message>
-        <location line="+81"/>
+        <location line="+86"/>
         <source>on test</source>
         <translation>Testing...</translation>
     </message>
@@ -3035,22 +3048,22 @@ presenters are listed</translation>
 <context>
     <name>titleItem</name>
     <message>
-        <location filename="../../../activities/CQSOneTitleItem.ui" line="+101"/>
+        <location filename="../../../activities/CQSOneTitleItem.ui" line="+83"/>
         <source>发布</source>
         <translation>Publish</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+7"/>
         <source>编辑</source>
         <translation>Edit</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+13"/>
         <source>删除</source>
         <translation>Delete</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+7"/>
         <source>预览</source>
         <translation>Preview</translation>
     </message>
