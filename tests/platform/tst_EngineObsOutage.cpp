@@ -8,6 +8,7 @@
 
 #include "LocalService.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -159,6 +160,12 @@ void tst_EngineObsOutage::initTestCase()
     m_service.exportAddresses();
     QVERIFY2(m_service.get("/_test/ingest").array().first()["rtmp"].toBool(), "nginx with the RTMP module");
     m_engine.reset(IBroadcastEngine::create(&m_observer));
+#ifdef VELA_ENGINE_FOLDER
+    // A sanitized twin runs the engine built with it, not the program's.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(maps.readAll().contains("/" VELA_ENGINE_FOLDER "/libVelaEngine2.so"));
+#endif
     // libobs starts slowly on a busy machine and under ThreadSanitizer.
     QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), 3 * kWaitMs)), QString("obs"));
     IBroadcastEngine* e = m_engine.get();
