@@ -30,6 +30,7 @@ constexpr int kWaitMs = 20000;
 
 class Observer : public IBroadcastEngineObserver {
 public:
+    std::atomic<int> mixedWidth{0}; // of the last mixed picture
     int count(const QString& callback)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -59,7 +60,7 @@ public:
     void OnReconnectStreamSuccess() override { add("OnReconnectStreamSuccess"); }
     void OnAudioVolume(const char*, float, float, float) override {}
     void OnCameraFrame(const char*, const Vela::VideoFrame*) override {}
-    void OnVideoMixerFrame(const Vela::VideoFrame*) override {}
+    void OnVideoMixerFrame(const Vela::VideoFrame* frame) override { mixedWidth = frame->width; }
     void OnStreamTimeout() override { add("OnStreamTimeout"); }
 
 private:
@@ -91,6 +92,7 @@ private slots:
     void stopDuringOutage();
     void statusWhileStopping();
     void serverGoneForGood();
+    void pictureSizeChanges();
 
 private:
     bool waitFor(const QString& report, int count = 1, int ms = kWaitMs)
@@ -292,6 +294,18 @@ void tst_EngineObsOutage::serverGoneForGood()
     QCOMPARE(m_observer.count("OnStreamTimeout"), 1);
     // The stop that follows carries the lost connection's code.
     QVERIFY(stop(-5));
+}
+
+void tst_EngineObsOutage::pictureSizeChanges()
+{
+    // Between lives each change resets libobs's video while its drawing
+    // thread hands the mixed picture on; that thread may not take a lock the
+    // reset has destroyed (ThreadSanitizer sees it).
+    for (int width : {320, 640, 320, 640, 320, 640}) {
+        m_engine->setOutputResolution(width, width * 9 / 16);
+        m_engine->applyVideoSettings();
+        QVERIFY(QTest::qWaitFor([&] { return m_observer.mixedWidth == width; }, kWaitMs));
+    }
 }
 
 QTEST_MAIN(tst_EngineObsOutage)
