@@ -2,7 +2,7 @@
 // The engine on libobs through outages of the local service's real RTMP
 // server: its nginx stopped (it reads nothing), killed (the service starts
 // it again) and gone for good; and through a link in front of it (a relay)
-// that goes dark so that no connect is answered.
+// that pauses, goes silent, or goes dark so that no connect is answered.
 // Runs under a bare X server (xvfb-run).
 
 #include <IBroadcastEngine.h>
@@ -11,6 +11,7 @@
 #include "EngineChild.h"
 #include "LinkRelay.h"
 #include "LocalService.h"
+#include "ToolOutput.h"
 
 #include <QApplication>
 #include <QFile>
@@ -100,6 +101,8 @@ private slots:
     void stopDuringOutage();
     void statusWhileStopping();
     void serverGoneForGood();
+    void pauseOfTheLink_data();
+    void pauseOfTheLink();
     void darkLinkAtGoLive_data();
     void darkLinkAtGoLive();
     void darkLinkWhileLive();
@@ -346,6 +349,60 @@ void tst_EngineObsOutage::serverGoneForGood()
     QCOMPARE(m_observer.count("OnStreamTimeout"), 1);
     // The stop that follows carries the lost connection's code.
     QVERIFY(stop(-5));
+}
+
+void tst_EngineObsOutage::pauseOfTheLink_data()
+{
+    QTest::addColumn<int>("liveMs");  // how long the stream runs before the pause
+    QTest::addColumn<int>("pauseMs"); // 0: until the engine cuts the stream
+    QTest::addColumn<bool>("lossless");
+    // The buffers hold the stream through a pause of a few seconds, also on
+    // a connection just made (a server just started is often slow at
+    // first); a longer one may cost pictures but the stream goes on; a link
+    // that stays silent is cut and the presenter told.
+    QTest::newRow("2.5 s at the start: ridden out whole") << 0 << 2500 << true;
+    QTest::newRow("2.5 s: ridden out whole") << 2000 << 2500 << true;
+    QTest::newRow("3.5 s: not cut") << 2000 << 3500 << false;
+    QTest::newRow("silent: cut, then back") << 2000 << 0 << false;
+}
+
+void tst_EngineObsOutage::pauseOfTheLink()
+{
+    QFETCH(int, liveMs);
+    QFETCH(int, pauseMs);
+    QFETCH(bool, lossless);
+    QVERIFY(throughLink());
+    const int recordingsBefore = recordings();
+    m_engine->startPublish();
+    QVERIFY(waitFor("OnStartPublish 0"));
+    QTest::qWait(liveMs);
+    m_link.pause();
+    if (pauseMs > 0)
+        QTest::qWait(pauseMs);
+    else
+        QVERIFY(waitFor("OnReconnectStream"));
+    m_link.resume();
+    if (pauseMs == 0) {
+        QVERIFY(waitFor("OnReconnectStreamSuccess", 1, 2 * kWaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return recordings() > recordingsBefore + 1 && newestRecordingSize() > 4096; }, kWaitMs));
+        QVERIFY(stop(0));
+        return;
+    }
+    // The stream runs on after the pause, its backlog sent.
+    QVERIFY(QTest::qWaitFor([&] { return recordings() > recordingsBefore && newestRecordingSize() > 4096; },
+                            kWaitMs));
+    QTest::qWait(3000);
+    const QString recording = m_service.get("/_test/ingest/recordings").array().last().toString();
+    QVERIFY(stop(0));
+    const QStringList reports = m_observer.reports();
+    QVERIFY2(!reports.contains("OnReconnectStream"), qPrintable(reports.join(", ")));
+    QCOMPARE(recordings(), recordingsBefore + 1);
+    if (lossless) {
+        // Every picture reached the server: no gap wider than a few frames.
+        const double gap = longestPictureGap(recording);
+        QVERIFY2(gap > 0 && gap < 0.5, qPrintable(QStringLiteral("gap of %1 s").arg(gap)));
+    }
 }
 
 void tst_EngineObsOutage::darkLinkAtGoLive_data()

@@ -193,6 +193,7 @@ private:
     uint64_t m_lastWindow = 0; // what the server acknowledged and offers
     int64_t m_lastProgressNs = 0;
     uint64_t m_lastProgressFrames = 0;
+    bool m_slowTold = false; // the log has said the server is slow
     ReconnectSchedule m_reconnects;
 
     // Stops and releases outputs, which can take libobs as long as a

@@ -23,8 +23,13 @@ namespace {
 
 // The stream is checked this often while it runs or reconnects.
 constexpr int kCheckMs = 250;
-// Bytes that stop leaving for this long mean a server that stopped reading.
-constexpr int64_t kStallNs = 1500000000;
+// A server that has taken nothing for this long while the stream has bytes
+// for it is slow (said in the log); for kStallNs it counts as gone: the
+// stream is cut and reconnected. A shorter pause is ridden out: libobs holds
+// kQueueMs of stream before it drops frames, and the sockets hold more.
+constexpr int64_t kSlowNs = 2000000000;
+constexpr int64_t kStallNs = 5000000000;
+constexpr int kQueueMs = 3000;
 // A stopped stream gets this long to send what it holds.
 constexpr int kFlushMs = 2000;
 // A new live waits this long at most for the last one's output to be
@@ -255,7 +260,11 @@ void ObsBackend::connectTimedOut(uint64_t run)
 
 void ObsBackend::beginOutput()
 {
-    obs_output_t* output = obs_output_create("rtmp_output", "stream", nullptr, nullptr);
+    obs_data_t* settings = obs_data_create();
+    obs_data_set_int(settings, "drop_threshold_ms", kQueueMs);
+    obs_data_set_int(settings, "pframe_drop_threshold_ms", kQueueMs + 200);
+    obs_output_t* output = obs_output_create("rtmp_output", "stream", settings, nullptr);
+    obs_data_release(settings);
     if (!output) {
         onStreamStopped(0, OBS_OUTPUT_ERROR);
         return;
@@ -493,6 +502,7 @@ void ObsBackend::onStreamStarted(uint64_t id)
     m_lastWindow = 0;
     m_lastProgressNs = nowNs();
     m_lastProgressFrames = renderedFrames();
+    m_slowTold = false;
     const bool reconnected = m_state == StreamState::Reconnecting;
     m_state = StreamState::Live;
     post(kCheckMs, &ObsBackend::checkStream, m_run);
@@ -605,6 +615,7 @@ void ObsBackend::checkStream(uint64_t run)
     if (moved) {
         m_lastProgressNs = now;
         m_lastProgressFrames = renderedFrames();
+        m_slowTold = false;
     } else if (waiting && now - m_lastProgressNs > kStallNs) {
         // The stream has bytes for it (an encoder still starting has none).
         // The frames since the server last read never reach the viewer.
@@ -612,6 +623,9 @@ void ObsBackend::checkStream(uint64_t run)
         retireOutput(true);
         beginOutage(m_lastProgressFrames);
         return;
+    } else if (waiting && now - m_lastProgressNs > kSlowNs && !m_slowTold) {
+        m_events->mediaLog("stream: the server is slow to take the stream");
+        m_slowTold = true;
     }
     post(kCheckMs, &ObsBackend::checkStream, run);
 }
