@@ -188,9 +188,10 @@ private:
     int m_bitrateKbps = 0;
     int m_streamSocket = -1; // of the live output
     std::vector<int> m_socketsBefore; // connections to the server before the output's own
-    uint64_t m_lastBytes = 0;  // the stream's progress: bytes to the kernel,
-    uint64_t m_lastAcked = 0;  // or, where its connection is known,
-    uint64_t m_lastWindow = 0; // what the server acknowledged and offers
+    uint64_t m_lastBytes = 0;     // the stream's progress: bytes to the kernel,
+    uint64_t m_progressAcked = 0; // or, where its connection is known, what
+    uint64_t m_progressEnd = 0;   // the server had acknowledged and offered
+                                  // when it last read
     int64_t m_lastProgressNs = 0;
     uint64_t m_lastProgressFrames = 0;
     bool m_slowTold = false; // the log has said the server is slow

@@ -498,8 +498,8 @@ void ObsBackend::onStreamStarted(uint64_t id)
         setsockopt(m_streamSocket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
     }
     m_lastBytes = 0;
-    m_lastAcked = 0;
-    m_lastWindow = 0;
+    m_progressAcked = 0;
+    m_progressEnd = 0;
     m_lastProgressNs = nowNs();
     m_lastProgressFrames = renderedFrames();
     m_slowTold = false;
@@ -599,12 +599,19 @@ void ObsBackend::checkStream(uint64_t run)
     LinkSample link;
     if (m_streamSocket >= 0 && sampleLink(m_streamSocket, &link)) {
         // A server that stops reading still takes seconds of stream into
-        // its buffer, but the window it offers shrinks from then on; one
-        // that reads moves the window's end on and keeps it open.
-        moved = link.acked + link.window > m_lastAcked + m_lastWindow && link.window >= m_lastWindow;
+        // its buffer, but the end of the window it offers stands still (its
+        // kernel moves it on by a rounding, a few bytes for each packet);
+        // one that reads moves the end on by what it read, though the
+        // window may shrink meanwhile, as when the stream sends what it held
+        // through a pause.
+        const uint64_t end = link.acked + link.window;
+        const uint64_t endMoved = end > m_progressEnd ? end - m_progressEnd : 0;
+        moved = endMoved > 0 && endMoved * 4 >= link.acked - m_progressAcked;
         waiting = link.waiting;
-        m_lastAcked = link.acked;
-        m_lastWindow = link.window;
+        if (moved) {
+            m_progressEnd = end;
+            m_progressAcked = link.acked;
+        }
     } else {
         const uint64_t bytes = obs_output_get_total_bytes(m_stream);
         moved = bytes != m_lastBytes;
