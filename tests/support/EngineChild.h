@@ -144,11 +144,16 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
     QList<QByteArray> lines() const { return m_lines; }
-    // The end of what the child wrote on its standard error.
+    // A sanitizer's first report in what the child wrote on its standard
+    // error, or else the end of it.
     QByteArray errorOutput() const
     {
         QFile file(m_dir.filePath(QStringLiteral("stderr")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().right(4000) : QByteArray();
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray all = file.readAll();
+        const int report = all.indexOf("WARNING: ThreadSanitizer");
+        return report >= 0 ? all.mid(report, 8000) : all.right(4000);
     }
 
 private:
