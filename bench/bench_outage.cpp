@@ -177,15 +177,18 @@ void linkRows(const LocalService& service, IBroadcastEngine* engine, Observer& o
         if (!goLive(engine, observer))
             continue;
         const int before = observer.reconnecting;
+        const QString recording = newestRecording(service);
         link.pause();
         QThread::sleep(unsigned(pause));
         link.resume();
         // The backlog goes out before the stop.
         QThread::sleep(3);
-        const QString recording = newestRecording(service);
         stop(engine, observer);
-        std::printf("%s link paused %d s: %s, longest gap between pictures %5.2f s\n", run, pause,
-                    observer.reconnecting > before ? "cut" : "not cut", longestPictureGap(recording));
+        if (observer.reconnecting > before)
+            std::printf("%s link paused %d s: cut\n", run, pause);
+        else
+            std::printf("%s link paused %d s: not cut, longest gap between pictures %5.2f s\n", run, pause,
+                        longestPictureGap(recording));
     }
     if (goLive(engine, observer)) {
         const int before = observer.reconnecting;
