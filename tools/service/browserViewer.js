@@ -7,8 +7,11 @@
 // the page (public/viewer.html) and, once the page is in the room, prints
 //   {"ready": true, "version"}
 // Then each line read is a call of the page's window.viewer,
-// {"id", "call", "args"}, answered by one line {"id", "result"} or
-// {"id", "error"}. The end of the input closes the browser.
+// {"id", "call", "args"}, a click on one of the page's elements as a
+// person's mouse makes it, {"id", "click": "<CSS selector>"}, or a picture
+// of the page, {"id", "screenshot": "<PNG file>"}; each is answered by one
+// line {"id", "result"} or {"id", "error"}. The end of the input closes the
+// browser.
 
 const readline = require('node:readline');
 const puppeteer = require('puppeteer-core');
@@ -54,8 +57,17 @@ async function main() {
       let request;
       try { request = JSON.parse(line); } catch { return; }
       try {
-        const result = await page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
-          Array.isArray(request.args) ? request.args : []);
+        let result;
+        if (typeof request.click === 'string') {
+          await page.click(request.click);
+          result = true;
+        } else if (typeof request.screenshot === 'string') {
+          await page.screenshot({ path: request.screenshot, fullPage: true });
+          result = true;
+        } else {
+          result = await page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
+            Array.isArray(request.args) ? request.args : []);
+        }
         write({ id: request.id, result: result === undefined ? null : result });
       } catch (err) {
         write({ id: request.id, error: String(err && err.message || err) });
