@@ -4,8 +4,9 @@
 // bytes a real link holds in flight).
 // - nginx stopped for a while (it reads nothing) or killed (the service
 //   starts it again): seconds to the reconnect report (the presenter's
-//   prompt), from the server's return to the reconnected report, and of a
-//   stop asked during the outage;
+//   prompt), from the server's return to the reconnected report, whether
+//   that first connection to the new nginx is cut again, and of a stop asked
+//   during the outage;
 // - the link paused for 2 to 6 s: whether the stream was cut, and the
 //   longest gap between pictures at the server (nothing lost: a few frames);
 // - the link silent for good: seconds to the prompt;
@@ -153,9 +154,13 @@ void nginxRows(const LocalService& service, IBroadcastEngine* engine, Observer& 
         });
         const double serverBack = double(outage.nsecsElapsed()) / 1e9;
         const double reconnect = secondsUntil([&] { return observer.reconnected > back; });
+        // The first connection to the nginx just started holds.
+        const int cutBefore = observer.reconnecting;
+        QThread::sleep(8);
         std::printf("%s nginx killed: prompt after %5.2f s, reconnected %5.2f s after it was back (%.2f s), "
-                    "stop %5.2f s\n",
-                    run, prompt, reconnect, serverBack, stop(engine, observer));
+                    "%s in the 8 s after, stop %5.2f s\n",
+                    run, prompt, reconnect, serverBack, observer.reconnecting > cutBefore ? "cut again" : "not cut",
+                    stop(engine, observer));
     }
     // A stop while a reconnect waits on a server that answers nothing.
     if (goLive(engine, observer)) {
