@@ -1,13 +1,20 @@
 // Label: obs
 // The engine on libobs through outages of the local service's real RTMP
 // server: its nginx stopped (it reads nothing), killed (the service starts
-// it again) and gone for good. Runs under a bare X server (xvfb-run).
+// it again) and gone for good; and through a link in front of it (a relay)
+// that pauses, goes silent, or goes dark so that no connect is answered.
+// Runs under a bare X server (xvfb-run).
 
 #include <IBroadcastEngine.h>
 #include <VelaEngine2Control.h>
 
+#include "EngineChild.h"
+#include "LinkRelay.h"
 #include "LocalService.h"
+#include "ToolOutput.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -18,7 +25,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,9 +35,12 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
+// The link's receive buffer: the bytes a real link holds in flight.
+constexpr int kLinkBuffer = 32 * 1024;
 
 class Observer : public IBroadcastEngineObserver {
 public:
+    std::atomic<int> mixedWidth{0}; // of the last mixed picture
     int count(const QString& callback)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -58,7 +70,7 @@ public:
     void OnReconnectStreamSuccess() override { add("OnReconnectStreamSuccess"); }
     void OnAudioVolume(const char*, float, float, float) override {}
     void OnCameraFrame(const char*, const Vela::VideoFrame*) override {}
-    void OnVideoMixerFrame(const Vela::VideoFrame*) override {}
+    void OnVideoMixerFrame(const Vela::VideoFrame* frame) override { mixedWidth = frame->width; }
     void OnStreamTimeout() override { add("OnStreamTimeout"); }
 
 private:
@@ -90,6 +102,14 @@ private slots:
     void stopDuringOutage();
     void statusWhileStopping();
     void serverGoneForGood();
+    void pauseOfTheLink_data();
+    void pauseOfTheLink();
+    void darkLinkAtGoLive_data();
+    void darkLinkAtGoLive();
+    void darkLinkWhileLive();
+    void closeOnDarkLink_data();
+    void closeOnDarkLink();
+    void pictureSizeChanges();
 
 private:
     bool waitFor(const QString& report, int count = 1, int ms = kWaitMs)
@@ -107,8 +127,20 @@ private:
         return files.isEmpty() ? 0 : QFileInfo(files.last().toString()).size();
     }
     int droppedFrames();
+    // The ingest node the engine publishes to becomes 127.0.0.1:port (0: the
+    // service's own nodes again), and the engine signs in anew to learn it.
+    bool publishThrough(quint16 port);
+    // The engine publishes through a new link in front of nginx.
+    bool throughLink()
+    {
+        return m_link.start(quint16(m_service.get("/_test/ingest/rtmp").object()["port"].toInt()), kLinkBuffer)
+               && publishThrough(m_link.port());
+    }
+    // Times nginx refused a second publisher of a stream it already has.
+    int alreadyPublishing();
 
     LocalService m_service;
+    LinkRelay m_link;
     QTemporaryDir m_dir;
     Observer m_observer;
     std::unique_ptr<IBroadcastEngine, EngineDeleter> m_engine;
@@ -152,6 +184,29 @@ int tst_EngineObsOutage::droppedFrames()
     return QString::fromUtf8(value.droppedText).section(' ', 0, 0).toInt();
 }
 
+bool tst_EngineObsOutage::publishThrough(quint16 port)
+{
+    m_service.setIngestNode("demo-room", port);
+    m_observer.clear();
+    m_engine->login("demo-room", "teacher01", "Demo%20Teacher", "demo");
+    return waitFor("OnLogin 0");
+}
+
+int tst_EngineObsOutage::alreadyPublishing()
+{
+    const QJsonArray processes = m_service.get("/_test/ingest/rtmp").object()["processes"].toArray();
+    if (processes.isEmpty())
+        return -1;
+    // The master's command line names its prefix, where its log is.
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(processes.first().toInt()));
+    if (!command.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> args = command.readAll().split('\0');
+    const int at = int(args.indexOf("-p"));
+    QFile log(QString::fromLocal8Bit(at >= 0 && at + 1 < args.size() ? args[at + 1] : QByteArray()) + "/logs/error.log");
+    return log.open(QIODevice::ReadOnly) ? int(log.readAll().count("already publishing")) : 0;
+}
+
 void tst_EngineObsOutage::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -159,6 +214,12 @@ void tst_EngineObsOutage::initTestCase()
     m_service.exportAddresses();
     QVERIFY2(m_service.get("/_test/ingest").array().first()["rtmp"].toBool(), "nginx with the RTMP module");
     m_engine.reset(IBroadcastEngine::create(&m_observer));
+#ifdef VELA_ENGINE_FOLDER
+    // A sanitized twin runs the engine built with it, not the program's.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(maps.readAll().contains("/" VELA_ENGINE_FOLDER "/libVelaEngine2.so"));
+#endif
     // libobs starts slowly on a busy machine and under ThreadSanitizer.
     QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), 3 * kWaitMs)), QString("obs"));
     IBroadcastEngine* e = m_engine.get();
@@ -189,6 +250,10 @@ void tst_EngineObsOutage::cleanup()
         waitFor("OnStopPublish", 1);
     }
     m_service.post("/_test/ingest/rtmp", R"({"restartDelayMs": 300})");
+    if (m_link.port() != 0) {
+        m_link.stop();
+        QVERIFY(publishThrough(0));
+    }
 }
 
 void tst_EngineObsOutage::cleanupTestCase()
@@ -287,5 +352,173 @@ void tst_EngineObsOutage::serverGoneForGood()
     QVERIFY(stop(-5));
 }
 
-QTEST_MAIN(tst_EngineObsOutage)
+void tst_EngineObsOutage::pauseOfTheLink_data()
+{
+    QTest::addColumn<int>("liveMs");  // how long the stream runs before the pause
+    QTest::addColumn<int>("pauseMs"); // 0: until the engine cuts the stream
+    QTest::addColumn<bool>("lossless");
+    // The buffers hold the stream through a pause of a few seconds, also on
+    // a connection just made (a server just started is often slow at
+    // first); a longer one may cost pictures but the stream goes on; a link
+    // that stays silent is cut and the presenter told.
+    QTest::newRow("2.5 s at the start: ridden out whole") << 0 << 2500 << true;
+    QTest::newRow("2.5 s: ridden out whole") << 2000 << 2500 << true;
+    QTest::newRow("3.5 s: not cut") << 2000 << 3500 << false;
+    QTest::newRow("silent: cut, then back") << 2000 << 0 << false;
+}
+
+void tst_EngineObsOutage::pauseOfTheLink()
+{
+    QFETCH(int, liveMs);
+    QFETCH(int, pauseMs);
+    QFETCH(bool, lossless);
+    QVERIFY(throughLink());
+    const int recordingsBefore = recordings();
+    m_engine->startPublish();
+    QVERIFY(waitFor("OnStartPublish 0"));
+    QTest::qWait(liveMs);
+    m_link.pause();
+    if (pauseMs > 0)
+        QTest::qWait(pauseMs);
+    else
+        QVERIFY(waitFor("OnReconnectStream"));
+    m_link.resume();
+    if (pauseMs == 0) {
+        QVERIFY(waitFor("OnReconnectStreamSuccess", 1, 2 * kWaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return recordings() > recordingsBefore + 1 && newestRecordingSize() > 4096; }, kWaitMs));
+        QVERIFY(stop(0));
+        return;
+    }
+    // The stream runs on after the pause, its backlog sent.
+    QVERIFY(QTest::qWaitFor([&] { return recordings() > recordingsBefore && newestRecordingSize() > 4096; },
+                            kWaitMs));
+    QTest::qWait(3000);
+    const QString recording = m_service.get("/_test/ingest/recordings").array().last().toString();
+    QVERIFY(stop(0));
+    const QStringList reports = m_observer.reports();
+    QVERIFY2(!reports.contains("OnReconnectStream"), qPrintable(reports.join(", ")));
+    QCOMPARE(recordings(), recordingsBefore + 1);
+    if (lossless) {
+        // Every picture reached the server: no gap wider than a few frames.
+        const double gap = longestPictureGap(recording);
+        QVERIFY2(gap > 0 && gap < 0.5, qPrintable(QStringLiteral("gap of %1 s").arg(gap)));
+    }
+}
+
+void tst_EngineObsOutage::darkLinkAtGoLive_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("given up") << false;
+    QTest::newRow("stopped by the presenter") << true;
+}
+
+void tst_EngineObsOutage::darkLinkAtGoLive()
+{
+    QFETCH(bool, stopped);
+    QVERIFY(throughLink());
+    const int refusedBefore = alreadyPublishing();
+    QVERIFY(m_link.darken());
+    m_engine->startPublish();
+    QVERIFY(QTest::qWaitFor([&] { return m_link.connectsWaiting() == 1; }, kWaitMs));
+    if (stopped) {
+        m_engine->stopPublish();
+        QVERIFY(waitFor("OnStopPublish 0"));
+    } else {
+        // A connect nobody answers has a bound, then the presenter is told.
+        QVERIFY(waitFor("OnStartPublish 2", 1, 2 * kWaitMs));
+    }
+    QCOMPARE(m_observer.count("OnStartPublish 0"), 0);
+    // The attempt ended with the stop or the bound; it never connects later.
+    QVERIFY(QTest::qWaitFor([&] { return m_link.connectsWaiting() == 0; }, kWaitMs));
+    m_link.resume();
+    QVERIFY(publish());
+    QTest::qWait(2000);
+    QCOMPARE(alreadyPublishing(), refusedBefore);
+    QVERIFY(stop(0));
+}
+
+void tst_EngineObsOutage::darkLinkWhileLive()
+{
+    QVERIFY(throughLink());
+    QVERIFY(publish());
+    const int refusedBefore = alreadyPublishing();
+    const int recordingsBefore = recordings();
+    QVERIFY(m_link.darken());
+    QVERIFY(waitFor("OnReconnectStream"));
+    // Attempts follow one another into the dark link; each ends when the
+    // next begins, so that no more than one connect ever waits.
+    int most = 0;
+    QElapsedTimer dark;
+    dark.start();
+    while (dark.elapsed() < 20000) {
+        most = std::max(most, m_link.connectsWaiting());
+        QTest::qWait(50);
+    }
+    QVERIFY(most >= 1);
+    QCOMPARE(most, 1);
+    m_link.resume();
+    QVERIFY(waitFor("OnReconnectStreamSuccess", 1, 2 * kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return recordings() > recordingsBefore && newestRecordingSize() > 4096; },
+                            kWaitMs));
+    // No attempt that was given up publishes the stream a second time.
+    QTest::qWait(3000);
+    QCOMPARE(alreadyPublishing(), refusedBefore);
+    QCOMPARE(recordings(), recordingsBefore + 1);
+    QCOMPARE(m_observer.count("OnReconnectStreamSuccess"), 1);
+    QVERIFY(stop(0));
+}
+
+void tst_EngineObsOutage::closeOnDarkLink_data()
+{
+    QTest::addColumn<bool>("reconnecting");
+    QTest::newRow("live, the link just gone dark") << false;
+    QTest::newRow("reconnecting into the dark link") << true;
+}
+
+void tst_EngineObsOutage::closeOnDarkLink()
+{
+    QFETCH(bool, reconnecting);
+    QVERIFY(throughLink());
+    // The program's close, in a process of its own: the process must end.
+    EngineChild child;
+    QVERIFY(child.start(QCoreApplication::applicationFilePath()));
+    QVERIFY2(child.waitForLine("login 0", 6 * kWaitMs), child.errorOutput().constData());
+    child.send("publish");
+    QVERIFY2(child.waitForLine("started 0", 3 * kWaitMs), child.errorOutput().constData());
+    QTest::qWait(2000);
+    QVERIFY(m_link.darken());
+    if (reconnecting) {
+        QVERIFY(child.waitForLine("reconnecting", 2 * kWaitMs));
+        // An attempt now waits on a connect nobody answers.
+        QVERIFY(QTest::qWaitFor([&] { return m_link.connectsWaiting() == 1; }, kWaitMs));
+    }
+    // A limit for the wait only; bench_outage gives the time it takes.
+    const double seconds = child.close(3 * kWaitMs);
+    QVERIFY2(seconds >= 0, "the process did not end");
+    QVERIFY2(child.exitCode() == 0, child.errorOutput().constData());
+}
+
+void tst_EngineObsOutage::pictureSizeChanges()
+{
+    // Between lives each change resets libobs's video while its drawing
+    // thread hands the mixed picture on; that thread may not take a lock the
+    // reset has destroyed (ThreadSanitizer sees it).
+    for (int width : {320, 640, 320, 640, 320, 640}) {
+        m_engine->setOutputResolution(width, width * 9 / 16);
+        m_engine->applyVideoSettings();
+        QVERIFY(QTest::qWaitFor([&] { return m_observer.mixedWidth == width; }, kWaitMs));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], kEngineChildArgument) == 0)
+        return runEngineChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_EngineObsOutage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_EngineObsOutage.moc"

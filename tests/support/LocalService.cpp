@@ -145,6 +145,20 @@ QJsonDocument LocalService::post(const QString &path, const QByteArray &body, co
     return runRequest(nam, request, "POST", body);
 }
 
+void LocalService::setIngestNode(const QString &roomId, quint16 port) const
+{
+    QJsonValue urls; // null: the room's own nodes
+    if (port != 0) {
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+        urls = QJsonArray{QJsonObject{{QStringLiteral("host"), host},
+                                      {QStringLiteral("nodeId"), 1},
+                                      {QStringLiteral("publishUrl"),
+                                       QStringLiteral("rtmp://%1/live/%2").arg(host, roomId)}}};
+    }
+    post(roomPath(roomId, QStringLiteral("set")),
+         QJsonDocument(QJsonObject{{QStringLiteral("publishUrls"), urls}}).toJson(QJsonDocument::Compact));
+}
+
 QJsonDocument LocalService::emitToRoom(const QString &roomId, const QString &action, const QJsonValue &payload) const
 {
     const QJsonObject body{{QStringLiteral("action"), action}, {QStringLiteral("payload"), payload}};

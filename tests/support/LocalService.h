@@ -69,6 +69,10 @@ public:
     // Points every service address of the program (the environment
     // variables of its address settings) at this service.
     void exportAddresses() const;
+    // The room's ingest node becomes 127.0.0.1:port, as a relay in front of
+    // the RTMP server; 0 gives back the service's own nodes. The engine
+    // learns it at its next sign-in.
+    void setIngestNode(const QString &roomId, quint16 port) const;
 
     static QString serviceDir();
 

@@ -4,8 +4,11 @@
 // of the engine's tests link nothing else of the support folder.
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
+
+#include <algorithm>
 
 // Whether the tool ended within a minute and succeeded; its standard output
 // goes to out when given.
@@ -27,6 +30,26 @@ inline QByteArray toolOutput(const QString &program, const QStringList &args)
     QByteArray out;
     runTool(program, args, &out);
     return out;
+}
+
+// The longest gap between two pictures of a recording, in seconds; -1 when
+// it holds fewer than two.
+inline double longestPictureGap(const QString &recording)
+{
+    const QByteArray out = toolOutput(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0",
+                                                                  "-show_entries", "packet=pts_time", "-of",
+                                                                  "csv=p=0", recording});
+    QList<double> times;
+    for (const QByteArray &line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            times << line.trimmed().toDouble();
+    if (times.size() < 2)
+        return -1;
+    std::sort(times.begin(), times.end());
+    double gap = 0;
+    for (int i = 1; i < times.size(); ++i)
+        gap = std::max(gap, times[i] - times[i - 1]);
+    return gap;
 }
 
 // Writes a clip of the test pattern, every picture different, with a tone;

@@ -154,6 +154,10 @@ private:
     void beginOutput();
     // Hands the current output to the reaper; cut: close its connection first.
     void retireOutput(bool cut);
+    // Shuts every connection to the ingest server down, also one still
+    // connecting.
+    void cutIngestConnections() const;
+    void connectTimedOut(uint64_t run);
     void onStreamStarted(uint64_t id);
     void onStreamStopped(uint64_t id, int code);
     void checkStream(uint64_t run);
@@ -162,9 +166,12 @@ private:
     void runReaper();
     // The output's connect has ended (it started or failed); any thread.
     void noteSettled(obs_output_t* output);
-    // Until the outputs handed to the reaper are released (bounded).
-    void waitForReaper();
-    // The stream's TCP connections to the ingest server (libobs's sockets).
+    // Until the outputs handed to the reaper are released, for ms at most.
+    void waitForReaper(int ms = 4000);
+    // Whether every output handed to the reaper is released.
+    bool reaperIdle();
+    // The stream's TCP connections to the ingest server (libobs's sockets),
+    // in any state.
     std::vector<int> ingestSockets() const;
     static uint64_t renderedFrames();
     void post(int delayMs, void (ObsBackend::*step)(uint64_t), uint64_t arg);
@@ -181,25 +188,29 @@ private:
     int m_bitrateKbps = 0;
     int m_streamSocket = -1; // of the live output
     std::vector<int> m_socketsBefore; // connections to the server before the output's own
-    uint64_t m_lastBytes = 0;  // the stream's progress: bytes to the kernel,
-    uint64_t m_lastAcked = 0;  // or, where its connection is known,
-    uint64_t m_lastWindow = 0; // what the server acknowledged and offers
+    uint64_t m_lastBytes = 0;     // the stream's progress: bytes to the kernel,
+    uint64_t m_progressAcked = 0; // or, where its connection is known, what
+    uint64_t m_progressEnd = 0;   // the server had acknowledged and offered
+                                  // when it last read
     int64_t m_lastProgressNs = 0;
     uint64_t m_lastProgressFrames = 0;
+    bool m_slowTold = false; // the log has said the server is slow
     ReconnectSchedule m_reconnects;
 
     // Stops and releases outputs, which can take libobs as long as a
-    // connect's time-out, away from the publishing thread.
+    // connect's time-out, away from the publishing thread. A new output is
+    // made only while it holds none.
     std::mutex m_reaperMutex;
     std::condition_variable m_reaperWake;
     struct Reaped {
         obs_output_t* output;
-        int socket; // -1: not known
+        bool cut; // its connections may be cut: nothing of it is worth sending
         obs_service_t* service;
     };
     std::vector<Reaped> m_reaped;
     std::set<obs_output_t*> m_settled; // outputs whose connect has ended
     bool m_reaperStop = false;
+    bool m_flushGivesWay = false; // a new live starts: a stopped one sends no more
     bool m_reaping = false;
     std::condition_variable m_reaperIdle;
     std::thread m_reaper;

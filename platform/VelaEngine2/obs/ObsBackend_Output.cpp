@@ -7,6 +7,7 @@
 #include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,10 +23,23 @@ namespace {
 
 // The stream is checked this often while it runs or reconnects.
 constexpr int kCheckMs = 250;
-// Bytes that stop leaving for this long mean a server that stopped reading.
-constexpr int64_t kStallNs = 1500000000;
+// A server that has taken nothing for this long while the stream has bytes
+// for it is slow (said in the log); for kStallNs it counts as gone: the
+// stream is cut and reconnected. A shorter pause is ridden out: libobs holds
+// kQueueMs of stream before it drops frames, and the sockets hold more.
+constexpr int64_t kSlowNs = 2000000000;
+constexpr int64_t kStallNs = 5000000000;
+constexpr int kQueueMs = 3000;
 // A stopped stream gets this long to send what it holds.
 constexpr int kFlushMs = 2000;
+// A new live waits this long at most for the last one's output to be
+// released, which libobs makes slow on a busy machine.
+constexpr int kNewLiveWaitMs = 10000;
+// libobs's threads of an RTMP output, the one that connects it and the one
+// that sends its stream, by their names (cut to the 15 characters a thread
+// name holds).
+constexpr char kConnectThread[] = "rtmp-stream: co";
+constexpr char kSendThread[] = "rtmp-stream: se";
 // The stream's socket holds about this much of it: the kernel would
 // otherwise take tens of seconds of stream into a server that reads nothing.
 constexpr int kSendBufferMs = 500;
@@ -66,22 +81,71 @@ std::vector<std::vector<unsigned char>> serverAddresses(const std::string& url)
     return out;
 }
 
-bool samePeer(const sockaddr_storage& peer, const std::vector<unsigned char>& address)
+// An address as /proc/net/tcp and tcp6 print a connection's remote end.
+std::string procAddress(const std::vector<unsigned char>& address)
 {
+    char text[64] = {};
     const auto* a = reinterpret_cast<const sockaddr*>(address.data());
-    if (peer.ss_family != a->sa_family)
-        return false;
     if (a->sa_family == AF_INET) {
-        const auto& p = reinterpret_cast<const sockaddr_in&>(peer);
-        const auto* q = reinterpret_cast<const sockaddr_in*>(a);
-        return p.sin_port == q->sin_port && p.sin_addr.s_addr == q->sin_addr.s_addr;
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(a);
+        std::snprintf(text, sizeof text, "%08X:%04X", unsigned(v4->sin_addr.s_addr), unsigned(ntohs(v4->sin_port)));
+    } else if (a->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(a);
+        uint32_t words[4];
+        std::memcpy(words, &v6->sin6_addr, sizeof words);
+        std::snprintf(text, sizeof text, "%08X%08X%08X%08X:%04X", unsigned(words[0]), unsigned(words[1]),
+                      unsigned(words[2]), unsigned(words[3]), unsigned(ntohs(v6->sin6_port)));
     }
-    if (a->sa_family == AF_INET6) {
-        const auto& p = reinterpret_cast<const sockaddr_in6&>(peer);
-        const auto* q = reinterpret_cast<const sockaddr_in6*>(a);
-        return p.sin6_port == q->sin6_port && std::memcmp(&p.sin6_addr, &q->sin6_addr, sizeof p.sin6_addr) == 0;
+    return text;
+}
+
+// The inodes of the machine's TCP connections whose remote end is one of
+// remotes, in any state: one still connecting has no peer to ask for.
+std::set<unsigned long> connectionsTo(const std::set<std::string>& remotes)
+{
+    std::set<unsigned long> out;
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        FILE* file = std::fopen(table, "r");
+        if (!file)
+            continue;
+        char line[512];
+        std::fgets(line, sizeof line, file); // the heading
+        char remote[64];
+        unsigned long inode = 0;
+        while (std::fgets(line, sizeof line, file)) {
+            if (std::sscanf(line, "%*s %*s %63s %*s %*s %*s %*s %*s %*s %lu", remote, &inode) == 2 && inode != 0
+                && remotes.count(remote) != 0)
+                out.insert(inode);
+        }
+        std::fclose(file);
     }
-    return false;
+    return out;
+}
+
+// Whether a thread of this process bears that name.
+bool threadRunning(const char* name)
+{
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char comm[32] = {};
+        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+        if (FILE* file = std::fopen(path.c_str(), "r")) {
+            if (std::fgets(comm, sizeof comm, file))
+                comm[std::strcspn(comm, "\n")] = '\0';
+            std::fclose(file);
+        }
+        if (std::strcmp(comm, name) == 0) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 // What the stream's connection shows at a check.
@@ -128,8 +192,25 @@ void ObsBackend::startPublish(const std::string& server, const std::string& key,
 {
     stopPublish();
     // The server takes one stream of a name, and the service is the
-    // outputs': the one stopped just now ends before the new one starts.
-    waitForReaper();
+    // outputs': the one stopped just now ends before the new one starts, and
+    // what it still had to send gives way. One whose connect still runs (its
+    // name is still being looked up) keeps the new one out, as the two could
+    // not be told apart.
+    {
+        std::lock_guard<std::mutex> lock(m_reaperMutex);
+        m_flushGivesWay = true;
+        m_reaperWake.notify_all();
+    }
+    waitForReaper(kNewLiveWaitMs);
+    {
+        std::lock_guard<std::mutex> lock(m_reaperMutex);
+        m_flushGivesWay = false;
+    }
+    if (!reaperIdle()) {
+        m_events->mediaLog("stream: the last stream has not ended, the live did not start");
+        m_events->mediaPublishStarted(StartNetwork, "");
+        return;
+    }
     if (!makeEncoders(settings)) {
         m_events->mediaPublishStarted(StartEncoder, "");
         return;
@@ -159,11 +240,31 @@ void ObsBackend::startPublish(const std::string& server, const std::string& key,
     ++m_run;
     m_state = StreamState::Starting;
     beginOutput();
+    post(ReconnectSchedule::kConnectMs, &ObsBackend::connectTimedOut, m_run);
+}
+
+void ObsBackend::connectTimedOut(uint64_t run)
+{
+    if (run != m_run || m_state != StreamState::Starting)
+        return;
+    m_events->mediaLog("stream: the server did not answer, the live did not start");
+    ++m_run;
+    m_state = StreamState::Idle;
+    retireOutput(true);
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        m_loss.counting = false;
+    }
+    m_events->mediaPublishStarted(StartNetwork, "");
 }
 
 void ObsBackend::beginOutput()
 {
-    obs_output_t* output = obs_output_create("rtmp_output", "stream", nullptr, nullptr);
+    obs_data_t* settings = obs_data_create();
+    obs_data_set_int(settings, "drop_threshold_ms", kQueueMs);
+    obs_data_set_int(settings, "pframe_drop_threshold_ms", kQueueMs + 200);
+    obs_output_t* output = obs_output_create("rtmp_output", "stream", settings, nullptr);
+    obs_data_release(settings);
     if (!output) {
         onStreamStopped(0, OBS_OUTPUT_ERROR);
         return;
@@ -204,25 +305,33 @@ void ObsBackend::retireOutput(bool cut)
     }
     if (!output)
         return;
-    int socketFd = m_streamSocket;
     m_streamSocket = -1;
-    if (cut) {
-        // A send or a handshake waiting on a server that reads nothing ends
-        // only with its connection.
-        for (int fd : ingestSockets())
-            ::shutdown(fd, SHUT_RDWR);
-        socketFd = -1;
-    }
+    // A connect, a send or a handshake waiting on a server that answers or
+    // reads nothing ends only with its connection.
+    if (cut)
+        cutIngestConnections();
     // The output keeps its service until it is released.
     std::lock_guard<std::mutex> lock(m_reaperMutex);
-    m_reaped.push_back({output, socketFd, obs_service_get_ref(m_service)});
+    m_reaped.push_back({output, cut, obs_service_get_ref(m_service)});
     m_reaperWake.notify_one();
 }
 
-void ObsBackend::waitForReaper()
+void ObsBackend::cutIngestConnections() const
+{
+    for (int fd : ingestSockets())
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+bool ObsBackend::reaperIdle()
+{
+    std::lock_guard<std::mutex> lock(m_reaperMutex);
+    return m_reaped.empty() && !m_reaping;
+}
+
+void ObsBackend::waitForReaper(int ms)
 {
     std::unique_lock<std::mutex> lock(m_reaperMutex);
-    m_reaperIdle.wait_for(lock, std::chrono::milliseconds(2 * kFlushMs),
+    m_reaperIdle.wait_for(lock, std::chrono::milliseconds(ms),
                           [this] { return m_reaped.empty() && !m_reaping; });
 }
 
@@ -233,21 +342,47 @@ void ObsBackend::runReaper()
         m_reaperWake.wait(lock, [this] { return m_reaperStop || !m_reaped.empty(); });
         if (m_reaped.empty())
             return;
-        const auto [output, fd, service] = m_reaped.front();
+        const auto [output, cut, service] = m_reaped.front();
         m_reaped.erase(m_reaped.begin());
         m_reaping = true;
-        // Stopping an output joins its connect while that connect detaches
-        // itself when it ends: the output is stopped once its connect has
-        // ended, which the cut connection makes quick.
-        m_reaperWake.wait_for(lock, std::chrono::milliseconds(kFlushMs),
-                              [&] { return m_reaperStop || m_settled.count(output) != 0; });
+        // libobs's threads of an output end by themselves once its connect
+        // or its connection has failed, detaching themselves; stopping or
+        // releasing the output while one still runs joins it as it detaches
+        // itself, and a release frees what it still uses. So the output
+        // waits until its connect has ended, however long that takes, and
+        // when cut until its send has ended too (a send that waits for a
+        // packet is stopped after a while). No other output is made
+        // meanwhile, so any such thread is this output's. A cut connection
+        // makes both end at once; one made after the cut is cut too.
+        for (int waited = 0;; waited += 20) {
+            const bool settled = m_settled.count(output) != 0;
+            lock.unlock();
+            const bool ended = settled && !threadRunning(kConnectThread)
+                               && (!cut || waited >= kFlushMs || !threadRunning(kSendThread));
+            if (!ended && cut)
+                cutIngestConnections();
+            lock.lock();
+            if (ended)
+                break;
+            m_reaperWake.wait_for(lock, std::chrono::milliseconds(20));
+        }
         lock.unlock();
-        obs_output_stop(output);
-        for (int waited = 0; waited < kFlushMs && obs_output_active(output); waited += 20)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!cut) {
+            // A live stream sends what it holds for a while; not when the
+            // back end ends, as the program waits for that, nor when a new
+            // live starts.
+            obs_output_stop(output);
+            lock.lock();
+            for (int waited = 0;
+                 waited < kFlushMs && !m_reaperStop && !m_flushGivesWay && obs_output_active(output);
+                 waited += 20)
+                m_reaperWake.wait_for(lock, std::chrono::milliseconds(20));
+            lock.unlock();
+        }
         if (obs_output_active(output)) {
-            if (fd >= 0)
-                ::shutdown(fd, SHUT_RDWR);
+            // Its send may wait on a server that takes nothing, or on a
+            // packet that never comes.
+            cutIngestConnections();
             obs_output_force_stop(output);
         }
         signal_handler_t* handler = obs_output_get_signal_handler(output);
@@ -275,7 +410,13 @@ void ObsBackend::stopPublish()
 
 std::vector<int> ObsBackend::ingestSockets() const
 {
+    std::set<std::string> remotes;
+    for (const std::vector<unsigned char>& address : m_ingestAddresses)
+        remotes.insert(procAddress(address));
+    const std::set<unsigned long> connections = connectionsTo(remotes);
     std::vector<int> out;
+    if (connections.empty())
+        return out;
     DIR* dir = opendir("/proc/self/fd");
     if (!dir)
         return out;
@@ -284,16 +425,13 @@ std::vector<int> ObsBackend::ingestSockets() const
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == dirfd(dir))
             continue;
-        // Read from its link: the descriptors belong to other parts of the process.
+        // The descriptors belong to other parts of the process too: only
+        // the connections to the server are taken.
         char target[64] = {};
         const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        sockaddr_storage peer{};
-        socklen_t peerSize = sizeof peer;
-        if (readlink(link.c_str(), target, sizeof target - 1) <= 0 || std::strncmp(target, "socket:", 7) != 0
-            || getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
-            continue;
-        if (std::any_of(m_ingestAddresses.begin(), m_ingestAddresses.end(),
-                        [&](const std::vector<unsigned char>& a) { return samePeer(peer, a); }))
+        unsigned long inode = 0;
+        if (readlink(link.c_str(), target, sizeof target - 1) > 0
+            && std::sscanf(target, "socket:[%lu]", &inode) == 1 && connections.count(inode) != 0)
             out.push_back(int(fd));
     }
     closedir(dir);
@@ -360,10 +498,11 @@ void ObsBackend::onStreamStarted(uint64_t id)
         setsockopt(m_streamSocket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
     }
     m_lastBytes = 0;
-    m_lastAcked = 0;
-    m_lastWindow = 0;
+    m_progressAcked = 0;
+    m_progressEnd = 0;
     m_lastProgressNs = nowNs();
     m_lastProgressFrames = renderedFrames();
+    m_slowTold = false;
     const bool reconnected = m_state == StreamState::Reconnecting;
     m_state = StreamState::Live;
     post(kCheckMs, &ObsBackend::checkStream, m_run);
@@ -404,7 +543,7 @@ void ObsBackend::onStreamStopped(uint64_t id, int code)
     }
     case StreamState::Live:
         m_events->mediaLog("stream: connection lost (" + std::to_string(code) + "), reconnecting");
-        retireOutput(false);
+        retireOutput(true);
         beginOutage(renderedFrames());
         return;
     case StreamState::Reconnecting:
@@ -440,6 +579,12 @@ void ObsBackend::attemptReconnect(uint64_t run)
         m_events->mediaPublishLost(OBS_OUTPUT_DISCONNECTED);
         return;
     }
+    // The next attempt starts once the last one's connect has ended: two
+    // could both reach the server and publish the stream twice.
+    if (!reaperIdle()) {
+        post(kCheckMs, &ObsBackend::attemptReconnect, run);
+        return;
+    }
     // An attempt has until the next one to connect.
     beginOutput();
     post(m_reconnects.next(), &ObsBackend::attemptReconnect, m_run);
@@ -454,12 +599,19 @@ void ObsBackend::checkStream(uint64_t run)
     LinkSample link;
     if (m_streamSocket >= 0 && sampleLink(m_streamSocket, &link)) {
         // A server that stops reading still takes seconds of stream into
-        // its buffer, but the window it offers shrinks from then on; one
-        // that reads moves the window's end on and keeps it open.
-        moved = link.acked + link.window > m_lastAcked + m_lastWindow && link.window >= m_lastWindow;
+        // its buffer, but the end of the window it offers stands still (its
+        // kernel moves it on by a rounding, a few bytes for each packet);
+        // one that reads moves the end on by what it read, though the
+        // window may shrink meanwhile, as when the stream sends what it held
+        // through a pause.
+        const uint64_t end = link.acked + link.window;
+        const uint64_t endMoved = end > m_progressEnd ? end - m_progressEnd : 0;
+        moved = endMoved > 0 && endMoved * 4 >= link.acked - m_progressAcked;
         waiting = link.waiting;
-        m_lastAcked = link.acked;
-        m_lastWindow = link.window;
+        if (moved) {
+            m_progressEnd = end;
+            m_progressAcked = link.acked;
+        }
     } else {
         const uint64_t bytes = obs_output_get_total_bytes(m_stream);
         moved = bytes != m_lastBytes;
@@ -470,13 +622,17 @@ void ObsBackend::checkStream(uint64_t run)
     if (moved) {
         m_lastProgressNs = now;
         m_lastProgressFrames = renderedFrames();
-    } else if (now - m_lastProgressNs > kStallNs && waiting) {
+        m_slowTold = false;
+    } else if (waiting && now - m_lastProgressNs > kStallNs) {
         // The stream has bytes for it (an encoder still starting has none).
         // The frames since the server last read never reach the viewer.
         m_events->mediaLog("stream: the server takes nothing, reconnecting");
         retireOutput(true);
         beginOutage(m_lastProgressFrames);
         return;
+    } else if (waiting && now - m_lastProgressNs > kSlowNs && !m_slowTold) {
+        m_events->mediaLog("stream: the server is slow to take the stream");
+        m_slowTold = true;
     }
     post(kCheckMs, &ObsBackend::checkStream, run);
 }

@@ -1,8 +1,10 @@
 #include "ObsBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 // Video, sound and encoders; the mixed picture
 
@@ -13,8 +15,15 @@ bool ObsBackend::resetVideo(const MediaVideoSettings& settings)
     if ((m_stream && obs_output_active(m_stream)) || (m_recording && obs_output_active(m_recording)))
         return false;
     // The mixed-picture callback holds the video active; it comes back after.
-    if (m_scene)
+    if (m_scene) {
         obs_remove_raw_video_callback(&ObsBackend::rawVideo, this);
+        // libobs's reset destroys the video's lock before it stops its
+        // drawing thread, which takes that lock for each picture it hands to
+        // such a callback: the thread first draws two pictures without one.
+        const uint32_t drawn = obs_get_total_frames();
+        for (int waited = 0; waited < 1000 && obs_get_total_frames() - drawn < 2; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     // Encoders point at the old video and sound; they are made again per start.
     obs_encoder_release(m_videoEncoder);
     obs_encoder_release(m_audioEncoder);

@@ -2,14 +2,20 @@
 // When a lost stream tries its server again: 2 s after the loss, then twice
 // as long after each attempt up to 10 s, for a minute before the stream
 // counts as lost. Both media back ends follow it; header-only because the
-// libobs back end is a module of its own.
+// libobs back end is a module of its own. On libobs an attempt has until the
+// next one to connect, and the first connect of a live as long as the
+// longest wait (kConnectMs).
 
 #include <algorithm>
 #include <chrono>
 
 class ReconnectSchedule {
+    static constexpr int kFirstMs = 2000;
+    static constexpr int kLastMs = 10000;
+
 public:
     using Clock = std::chrono::steady_clock;
+    static constexpr int kConnectMs = kLastMs;
 
     // The outage begins: the wait before the first attempt.
     int begin(Clock::time_point now = Clock::now())
@@ -28,8 +34,6 @@ public:
     }
 
 private:
-    static constexpr int kFirstMs = 2000;
-    static constexpr int kLastMs = 10000;
     static constexpr std::chrono::seconds kTryFor{60};
 
     Clock::time_point m_start;
