@@ -8,7 +8,11 @@
 //   {"ready": true, "version"}
 // Then each line read is a call of the page's window.viewer,
 // {"id", "call", "args"}, answered by one line {"id", "result"} or
-// {"id", "error"}. The end of the input closes the browser.
+// {"id", "error"}. The call "connectionEvents" is the driver's own: what
+// each of the page's connections went through, [{"pc", "at", "what"}] with
+// "at" in the page's Date.now() ("connection failed", "ice disconnected",
+// "dtls closed", "video track ended", ...). The end of the input closes the
+// browser.
 
 const readline = require('node:readline');
 const puppeteer = require('puppeteer-core');
@@ -33,6 +37,39 @@ const browsers = {
 
 const write = (value) => process.stdout.write(`${JSON.stringify(value)}\n`);
 
+// Runs in the page before its own scripts: every RTCPeerConnection it makes
+// is watched from outside the page's code, so what the browser itself saw of
+// a connection's end shows even when the page closes it on a room message.
+function watchConnections() {
+  const events = [];
+  let made = 0;
+  const Native = window.RTCPeerConnection;
+  window.RTCPeerConnection = class extends Native {
+    constructor(...args) {
+      super(...args);
+      const pc = ++made;
+      const seen = (what) => events.push({ pc, at: Date.now(), what });
+      const transports = new Set();
+      // A transport exists once a description is set.
+      const watchTransports = () => {
+        for (const t of [...this.getSenders(), ...this.getReceivers()].map((x) => x.transport)) {
+          if (!t || transports.has(t)) continue;
+          transports.add(t);
+          t.addEventListener('statechange', () => seen(`dtls ${t.state}`));
+        }
+      };
+      this.addEventListener('connectionstatechange', () => seen(`connection ${this.connectionState}`));
+      this.addEventListener('iceconnectionstatechange', () => seen(`ice ${this.iceConnectionState}`));
+      this.addEventListener('signalingstatechange', watchTransports);
+      this.addEventListener('track', (e) => {
+        const { track } = e;
+        for (const kind of ['ended', 'mute', 'unmute']) track.addEventListener(kind, () => seen(`${track.kind} track ${kind}`));
+      });
+    }
+  };
+  window.connectionEvents = () => events;
+}
+
 async function main() {
   const [which, address] = process.argv.slice(2);
   const kind = browsers[which];
@@ -46,6 +83,7 @@ async function main() {
     const page = await browser.newPage();
     page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
     page.on('pageerror', (e) => process.stderr.write(`page error: ${e.message}\n`));
+    await page.evaluateOnNewDocument(watchConnections);
     await page.goto(address);
     await page.evaluate(() => window.viewer.ready);
     write({ ready: true, version: await browser.version() });
@@ -54,8 +92,10 @@ async function main() {
       let request;
       try { request = JSON.parse(line); } catch { return; }
       try {
-        const result = await page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
-          Array.isArray(request.args) ? request.args : []);
+        const result = request.call === 'connectionEvents'
+          ? await page.evaluate(() => window.connectionEvents())
+          : await page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
+            Array.isArray(request.args) ? request.args : []);
         write({ id: request.id, result: result === undefined ? null : result });
       } catch (err) {
         write({ id: request.id, error: String(err && err.message || err) });

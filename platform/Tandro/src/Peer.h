@@ -98,6 +98,8 @@ private:
     GstElement* makeMicrophone();
     void addReceiveChain(GstPad* pad);
     void emit(Event event, const std::string& text = std::string());
+    // Tells the peer that the connection's DTLS ends (close_notify).
+    void closeDtls();
 
     static void onOfferCreated(GstPromise* promise, gpointer self);
     static void onRemoteOfferSet(GstPromise* promise, gpointer self);
