@@ -7,7 +7,6 @@
 
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
-#include "CSettings.h"
 #include "SendRecorder.h"
 #include "CoHostTestTools.h"
 #include "RemotePeer.h"
@@ -17,7 +16,6 @@
 #include <TandroControl.h>
 #include <VelaEngine2Control.h>
 
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -530,19 +528,10 @@ void tst_CMultiChatHandler::libraryLogLines()
     // Nobody answers this offer, so its candidate is early for the library.
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", "candidate:1 1 udp 2122260223 127.0.0.1 9 typ host"));
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData("v=0")));
-    const QString expected = QStringLiteral("candidate for v1 before its remote description dropped");
-    const auto logged = [&] {
-        QDirIterator files(CSettings::dataPath() + QStringLiteral("/log/mevozDEBUG"), QDir::Files);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly)) {
-                for (const QByteArray &line : file.readAll().split('\n')) {
-                    if (line.contains(expected.toUtf8()))
-                        return line.contains("[DEBUG]");
-                }
-            }
-        }
-        return false;
+    const auto logged = [] {
+        const QList<QByteArray> lines =
+            mediaChatLogLines(QStringLiteral("candidate for v1 before its remote description dropped"));
+        return !lines.isEmpty() && lines.first().contains("[DEBUG]");
     };
     QTRY_VERIFY_WITH_TIMEOUT(logged(), kWaitMs);
 }
