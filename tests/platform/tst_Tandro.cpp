@@ -842,17 +842,21 @@ void tst_Tandro::hostNamedCandidates()
 
 void tst_Tandro::crowdedHostName_data()
 {
+    QTest::addColumn<int>("others"); // -1: as many as leave room for the caller's own
     QTest::addColumn<bool>("resolves");
-    QTest::newRow("the name resolves at last") << true;
-    QTest::newRow("the name is unknown") << false;
+    QTest::newRow("a thousand others, the name resolves at last") << 1000 << true;
+    QTest::newRow("a thousand others, the name is unknown") << 1000 << false;
+    QTest::newRow("as many as may wait, the name is unknown") << -1 << false;
 }
 
-// While the lookup of a host name is slow, the caller sends a thousand
-// candidates naming it, then its own: the newest few wait for the answer,
-// the older ones are dropped with one log line for the name.
+// While the lookup of a host name is slow, the caller sends other candidates
+// naming it, then its own: the newest 16 wait for the answer, older ones are
+// dropped with one log line for the name.
 void tst_Tandro::crowdedHostName()
 {
+    QFETCH(int, others);
     QFETCH(bool, resolves);
+    constexpr int kWaiting = 16;
     const std::string name = "5d0e8a4c-1f6b-4c2e-9a37-2b8c0d1e6f59.local";
     const CandidateFilter loopback = [](const std::string &address) { return address == "127.0.0.1"; };
     const CandidateFilter none = [](const std::string &) { return false; };
@@ -871,7 +875,9 @@ void tst_Tandro::crowdedHostName()
                                                                          + QLatin1Char(' '))
                               .toStdString());
     }
-    QVERIFY(!own.empty() && own.size() < 16);
+    QVERIFY(!own.empty() && int(own.size()) < kWaiting);
+    if (others < 0)
+        others = kWaiting - int(own.size());
     auto sent = std::make_shared<_SdpAndCandidates>();
     sent->sdp = keptCandidates(offer.value.sdp, none);
     sent->type = offer.value.type;
@@ -881,18 +887,23 @@ void tst_Tandro::crowdedHostName()
     QCOMPARE(answer.error, 0);
     a.tandro->setRemoteAnswer("b", keptCandidates(answer.value.sdp, none).c_str(), answer.value.type.c_str());
 
-    // Candidates naming the host at a port where nobody listens.
-    constexpr int kSent = 1000;
-    for (int i = 0; i < kSent; ++i) {
+    // The others name the host at a port where nobody listens.
+    for (int i = 0; i < others; ++i) {
         const std::string line = "candidate:" + std::to_string(i) + " 1 udp 2122260223 " + name + " 9 typ host";
         b.tandro->addRemoteCandidate("a", line.c_str());
     }
     for (const std::string &c : own)
         b.tandro->addRemoteCandidate("a", c.c_str());
     QVERIFY(waitUntil([&] { return held.asked() == 1; }));
+    const auto count = [&](const std::string &part) {
+        const std::vector<std::string> logs = b.observer.read(&Observer::logs);
+        return int(std::count_if(logs.begin(), logs.end(),
+                                 [&](const std::string &line) { return line.find(part) != std::string::npos; }));
+    };
     const std::string crowded = "candidates naming the host \"" + name + "\": more than 16 wait for it to be "
                                 "resolved; the oldest are dropped";
-    QVERIFY(waitUntil([&] { return b.observer.logged(crowded); }));
+    const int sentAll = others + int(own.size());
+    QVERIFY(waitUntil([&] { return count(crowded) == (sentAll > kWaiting ? 1 : 0); }));
 
     held.answer(resolves ? "127.0.0.1" : "");
     if (resolves) {
@@ -901,18 +912,12 @@ void tst_Tandro::crowdedHostName()
     } else {
         // One answer per candidate kept, each dropped with its line.
         const std::string unknown = "candidate for a dropped: its host name \"" + name + "\" cannot be resolved (";
-        const auto count = [&](const std::string &part) {
-            const std::vector<std::string> logs = b.observer.read(&Observer::logs);
-            return std::count_if(logs.begin(), logs.end(),
-                                 [&](const std::string &line) { return line.find(part) != std::string::npos; });
-        };
-        QVERIFY(waitUntil([&] { return count(unknown) == 16; }));
+        QVERIFY(waitUntil([&] { return count(unknown) == std::min(sentAll, kWaiting); }));
         QTest::qWait(200);
-        QCOMPARE(count(unknown), 16);
+        QCOMPARE(count(unknown), std::min(sentAll, kWaiting));
     }
     QCOMPARE(held.asked(), 1);
-    const std::vector<std::string> logs = b.observer.read(&Observer::logs);
-    QCOMPARE(std::count(logs.begin(), logs.end(), crowded), 1);
+    QCOMPARE(count(crowded), sentAll > kWaiting ? 1 : 0);
 }
 
 void tst_Tandro::connectsOverEachAddress_data()
