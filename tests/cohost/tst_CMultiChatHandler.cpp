@@ -125,6 +125,8 @@ private slots:
     void addressedToOthers();
     void closeKeepsEntryUntilNextOffer();
     void closeDropsWaitingCandidates();
+    void waitingCandidatesBounded_data();
+    void waitingCandidatesBounded();
     void connectionThenSecondConnection();
     void oldConnectionEndsAfterNewOffer();
     void failedCallOrAnswer_data();
@@ -328,6 +330,37 @@ void tst_CMultiChatHandler::closeDropsWaitingCandidates()
     QVERIFY(handler.findPeer(kViewer)->pendingCandidates.isEmpty());
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData(offer.sdp)));
     QCOMPARE(libraryCalls(handler, {"answer", "addRemoteCandidate"}).size(), 1);
+}
+
+void tst_CMultiChatHandler::waitingCandidatesBounded_data()
+{
+    QTest::addColumn<QString>("viewer"); // one per row: each has its own log line
+    QTest::addColumn<int>("sent");
+    QTest::newRow("as many as may wait") << "w64" << 64;
+    QTest::newRow("one more") << "w65" << 65;
+    QTest::newRow("a thousand") << "w1000" << 1000;
+}
+
+// Candidates before the offer: the newest 64 wait, older ones are dropped
+// with one log line, and the next run of them after a hang-up is told again.
+void tst_CMultiChatHandler::waitingCandidatesBounded()
+{
+    QFETCH(QString, viewer);
+    QFETCH(int, sent);
+    CMultiChatHandler handler;
+    const auto candidate = [](int i) { return QStringLiteral("candidate:%1 1 udp 2122260223 127.0.0.1 9 typ host").arg(i); };
+    const QString told = QStringLiteral("candidates of %1 before its offer: more than 64 came; the oldest are dropped")
+                             .arg(viewer);
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 0; i < sent; ++i)
+            handler.slotReceiveMessage("speak_message", speak(viewer, kOwnId, "", candidate(i)));
+        const auto peer = handler.findPeer(viewer);
+        QCOMPARE(peer->pendingCandidates.size(), 64);
+        QCOMPARE(peer->pendingCandidates.first(), candidate(sent - 64));
+        QCOMPARE(peer->pendingCandidates.last(), candidate(sent - 1));
+        QCOMPARE(mediaChatLogLines(told).size(), sent > 64 ? round : 0);
+        QVERIFY(handler.closePeer(viewer));
+    }
 }
 
 void tst_CMultiChatHandler::connectionThenSecondConnection()
