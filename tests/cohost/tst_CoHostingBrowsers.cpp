@@ -145,7 +145,8 @@ void tst_CoHostingBrowsers::coHostsFromBrowser()
         QVERIFY(viewer->call(QStringLiteral("hangup")).toBool());
     } else {
         CoHostPresenter::click(m_room.requestRow(user));
-        QVERIFY(waitUntil([&] { return viewer->state().value(QStringLiteral("closedBy")).toString() == "presenter"; }));
+        QVERIFY2(waitUntil([&] { return viewer->state().value(QStringLiteral("closedBy")).toString() == "presenter"; }),
+                 qPrintable(QJsonDocument(viewer->state()).toJson(QJsonDocument::Compact)));
     }
     // Either way the presenter's side ends the talk: the source goes and the
     // peer is no longer connected.
