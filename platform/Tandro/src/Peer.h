@@ -81,8 +81,9 @@ public:
     const std::string& id() const { return m_settings.id; }
     const std::shared_ptr<RemoteStream>& stream() const { return m_stream; }
 
-    // Ends the pipeline and joins its threads; a goodbye (RTCP BYE) goes out
-    // first when asked. Not from one of its own streaming threads.
+    // Ends the pipeline and joins its threads; a goodbye (RTCP BYE and DTLS's
+    // close_notify) goes out first when asked. Not from one of its own
+    // streaming threads.
     void stop(bool sayGoodbye);
 
     static int64_t nowMs();
