@@ -8,11 +8,11 @@
 //   {"ready": true, "version"}
 // Then each line read is a call of the page's window.viewer,
 // {"id", "call", "args"}, answered by one line {"id", "result"} or
-// {"id", "error"}. The call "connectionEvents" is the driver's own: what
-// each of the page's connections went through, [{"pc", "at", "what"}] with
-// "at" in the page's Date.now() ("connection failed", "ice disconnected",
-// "dtls closed", "video track ended", ...). The end of the input closes the
-// browser.
+// {"id", "error"} (an error when the page gives no answer in 10 s). The
+// call "connectionEvents" is the driver's own: what each of the page's
+// connections went through, [{"pc", "at", "what"}] with "at" in the page's
+// Date.now() ("connection failed", "ice disconnected", "dtls closed",
+// "video track ended", ...). The end of the input closes the browser.
 
 const readline = require('node:readline');
 const puppeteer = require('puppeteer-core');
@@ -36,6 +36,8 @@ const browsers = {
 };
 
 const write = (value) => process.stdout.write(`${JSON.stringify(value)}\n`);
+// Longest a call of the page may take.
+const kCallMs = 10000;
 
 // Runs in the page before its own scripts: every RTCPeerConnection it makes
 // is watched from outside the page's code, so what the browser itself saw of
@@ -91,14 +93,24 @@ async function main() {
     lines.on('line', async (line) => {
       let request;
       try { request = JSON.parse(line); } catch { return; }
+      let timer = null;
       try {
-        const result = request.call === 'connectionEvents'
-          ? await page.evaluate(() => window.connectionEvents())
-          : await page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
+        const evaluated = request.call === 'connectionEvents'
+          ? page.evaluate(() => window.connectionEvents())
+          : page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
             Array.isArray(request.args) ? request.args : []);
+        // Firefox never settles a getStats() whose connection the page closes
+        // meanwhile: such a call is answered with an error, and the caller
+        // asks again rather than waiting out its own limit.
+        const unanswered = new Promise((resolve, reject) => {
+          timer = setTimeout(() => reject(new Error(`no answer from the page in ${kCallMs} ms`)), kCallMs);
+        });
+        const result = await Promise.race([evaluated, unanswered]);
         write({ id: request.id, result: result === undefined ? null : result });
       } catch (err) {
         write({ id: request.id, error: String(err && err.message || err) });
+      } finally {
+        clearTimeout(timer);
       }
     });
     lines.on('close', close);
