@@ -1,9 +1,10 @@
 // Long texts from outside where the scene and document panels show them:
 // a line pasted into the slide overlay's text box, and a document server's
 // refusal text in its message box; and the page counts of the document
-// servers' replies (the room's list, a conversion's progress). Each figure
-// should grow no faster than the text, and a count beyond what a document
-// can have should cost nothing.
+// servers' replies (the room's list, a conversion's progress), and room
+// lists of many documents through the document table. Each figure should
+// grow no faster than the text, a count beyond what a document can have
+// should cost nothing, and no list should hold the table over half a second.
 //   bench_outsideInput [largest paste] [largest refusal in KB] [largest page count]
 
 #include "BenchSetup.h"
@@ -14,6 +15,7 @@
 #include "VelaRunoDocObject.h"
 #include "VelaRunoDocObjectContent.h"
 #include "VelaRunoDocObjectList.h"
+#include "VelaRunoDocTableView.h"
 #include "VelaRunoTextInputWidget.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTableWidget>
 
 #include <cstdio>
 
@@ -92,6 +95,44 @@ double convertingPagesMs(int pages)
     return ms;
 }
 
+// A room list of count converted documents of the pages given, from its
+// bytes to the document table's rows: the reply read and listed, and the
+// turn of the event loop after it; the rows the table then shows, the
+// whiteboard's not counted. (Its transfer is read in pieces between other
+// events.)
+struct ListFigures
+{
+    double listMs = 0;
+    double nextTurnMs = 0;
+    int listed = 0;
+    int bytes = 0;
+};
+
+ListFigures listReply(int count, int pages)
+{
+    QJsonArray docs;
+    for (int i = 0; i < count; ++i)
+        docs.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)}, {"name", QStringLiteral("d%1.pdf").arg(i)},
+                                {"md5", "abc"}, {"roomId", "room-a"}, {"useSDK", 0}, {"pageSize", pages}});
+    const QJsonObject reply{{"result", "OK"}, {"picDomain", kNoPictures}, {"docs", docs}};
+    const QByteArray bytes = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    VelaRunoDocTableView table;
+    VelaRunoDocObjectList list;
+    QObject::connect(&list, &VelaRunoDocObjectList::sigAddDocObjectEnd, &table,
+                     &VelaRunoDocTableView::slotdocListAddDocObjectEnd);
+    ListFigures figures;
+    figures.bytes = bytes.size();
+    QElapsedTimer timer;
+    timer.start();
+    list.freshDocLishCSharpGetEnd(true, bytes, kNoPictures + QLatin1Char('/'));
+    figures.listMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    QCoreApplication::processEvents();
+    figures.nextTurnMs = double(timer.nsecsElapsed()) / 1e6;
+    figures.listed = table.table()->rowCount() - 1;
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,6 +166,17 @@ int main(int argc, char **argv)
     }
     std::printf("room list, document of 2147483647 pages: %.1f ms\n", listedPagesMs(2147483647));
     std::printf("conversion reply of 2147483647 pages: %.1f ms\n", convertingPagesMs(2147483647));
+    // At the limits of a reply, past them, and the largest a reply can ask for.
+    const int maxDocuments = VelaRunoDocObjectList::kMaxDocumentsPerReply;
+    const int maxPages = VelaRunoDocObjectList::kMaxPagesPerReply;
+    const int full = VelaRunoDocObject::kMaxPages;
+    const int lists[][2] = {{maxDocuments, 1}, {maxDocuments, maxPages / maxDocuments}, {maxPages / full, full},
+                            {100, full}, {1000, full}, {20000, 1}, {100000, 1}};
+    for (const auto &list : lists) {
+        const ListFigures f = listReply(list[0], list[1]);
+        std::printf("room list of %d documents of %d pages (%d KB): %d listed in %.1f ms, next turn %.1f ms\n",
+                    list[0], list[1], f.bytes / 1024, f.listed, f.listMs, f.nextTurnMs);
+    }
     std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;
 }

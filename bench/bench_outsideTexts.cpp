@@ -1,6 +1,6 @@
 // What texts from outside cost where they are shown, by their size: the line
-// splitting of a question, one chat message of one long word, a chat
-// sender's long name, a received question and answer, a received
+// splitting of a question, received chat messages of one long word or of
+// codes (public, private, broadcast), a chat sender's long name, a received question and answer, a received
 // announcement, and a ".qs" file imported into the questionnaire list and
 // previewed. The time per unit should stay flat as the size grows, and no
 // file the list accepts should take more than half a second.
@@ -14,10 +14,13 @@
 #include "CRoomInfo.h"
 #include "KivFileDialog.h"
 #include "KivMessageBox.h"
+#include "NodejsSocketIO.h"
 #include "TextSplitting.h"
+#include "VelaRunoMessage.h"
 #include "VelaRunoOnlineQuestionWidget.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -30,6 +33,16 @@
 #include <functional>
 
 namespace {
+
+// Lets what a new window started in the event loop happen before a figure
+// is taken.
+void settle(int ms = 200)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 double elapsedMs(const std::function<void()> &work)
 {
@@ -113,11 +126,16 @@ void importAndPreview(const char *what, int size, const char *unit, const QStrin
 
 } // namespace
 
-int main(int argc, char **argv)
+int runBenchmark(int argc, char **argv)
 {
-    BenchSetup::quietOffscreen();
     QApplication app(argc, argv);
+    // The emoticon pictures lie in the program folder.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
     CRoomInfo::instance()->parseLoginResult(QStringLiteral(R"({"user":{"id":"teacher01","name":"Teacher"}})"));
+    // The hub starts its page, and with it the web engine, once the event
+    // loop runs: before any figure.
+    VelaRunoMessage::instance();
+    settle(3000);
 
     for (const int size : {10000, 30000, 100000, 300000}) {
         const QString text = sentences(size);
@@ -126,18 +144,48 @@ int main(int argc, char **argv)
                elapsedMs([&] { splitTextByWidth(text, font, 451); }));
     }
 
-    for (const int size : {1000, 100000, 1000000}) {
-        CChatWidgetNew panel;
-        panel.resize(401, 588);
-        panel.show();
-        QCoreApplication::processEvents();
-        const QString word(size, QLatin1Char('w'));
-        auto *view = panel.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
-        report("chat message of one word", size, "characters", elapsedMs([&] {
-                   panel.appendMsg(QStringLiteral("s1"), QStringLiteral("Student"), word, QStringLiteral("student"),
-                                   QStringLiteral("10:00:00"));
-                   view->grab();
-               }));
+    // Received chat from the page's report through the hub to the view,
+    // laid out and painted: one long word, and codes that show little or
+    // nothing, in public, private and broadcast messages.
+    struct ChatKind
+    {
+        const char *what;
+        QString unit;
+        const char *action;
+    };
+    const ChatKind chatKinds[] = {
+        {"chat message of one word", QStringLiteral("w"), "chat_message"},
+        {"chat of empty link codes", QStringLiteral("[uri_]"), "chat_message"},
+        {"chat of link starts, no address", QStringLiteral("[uri_[uri_]"), "chat_message"},
+        {"chat of one-letter links", QStringLiteral("[uri_a]"), "chat_message"},
+        {"chat of emoticons", QStringLiteral("[em1_1]"), "chat_message"},
+        {"private chat of empty link codes", QStringLiteral("[uri_]"), "private_chat"},
+        {"broadcast of empty link codes", QStringLiteral("[uri_]"), "broadcast_msg"},
+    };
+    for (const ChatKind &kind : chatKinds) {
+        for (const int size : {1000, 100000, 1000000}) {
+            CChatWidgetNew panel;
+            panel.resize(401, 588);
+            panel.show();
+            settle();
+            const QString message = kind.unit.repeated(size / kind.unit.size());
+            QJsonObject value{{"userid", "s1"}, {"username", "Student"}, {"msg", message}, {"time", "10:00:00"},
+                              {"userrole", "student"}};
+            if (qstrcmp(kind.action, "private_chat") == 0)
+                value = {{"fromuserid", "s1"}, {"fromusername", "Student"}, {"fromuserrole", "student"},
+                         {"touserid", "teacher01"}, {"tousername", "Teacher"}, {"msg", message},
+                         {"time", "10:00:00"}};
+            else if (qstrcmp(kind.action, "broadcast_msg") == 0)
+                value = {{"value", QJsonObject{{"content", message}}}};
+            const QString text = QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact));
+            auto *view = panel.findChild<QTextBrowser *>(QStringLiteral("textBrowser"));
+            report(kind.what, message.size(), "characters", elapsedMs([&] {
+                       VelaRunoMessage::instance()->channel()->javaReadMsg(QString::fromLatin1(kind.action), text);
+                       // The view lays the line out at the end of the turn.
+                       QCoreApplication::processEvents();
+                       view->grab();
+                   }));
+        }
     }
 
     for (const bool whispered : {false, true}) {
@@ -204,4 +252,10 @@ int main(int argc, char **argv)
         importAndPreview("questionnaire title imported", size, "characters", questionnaireFile(1, 4, 58, sentences(size)));
     std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    // The hub's page starts the web engine's processes.
+    return BenchSetup::runEndingItsProcesses(runBenchmark, argc, argv);
 }

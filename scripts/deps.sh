@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # fonts-wqy-microhei: a free font that draws Chinese; without one every
-# Chinese text of the program shows as empty boxes. obs-studio brings
+# Chinese text of the program shows as empty boxes. fonts-noto-color-emoji:
+# the emoji that viewers write in the chat (👍), otherwise empty boxes. obs-studio brings
 # libobs's modules (the engine never starts its program; bench_startup
 # compares the start-up with it); nginx with its
 # RTMP module is the local ingest server; ffmpeg reads back what was sent.
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake g++ pkg-config ninja-build ccache
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
-  fonts-wqy-microhei poppler-utils
+  fonts-wqy-microhei fonts-noto-color-emoji poppler-utils
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   gstreamer1.0-libav gstreamer1.0-nice gstreamer1.0-pulseaudio

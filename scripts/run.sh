@@ -18,7 +18,9 @@ program="$build_dir/bin/VelaLive"
 vela_service_options=(--layout "demo-room=${VELA_LAYOUT:-2}" --demo-viewers demo-room)
 log=$(mktemp)
 service_pid=""
-trap '[ -n "$service_pid" ] && kill $service_pid 2>/dev/null; wait 2>/dev/null; rm -f "$log"' EXIT
+# The service may have ended or been replaced meanwhile: that is no failure
+# of the script, whose status stays its own.
+trap '[ -z "$service_pid" ] || kill "$service_pid" 2>/dev/null || true; wait; rm -f "$log"' EXIT
 if ! vela_start_service "${VELA_SERVICE_PORT:-18640}" "$log"; then
   cat "$log"
   exit 1
@@ -31,6 +33,7 @@ rtmp=$(awk '/^rtmp / {print $2}' "$log")
 [ -n "$rtmp" ] && echo "watch the broadcast once live: ffplay rtmp://$rtmp/live/$room"
 request=$(vela_viewer_request "$service_address" "$room")
 [ -n "$request" ] && echo "with co-hosting open, let a viewer ask to co-host: $request"
+echo "a viewer's page for a browser: $service_address/viewer?room=$room&user=guest1&name=Guest&password=${url##*/}"
 
 if [ ! -x "$program" ]; then
   echo "VelaLive is not built yet; the service keeps running at $service_address until Ctrl+C."

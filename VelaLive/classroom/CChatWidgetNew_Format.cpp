@@ -129,10 +129,15 @@ QString CChatWidgetNew::shownMessage(const QString &msg)
     // laying it out would cost the panel time with the square of its size.
     // Measured as the view shows it: a link code as its address, an
     // emoticon code with a picture as the picture and its blank. A code is
-    // kept whole or left out, so no cut leaves a code's rest as text.
+    // kept whole or left out, so no cut leaves a code's rest as text. A link
+    // code without an address shows nothing and is dropped: counted as
+    // nothing, any number of them would pass, each an anchor to lay out.
     const QString linkStart = QStringLiteral("[uri_");
     // Without a "]" after a link code's start there is none after any later one.
     bool linksAhead = true;
+    // The message up to copiedTo, less the dropped codes; empty while none was dropped.
+    QString kept;
+    int copiedTo = 0;
     int shown = 0;
     int at = 0;
     while (at < msg.size()) {
@@ -154,14 +159,21 @@ QString CChatWidgetNew::shownMessage(const QString &msg)
         } else if (msg.at(at).isHighSurrogate() && at + 1 < msg.size() && msg.at(at + 1).isLowSurrogate()) {
             length = width = 2;
         }
-        if (shown + width > kMaxLength) {
+        if (width == 0) {
+            kept += msg.midRef(copiedTo, at - copiedTo);
+            copiedTo = at + length;
+        } else if (shown + width > kMaxLength) {
             qInfo().noquote() << "chat message of" << msg.size() << "characters cut to" << at << "where shown";
-            return msg.left(at) + QChar(0x2026);
+            kept += msg.midRef(copiedTo, at - copiedTo);
+            return kept + QChar(0x2026);
         }
         shown += width;
         at += length;
     }
-    return msg;
+    if (copiedTo == 0)
+        return msg;
+    kept += msg.midRef(copiedTo);
+    return kept;
 }
 
 QString CChatWidgetNew::shownName(const QString &name)

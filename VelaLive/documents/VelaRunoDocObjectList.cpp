@@ -24,6 +24,26 @@ QString deleteUrl(const QString &server, const QString &id)
 
 } // namespace
 
+// The documents and pages one reply has listed so far, in its order.
+struct VelaRunoDocObjectList::ReplyBudget
+{
+    int documents = 0;
+    int pages = 0;
+    int leftOut = 0;
+
+    // Whether a document of that many pages still fits; counted when it does.
+    bool take(int pageCount)
+    {
+        if (documents >= kMaxDocumentsPerReply || pageCount > kMaxPagesPerReply - pages) {
+            ++leftOut;
+            return false;
+        }
+        ++documents;
+        pages += pageCount;
+        return true;
+    }
+};
+
 VelaRunoDocObjectList::VelaRunoDocObjectList(QObject *parent)
     : QObject(parent)
 {
@@ -111,6 +131,14 @@ void VelaRunoDocObjectList::refreshDocObjectList()
 void VelaRunoDocObjectList::freshDocLishCSharpGetEnd(bool ok, QByteArray reply, QString serverUrl)
 {
     refreshTimer.stop();
+    if (ok && reply.size() > kMaxReplyBytes) {
+        qWarning().noquote() << "document server reply refused:" << reply.size() << "bytes, more than"
+                             << kMaxReplyBytes << "a list can be";
+        // Unread, it says nothing of what is listed: that stays.
+        for (VelaRunoDocObject *doc : qAsConst(m_docObjects))
+            seenDocIds.insert(doc->docId());
+        return;
+    }
     const QJsonDocument document = QJsonDocument::fromJson(reply);
     if (ok && document.isObject())
         freshDocList(document.object(), serverUrl);
@@ -120,18 +148,27 @@ void VelaRunoDocObjectList::freshDocList(QJsonObject reply, QString serverUrl)
 {
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("OK"))
         return;
-    parseUndoneDocs(reply, serverUrl);
-    parseDocs(reply, serverUrl);
+    ReplyBudget budget;
+    parseUndoneDocs(reply, serverUrl, budget);
+    parseDocs(reply, serverUrl, budget);
+    if (budget.leftOut > 0)
+        qWarning().noquote() << "document server reply: listed" << budget.documents << "of"
+                             << budget.documents + budget.leftOut << "documents, at most" << kMaxDocumentsPerReply
+                             << "documents or" << kMaxPagesPerReply << "pages a reply can list";
 }
 
-void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl)
+// A document already listed counts against the reply like a new one, so
+// that every refresh lists the same ones; it stays listed either way.
+void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl,
+                                            ReplyBudget &budget)
 {
     const QJsonArray undone = reply.value(QStringLiteral("undoneDocs")).toArray();
     for (const QJsonValue &value : undone) {
         const QJsonObject entry = value.toObject();
         const QString id = entry.value(QStringLiteral("id")).toString();
         seenDocIds.insert(id);
-        if (findDoc(id))
+        // Its pages come with the conversion's polls, each within a document's count.
+        if (!budget.take(0) || findDoc(id))
             continue;
         VelaRunoDocObject *doc = newDocObject();
         QTimer::singleShot(10, doc, &VelaRunoDocObject::slotDownloadDoc);
@@ -146,22 +183,22 @@ void VelaRunoDocObjectList::parseUndoneDocs(const QJsonObject &reply, const QStr
     }
 }
 
-void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &)
+void VelaRunoDocObjectList::parseDocs(const QJsonObject &reply, const QString &, ReplyBudget &budget)
 {
     const QString picDomain = reply.value(QStringLiteral("picDomain")).toString();
     const QJsonArray docs = reply.value(QStringLiteral("docs")).toArray();
     for (const QJsonValue &value : docs) {
         const QJsonObject entry = value.toObject();
+        const QString id = entry.value(QStringLiteral("id")).toString();
+        seenDocIds.insert(id);
+        const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
+        // The rest of a document left out is not read.
+        if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize") || !budget.take(qMax(0, pageSize))
+            || findDoc(id))
+            continue;
         const QString name = entry.value(QStringLiteral("name")).toString();
         const QString md5 = entry.value(QStringLiteral("md5")).toString().toUpper();
-        const QString id = entry.value(QStringLiteral("id")).toString();
         const QStringList titles = VelaRunoDocObject::stringsOf(entry.value(QStringLiteral("pageTitles")));
-        seenDocIds.insert(id);
-        if (findDoc(id))
-            continue;
-        const int pageSize = entry.value(QStringLiteral("pageSize")).toInt();
-        if (!VelaRunoDocObject::isPageCount(pageSize, "pageSize"))
-            continue;
         const int useSdk = entry.value(QStringLiteral("useSDK")).toInt();
         const QString roomId = entry.value(QStringLiteral("roomId")).toString();
         const QString extension = useSdk == 1 ? QStringLiteral(".swf") : QStringLiteral(".jpg");

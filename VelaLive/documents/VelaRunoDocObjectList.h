@@ -20,6 +20,13 @@ class VelaRunoDocObjectList : public QObject, public CHttpBase
     Q_OBJECT
 
 public:
+    // What one list reply may hold: every document and page it lists is
+    // made on this thread at once. Documents past either are left out.
+    static constexpr int kMaxDocumentsPerReply = 50;
+    static constexpr int kMaxPagesPerReply = 5000;
+    // Reading a reply takes time with its size; a larger one is not read.
+    static constexpr int kMaxReplyBytes = 2 * 1024 * 1024;
+
     explicit VelaRunoDocObjectList(QObject *parent = nullptr);
 
     const QList<VelaRunoDocObject *> &docObjects() const { return m_docObjects; }
@@ -60,8 +67,10 @@ private:
         int deleteAttempt = 1;
     };
 
-    void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl);
-    void parseDocs(const QJsonObject &reply, const QString &serverUrl);
+    struct ReplyBudget;
+
+    void parseUndoneDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
+    void parseDocs(const QJsonObject &reply, const QString &serverUrl, ReplyBudget &budget);
     VelaRunoDocObject *findDoc(const QString &id) const;
     VelaRunoDocObject *newDocObject();
     // Takes the document out of the list and tells the document table.

@@ -25,6 +25,8 @@ private slots:
     void replaceLinkCodes();
     void replaceEmoticonCodes_data();
     void replaceEmoticonCodes();
+    void shownMessage_data();
+    void shownMessage();
     void userLinkRoundTrip();
     void userLinkRefused_data();
     void userLinkRefused();
@@ -165,6 +167,35 @@ void tst_CChatWidgetNewText::replaceEmoticonCodes()
     QFETCH(QString, text);
     QFETCH(QString, html);
     QCOMPARE(CChatWidgetNew::replaceEmoticonCodes(text), html);
+}
+
+void tst_CChatWidgetNewText::shownMessage_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+
+    const QString mark(QChar(0x2026));
+    const QString w300(CChatWidgetNew::kMaxLength, QLatin1Char('w'));
+    // A code that shows nothing is dropped: however many there are, what the
+    // view is handed stays within the limit.
+    QTest::newRow("a megabyte of empty link codes") << QStringLiteral("[uri_]").repeated(166000) + "tail" << "tail";
+    QTest::newRow("link starts without an address")
+        << QStringLiteral("[uri_[uri_]").repeated(90000) + "[uri_[uri_[uri_x]" << "[uri_[uri_[uri_x]";
+    QTest::newRow("empty codes between words") << "a [uri_]b[uri_]" << "a b";
+    QTest::newRow("empty codes across the limit") << QStringLiteral("[uri_]w").repeated(1000) << w300 + mark;
+    // Every other code counts at least one.
+    QTest::newRow("one-letter addresses") << QStringLiteral("[uri_a]").repeated(1000)
+                                          << QStringLiteral("[uri_a]").repeated(CChatWidgetNew::kMaxLength) + mark;
+    QTest::newRow("emoticons without a picture count their characters")
+        << QStringLiteral("[em9_9]").repeated(1000) << QStringLiteral("[em9_9]").repeated(42) + mark;
+}
+
+// The cut of a received message, as the view will show it.
+void tst_CChatWidgetNewText::shownMessage()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(CChatWidgetNew::shownMessage(message), shown);
 }
 
 void tst_CChatWidgetNewText::userLinkRoundTrip()

@@ -1,8 +1,9 @@
 // Label: web
 // The right-hand panel against the local classroom service through the real
-// hub and page: the room's context fills the online users, the chat's
-// moderation and its silence box; a gag comes back in the next context; an
-// announcement of the room shows on its page.
+// hub and page: on entry the chat and the questions stand open, as the room
+// lets everyone chat and ask; the room's context fills the online users, the
+// chat's moderation and its silence box; a gag comes back in the next
+// context; an announcement of the room shows on its page.
 #include "CRightSideWidget.h"
 
 #include "CBroadcastEngine.h"
@@ -15,6 +16,7 @@
 #include "VelaRunoMessage.h"
 #include "VelaRunoOnlineListWidget.h"
 #include "VelaRunoOnlineNameList.h"
+#include "VelaRunoOnlineQuestionAnswer.h"
 #include "WebTestCase.h"
 
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
@@ -41,6 +44,7 @@ class tst_RightSidePanelWeb : public WebTestCase
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void chatAndQuestionsOpenOnEntry();
     void roomContextFillsThePanel();
     void announcementShows();
 
@@ -109,6 +113,15 @@ QString tst_RightSidePanelWeb::firstChatMenuEntry(const QPoint& at)
     return entry;
 }
 
+void tst_RightSidePanelWeb::chatAndQuestionsOpenOnEntry()
+{
+    VelaRunoMessageIoSendOnlyAction("room_context");
+    QVERIFY(waitUntil([&] { return rowOf(QStringLiteral("Ann")); }));
+    QVERIFY(!m_panel->findChild<QCheckBox*>(QStringLiteral("checkBox_slient"))->isChecked());
+    QVERIFY(!m_panel->findChild<VelaRunoOnlineQuestionAnswer*>()
+                 ->findChild<QPushButton*>(QStringLiteral("pushButton"))->isChecked());
+}
+
 void tst_RightSidePanelWeb::roomContextFillsThePanel()
 {
     m_service.resetRoom(kRoom);
@@ -122,10 +135,18 @@ void tst_RightSidePanelWeb::roomContextFillsThePanel()
     VelaRunoMessageIoSendOnlyAction("room_context");
     auto* silence = m_panel->findChild<QCheckBox*>(QStringLiteral("checkBox_slient"));
     QVERIFY(waitUntil([&] { return rowOf(QStringLiteral("Ann")) && rowOf(QStringLiteral("Bo")); }));
-    QVERIFY(silence->isChecked());
+    QVERIFY(waitUntil([&] { return silence->isChecked(); }));
     QCOMPARE(m_panel->roleToString(QStringLiteral("assistant01"), QStringLiteral("x")), QStringLiteral("teacher"));
     QCOMPARE(m_panel->roleToString(QStringLiteral("student02"), QStringLiteral("x")), QStringLiteral("student"));
     QCOMPARE(statusOf(rowOf(QStringLiteral("Bo"))), QStringLiteral("Gaging"));
+
+    // Allowing the chat again reaches the silence box with the next context.
+    silence->click();
+    QVERIFY(!silence->isChecked());
+    QVERIFY(waitUntil([&] {
+        const QJsonArray sent = m_service.sent(kRoom, QStringLiteral("recover_silence_room_chat"));
+        return !sent.isEmpty();
+    }));
 
     // The chat's name menu knows the blacklist: Bo is gagged, Dana is not.
     QVERIFY(m_service.sendAs(kRoom, QStringLiteral("student02"), QStringLiteral("chat_message"), QStringLiteral("hi"))
@@ -135,14 +156,6 @@ void tst_RightSidePanelWeb::roomContextFillsThePanel()
     QVERIFY(waitUntil([&] { return !chatLinkOf(QStringLiteral("Bo")).isNull() && !chatLinkOf(QStringLiteral("Dana")).isNull(); }));
     QCOMPARE(firstChatMenuEntry(chatLinkOf(QStringLiteral("Bo"))), QStringLiteral("No Gag"));
     QCOMPARE(firstChatMenuEntry(chatLinkOf(QStringLiteral("Dana"))), QStringLiteral(" Gag "));
-
-    // Allowing the chat again reaches the silence box with the next context.
-    silence->click();
-    QVERIFY(!silence->isChecked());
-    QVERIFY(waitUntil([&] {
-        const QJsonArray sent = m_service.sent(kRoom, QStringLiteral("recover_silence_room_chat"));
-        return !sent.isEmpty();
-    }));
 
     // A gag pressed on Ann's row comes back with the room's next context.
     VelaRunoOnlineListWidget* ann = rowOf(QStringLiteral("Ann"));

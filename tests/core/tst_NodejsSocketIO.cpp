@@ -128,6 +128,8 @@ private slots:
     void backupUrlServesWhenMainFails();
     void refusedSessionNeverAuthorizes();
     void reconnectsAfterRestartAndAfterKick();
+    void signedInElsewhereIsFinal_data();
+    void signedInElsewhereIsFinal();
     void contextRequestsFollowThePageLoad();
     void logsSendsAndReceiptsWithoutTheSession();
 
@@ -371,6 +373,47 @@ void tst_NodejsSocketIO::reconnectsAfterRestartAndAfterKick()
     QVERIFY(waitUntil([&] { return service.sent(QStringLiteral("test-room")).size() >= 1; }));
     spin(500);
     QCOMPARE(service.sent(QStringLiteral("test-room"), QStringLiteral("held")), QJsonArray({"2"}));
+}
+
+void tst_NodejsSocketIO::signedInElsewhereIsFinal_data()
+{
+    QTest::addColumn<bool>("dropTransport");
+    QTest::newRow("room closes the connection") << false;
+    QTest::newRow("room drops the connection under it") << true;
+}
+
+// "kick_out": this account signed in elsewhere. However the room then ends
+// the connection, the page does not take it up again by itself: two clients
+// of one user would be in the room. The program's own connect still works.
+void tst_NodejsSocketIO::signedInElsewhereIsFinal()
+{
+    QFETCH(bool, dropTransport);
+    const QString room = QStringLiteral("demo-room");
+    const auto clients = [&] {
+        return m_service.get(QStringLiteral("/_test/rooms/demo-room/clients")).object()
+            .value(QStringLiteral("clients")).toInt();
+    };
+    Channel ch(room, chatUrl(), chatUrl(), m_session);
+    QVERIFY(ch.waitFor(QStringLiteral("authorized")));
+    QVERIFY(waitUntil([&] { return clients() == 1; }));
+
+    const QJsonObject order{{"userId", "teacher01"}, {"dropTransport", dropTransport}};
+    QCOMPARE(m_service.post(QStringLiteral("/_test/rooms/demo-room/kick-out"), QJsonDocument(order).toJson())
+                 .object().value(QStringLiteral("clients")).toInt(), 1);
+    QVERIFY(ch.waitFor(QStringLiteral("kick_out")));
+    QVERIFY(ch.waitFor(QStringLiteral("disconnect")));
+    QCOMPARE(ch.values(QStringLiteral("disconnect")).last(),
+             dropTransport ? QStringLiteral("transport close") : QStringLiteral("io server disconnect"));
+    // Past the first retries of the page and of the client library (at most 1 and 2 s).
+    spin(4000);
+    QCOMPARE(ch.count(QStringLiteral("reconnect_attempt")), 0);
+    QCOMPARE(ch.count(QStringLiteral("connect")), 1);
+    QCOMPARE(ch.count(QStringLiteral("authorized")), 1);
+    QCOMPARE(clients(), 0);
+
+    ch.io->connectToRoom();
+    QVERIFY(ch.waitFor(QStringLiteral("authorized"), 2));
+    QVERIFY(waitUntil([&] { return clients() == 1; }));
 }
 
 void tst_NodejsSocketIO::contextRequestsFollowThePageLoad()

@@ -1,15 +1,17 @@
 // Label: web
 // The room comes back by itself: the real page in a real web view against
-// the local classroom service, which is killed and restarted, kicks the
-// program out and forgets its session. Each time the program is signed in
-// again, says "login" to the room anew, and the status bar says the room is
-// disconnected until then.
+// the local classroom service, which is killed and restarted, closes the
+// program's connection and forgets its session. Each time the program is
+// signed in again, says "login" to the room anew, and the status bar says the
+// room is disconnected until then. Only word that this account signed in
+// elsewhere keeps it out.
 #include "RoomSignIn.h"
 
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
 #include "CStatusBar.h"
 #include "LocalService.h"
+#include "NodejsSocketIO.h"
 #include "RoomSession.h"
 #include "TestDataDir.h"
 #include "VelaRunoMessage.h"
@@ -36,6 +38,7 @@ private slots:
     void roomComesBack_data();
     void roomComesBack();
     void refusedSignInIsRetried();
+    void signedInElsewhereStaysOut();
 
 private:
     static VelaRunoMessage *hub() { return VelaRunoMessage::instance(); }
@@ -101,8 +104,9 @@ void tst_RoomSignIn::roomComesBack_data()
     QTest::addColumn<bool>("newSession");
 
     QTest::newRow("service killed and restarted") << "restart" << true;
-    QTest::newRow("kicked by the room") << "kick" << false;
-    QTest::newRow("session forgotten, then kicked") << "refuse" << true;
+    // The room closes the connection without a word.
+    QTest::newRow("closed by the room") << "kick" << false;
+    QTest::newRow("session forgotten, then closed") << "refuse" << true;
 }
 
 void tst_RoomSignIn::roomComesBack()
@@ -155,6 +159,35 @@ void tst_RoomSignIn::refusedSignInIsRetried()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toInt(), 3);
     QVERIFY(CRoomInfo::instance()->sessionId() != session);
+}
+
+// "kick_out" and the room closing the connection: the program stays out (the
+// main window decides whether to close) and the status bar says so.
+void tst_RoomSignIn::signedInElsewhereStaysOut()
+{
+    QVERIFY(waitUntil([] { return hub()->isChannelConnected(); }, kReturnWaitMs));
+    QVERIFY(freshRoom(m_service, kRoom));
+    const QString session = CRoomInfo::instance()->sessionId();
+    QSignalSpy kicked(hub(), &VelaRunoMessage::sigKickOut);
+    QSignalSpy connected(hub(), &VelaRunoMessage::sigSocketIOConnected);
+
+    const QJsonObject order{{"userId", "teacher01"}};
+    QCOMPARE(m_service.post(QStringLiteral("/_test/rooms/demo-room/kick-out"), QJsonDocument(order).toJson())
+                 .object().value(QStringLiteral("clients")).toInt(), 1);
+    QVERIFY(waitUntil([&] { return kicked.count() == 1; }));
+    QVERIFY(waitUntil([] { return !hub()->isChannelConnected(); }));
+    // Past the page's first retries (at most 1 and 2 s).
+    spin(4000);
+    QCOMPARE(connected.count(), 0);
+    QCOMPARE(m_service.sent(kRoom, QStringLiteral("login")).size(), 0);
+    QCOMPARE(m_service.get(QStringLiteral("/_test/rooms/demo-room/clients")).object()
+                 .value(QStringLiteral("clients")).toInt(), 0);
+    QCOMPARE(CRoomInfo::instance()->sessionId(), session);
+    QVERIFY(!roomState().isEmpty());
+
+    // Only the program's own connect takes it back.
+    hub()->channel()->connectToRoom();
+    QVERIFY(waitUntil([] { return hub()->isChannelConnected(); }, kReturnWaitMs));
 }
 
 QTEST_MAIN(tst_RoomSignIn)

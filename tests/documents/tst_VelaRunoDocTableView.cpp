@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,6 +28,18 @@
 #include <QtTest>
 
 namespace {
+
+// A list reply of count converted documents of the pages given, their pages
+// under picDomain.
+QByteArray listReply(int count, int pages, const QString &picDomain)
+{
+    QJsonArray docs;
+    for (int i = 0; i < count; ++i)
+        docs.append(QJsonObject{{"id", QStringLiteral("d%1").arg(i)}, {"name", QStringLiteral("d%1.pdf").arg(i)},
+                                {"md5", "abc"}, {"roomId", "room-t"}, {"useSDK", 0}, {"pageSize", pages}});
+    return QJsonDocument(QJsonObject{{"result", "OK"}, {"picDomain", picDomain}, {"docs", docs}})
+        .toJson(QJsonDocument::Compact);
+}
 
 void postCleared(VelaRunoDocObject *doc)
 {
@@ -55,6 +70,9 @@ private slots:
     void removingTheSelectedRow_data();
     void removingTheSelectedRow();
     void removingARowAboveKeepsTheSelection();
+    void listRepliesBounded_data();
+    void listRepliesBounded();
+    void oversizedListReplyKeepsTheList();
 
 private:
     QString file(const QString &name, const QByteArray &bytes, qint64 size = -1);
@@ -331,6 +349,70 @@ void tst_VelaRunoDocTableView::removingARowAboveKeepsTheSelection()
     // A null or unknown payload changes nothing.
     GEosNotifyValue("clearDocWidget", QVariant::fromValue(qlonglong(0)));
     postCleared(first);
+    QCOMPARE(m_table->table()->rowCount(), 3);
+}
+
+void tst_VelaRunoDocTableView::listRepliesBounded_data()
+{
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<int>("pagesEach");
+    QTest::addColumn<int>("listed");
+
+    const int maxDocuments = VelaRunoDocObjectList::kMaxDocumentsPerReply;
+    const int maxPages = VelaRunoDocObjectList::kMaxPagesPerReply;
+    const int full = VelaRunoDocObject::kMaxPages;
+    QTest::newRow("at both limits") << maxDocuments << maxPages / maxDocuments << maxDocuments;
+    QTest::newRow("one document too many") << maxDocuments + 1 << 1 << maxDocuments;
+    QTest::newRow("full documents past the pages") << maxPages / full + 1 << full << maxPages / full;
+}
+
+// A document server's list comes over HTTP; whatever it holds, one reply
+// lists no more documents and pages than the table can take at once, and
+// the log says what was left out.
+void tst_VelaRunoDocTableView::listRepliesBounded()
+{
+    QFETCH(int, documents);
+    QFETCH(int, pagesEach);
+    QFETCH(int, listed);
+
+    HttpTestServer server;
+    QVERIFY(server.start());
+    // Its pages are not found; the table goes before their retries end.
+    server.setReply("/servlet/docs", 200, listReply(documents, pagesEach, server.url().toString()));
+    CRoomInfo::instance()->setDocHosts({server.url(QStringLiteral("/")).toString()});
+    if (listed < documents)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
+            "document server reply: listed %1 of %2 documents, at most %3 documents or %4 pages a reply can list")
+            .arg(listed).arg(documents).arg(VelaRunoDocObjectList::kMaxDocumentsPerReply)
+            .arg(VelaRunoDocObjectList::kMaxPagesPerReply)));
+    m_table->refreshDocList();
+    CRoomInfo::instance()->setDocHosts({m_closedHost});
+
+    QCOMPARE(m_table->table()->rowCount(), 1 + listed);
+    // The first documents of the reply, in its order.
+    QCOMPARE(m_table->docAt(listed)->docId(), QStringLiteral("d%1").arg(listed - 1));
+    QCOMPARE(m_table->docAt(listed)->content()->pages().size(), pagesEach);
+}
+
+// A reply too large to read is left unread, with a log line; what the
+// table lists stays.
+void tst_VelaRunoDocTableView::oversizedListReplyKeepsTheList()
+{
+    HttpTestServer server;
+    QVERIFY(server.start());
+    CRoomInfo::instance()->setDocHosts({server.url(QStringLiteral("/")).toString()});
+    server.setReply("/servlet/docs", 200, listReply(2, 1, server.url().toString()));
+    m_table->refreshDocList();
+    QCOMPARE(m_table->table()->rowCount(), 3);
+
+    QByteArray oversized = listReply(3, 1, server.url().toString());
+    oversized.insert(1, "\"padding\":\"" + QByteArray(VelaRunoDocObjectList::kMaxReplyBytes, 'x') + "\",");
+    server.setReply("/servlet/docs", 200, oversized);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("document server reply refused: %1 bytes, more than %2 a list can be")
+                                        .arg(oversized.size()).arg(VelaRunoDocObjectList::kMaxReplyBytes)));
+    m_table->refreshDocList();
+    CRoomInfo::instance()->setDocHosts({m_closedHost});
     QCOMPARE(m_table->table()->rowCount(), 3);
 }
 

@@ -342,7 +342,10 @@ void tst_EngineObs::initTestCase()
     int pushed = 0;
     QTimer cohost;
     connect(&cohost, &QTimer::timeout, this, [&] { pushed += e->pushVideoFrame("cohost", &frame) == 0; });
-    cohost.start(50);
+    // Five a second: libobs drops every queued co-host frame once 30 wait
+    // for its video thread, which a sanitized build on a busy machine starves
+    // for seconds; at this rate that takes six.
+    cohost.start(200);
     QTest::qWait(500);
 
     QVERIFY(publish());

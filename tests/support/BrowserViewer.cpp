@@ -101,9 +101,24 @@ QByteArray BrowserViewer::nextLine(int timeoutMs)
 
 QJsonValue BrowserViewer::call(const QString &function, const QJsonArray &args)
 {
+    return request({{"call", function}, {"args", args}});
+}
+
+bool BrowserViewer::click(const QString &selector)
+{
+    return request({{"click", selector}}).toBool();
+}
+
+bool BrowserViewer::screenshot(const QString &path)
+{
+    return request({{"screenshot", path}}).toBool();
+}
+
+QJsonValue BrowserViewer::request(QJsonObject fields)
+{
     const int id = m_nextId++;
-    const QJsonObject request{{"id", id}, {"call", function}, {"args", args}};
-    m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    fields.insert(QStringLiteral("id"), id);
+    m_process.write(QJsonDocument(fields).toJson(QJsonDocument::Compact) + '\n');
     QDeadlineTimer deadline(kCallMs);
     while (!deadline.hasExpired()) {
         const QByteArray line = nextLine(int(deadline.remainingTime()));

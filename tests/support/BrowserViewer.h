@@ -38,6 +38,12 @@ public:
     // A call of the page's window.viewer; its result, or undefined when it
     // failed (the reason in lastError).
     QJsonValue call(const QString &function, const QJsonArray &args = {});
+    // A click on the page's element of that CSS selector, as a person's mouse
+    // makes it (a disabled button takes none); false when the browser could
+    // not click it (the reason in lastError).
+    bool click(const QString &selector);
+    // A picture of the whole page into that PNG file.
+    bool screenshot(const QString &path);
     // The page's state (window.viewer.state()).
     QJsonObject state() { return call(QStringLiteral("state")).toObject(); }
     QString lastError() const { return m_lastError; }
@@ -48,6 +54,8 @@ private:
     // The next whole line of the driver's output, or an empty array when
     // none came in time.
     QByteArray nextLine(int timeoutMs);
+    // Sends one request (its id added) and waits for its answer.
+    QJsonValue request(QJsonObject fields);
 
     QProcess m_process;
     QByteArray m_pending;

@@ -7,12 +7,15 @@
 // the page (public/viewer.html) and, once the page is in the room, prints
 //   {"ready": true, "version"}
 // Then each line read is a call of the page's window.viewer,
-// {"id", "call", "args"}, answered by one line {"id", "result"} or
-// {"id", "error"} (an error when the page gives no answer in 10 s). The
-// call "connectionEvents" is the driver's own: what each of the page's
-// connections went through, [{"pc", "at", "what"}] with "at" in the page's
-// Date.now() ("connection failed", "ice disconnected", "dtls closed",
-// "video track ended", ...). The end of the input closes the browser.
+// {"id", "call", "args"}, a click on one of the page's elements as a
+// person's mouse makes it, {"id", "click": "<CSS selector>"}, or a picture
+// of the page, {"id", "screenshot": "<PNG file>"}; each is answered by one
+// line {"id", "result"} or {"id", "error"} (an error when the page gives no
+// answer to a call or click in 10 s). The call "connectionEvents" is the driver's own: what each
+// of the page's connections went through, [{"pc", "at", "what"}] with "at" in
+// the page's Date.now() ("connection failed", "ice disconnected", "dtls
+// closed", "video track ended", ...). The end of the input closes the
+// browser.
 
 const readline = require('node:readline');
 const puppeteer = require('puppeteer-core');
@@ -95,17 +98,26 @@ async function main() {
       try { request = JSON.parse(line); } catch { return; }
       let timer = null;
       try {
-        const evaluated = request.call === 'connectionEvents'
-          ? page.evaluate(() => window.connectionEvents())
-          : page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
+        let evaluated;
+        if (typeof request.click === 'string') {
+          evaluated = page.click(request.click).then(() => true);
+        } else if (typeof request.screenshot === 'string') {
+          evaluated = page.screenshot({ path: request.screenshot, fullPage: true }).then(() => true);
+        } else if (request.call === 'connectionEvents') {
+          evaluated = page.evaluate(() => window.connectionEvents());
+        } else {
+          evaluated = page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
             Array.isArray(request.args) ? request.args : []);
+        }
         // Firefox never settles a getStats() whose connection the page closes
         // meanwhile: such a call is answered with an error, and the caller
-        // asks again rather than waiting out its own limit.
+        // asks again rather than waiting out its own limit. A picture of the
+        // page takes what it takes on a loaded machine.
         const unanswered = new Promise((resolve, reject) => {
           timer = setTimeout(() => reject(new Error(`no answer from the page in ${kCallMs} ms`)), kCallMs);
         });
-        const result = await Promise.race([evaluated, unanswered]);
+        const result = typeof request.screenshot === 'string' ? await evaluated
+          : await Promise.race([evaluated, unanswered]);
         write({ id: request.id, result: result === undefined ? null : result });
       } catch (err) {
         write({ id: request.id, error: String(err && err.message || err) });

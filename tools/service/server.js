@@ -70,7 +70,7 @@ async function startService(options = {}) {
   service.address = `http://127.0.0.1:${service.port}`;
   service.close = async () => {
     if (service.demoViewers) service.demoViewers.stop();
-    service.viewers.closeAll();
+    await service.viewers.closeAll();
     service.realtime.io.close();
     await Promise.all(service.ingest.map((n) => n.close()));
     if (service.rtmp) await service.rtmp.stop();

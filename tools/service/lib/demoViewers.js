@@ -25,7 +25,7 @@ const CHAT = [
   'Can you zoom in a little?',
   '这一页讲得很好，谢谢老师',
   'I can see the slides now',
-  '[em2_01]',
+  '[em1_1]',
 ];
 
 const QUESTIONS = [

@@ -14,6 +14,8 @@ class IngestNode {
     this.name = name;
     this.rtmp = rtmp;
     this.sockets = new Set();
+    this.held = new Set(); // connections whose bytes wait for a stopped server
+    this.heldWatch = null;
     this.connections = 0;
     this.bytes = 0;
     this.server = net.createServer((socket) => {
@@ -32,6 +34,7 @@ class IngestNode {
   // dies or cannot be reached), as it would without a node in between.
   pass(socket) {
     const upstream = net.connect(this.rtmp.port, '127.0.0.1');
+    const link = { socket, upstream };
     let rtmp = null;
     let serverGone = false;
     socket.once('data', (d) => {
@@ -42,22 +45,15 @@ class IngestNode {
     upstream.pipe(socket);
     // A stopped server reads nothing, and its node takes nothing more either:
     // the buffers between them would otherwise hide the stop for minutes.
-    let held = false;
-    const watch = setInterval(() => {
-      const reading = this.rtmp.reading();
-      if (reading === !held) return;
-      held = !reading;
-      if (held) {
-        socket.unpipe(upstream);
-        socket.pause();
-      } else {
-        socket.pipe(upstream);
-      }
-    }, STOPPED_CHECK_MS);
+    // The server is asked only while bytes come, so that a connection that
+    // sends nothing costs nothing.
+    socket.on('data', () => {
+      if (!serverGone && !this.rtmp.readingNow()) this.hold(link);
+    });
     upstream.on('error', () => {});
     upstream.on('close', () => {
       serverGone = true;
-      clearInterval(watch);
+      this.release(link);
       socket.unpipe(upstream);
       // Unpiped, the socket stands paused: it would neither take bytes nor
       // see its client's end, and stay open for good.
@@ -65,9 +61,34 @@ class IngestNode {
       else socket.resume();
     });
     socket.on('close', () => {
-      clearInterval(watch);
+      this.release(link);
       upstream.destroy();
     });
+  }
+
+  // Takes no more of a publisher's bytes until the server reads again.
+  hold(link) {
+    if (this.held.has(link)) return;
+    link.socket.unpipe(link.upstream);
+    link.socket.pause();
+    this.held.add(link);
+    if (this.heldWatch) return;
+    this.heldWatch = setInterval(() => {
+      if (!this.rtmp.readingNow()) return;
+      for (const { socket, upstream } of this.held) socket.pipe(upstream);
+      this.held.clear();
+      this.stopHeldWatch();
+    }, STOPPED_CHECK_MS);
+  }
+
+  release(link) {
+    this.held.delete(link);
+    if (!this.held.size) this.stopHeldWatch();
+  }
+
+  stopHeldWatch() {
+    clearInterval(this.heldWatch);
+    this.heldWatch = null;
   }
 
   listen(port) {

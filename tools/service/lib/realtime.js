@@ -46,6 +46,12 @@ function setRoomSetting(ctx, key, value) {
   ctx.toRoom('room_context', ctx.context());
 }
 
+// Viewers chat and ask only while the room's setting allows it (the string
+// "true", as the clients read it); presenters always may.
+function allowedBySettings(ctx, key) {
+  return isPresenter(ctx.user) || (ctx.room.roomSettings || {})[key] === 'true';
+}
+
 // The "value" object of an envelope {"action", "value"}, or null.
 function envelopeValue(payload) {
   const value = payloadField(payload, 'value');
@@ -130,7 +136,9 @@ const actions = {
   room_context(ctx) {
     ctx.reply('room_context', ctx.context());
   },
+  // To the whole room; a viewer's only while the room's chat is not silenced.
   chat_message(ctx, payload) {
+    if (!allowedBySettings(ctx, 'allow_chat')) return;
     ctx.toRoom('chat_message', {
       userid: ctx.user.userId,
       username: ctx.user.userName,
@@ -154,10 +162,12 @@ const actions = {
   recover_silence_room_chat(ctx) {
     setRoomSetting(ctx, 'allow_chat', 'true');
   },
-  // A viewer asks a question: the text, as a string or as {"content"}. The
-  // room gets {"action": "question", "time", "value": {"id", "userId",
-  // "userName", "content"}} and the history keeps the question.
+  // A viewer asks a question: the text, as a string or as {"content"}; none
+  // while the room's questions are silenced. The room gets {"action":
+  // "question", "time", "value": {"id", "userId", "userName", "content"}}
+  // and the history keeps the question.
   question(ctx, payload) {
+    if (!allowedBySettings(ctx, 'allow_question')) return;
     const content = typeof payload === 'string' ? payload : payloadField(payload, 'content');
     if (typeof content !== 'string') return;
     const entry = ctx.state.addQuestion(ctx.roomId, ctx.user.userId, ctx.user.userName, content);
@@ -420,12 +430,28 @@ function attach(service, httpServer) {
       const nsp = io._nsps.get(`/${roomId}`);
       return nsp ? nsp.sockets.size : 0;
     },
+    // Whether a client is signed in to the room as that user.
+    signedIn(roomId, userId) {
+      return socketsOf(roomId).some((socket) => socket.data.user.userId === userId);
+    },
     kick(roomId) {
       const nsp = io._nsps.get(`/${roomId}`);
       if (!nsp) return 0;
       const n = nsp.sockets.size;
       nsp.disconnectSockets(true);
       return n;
+    },
+    // "kick_out" to the user's clients, then the end of their connections;
+    // the clients reached. The word leaves before the close on the same
+    // connection, so every client hears it first.
+    kickOut(roomId, userId, dropTransport) {
+      const kicked = socketsOf(roomId).filter((socket) => socket.data.user.userId === userId);
+      for (const socket of kicked) {
+        socket.emit('kick_out');
+        if (dropTransport) socket.conn.close();
+        else socket.disconnect(true);
+      }
+      return kicked.length;
     },
   };
 }

@@ -13,6 +13,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
+const { performance } = require('node:perf_hooks');
 
 const NGINX = process.env.VELA_NGINX || '/usr/sbin/nginx';
 const RTMP_MODULE = '/usr/lib/nginx/modules/ngx_rtmp_module.so';
@@ -22,6 +23,10 @@ const OWNER_FILE = 'owner.json';
 // A prefix without an owner record yet may be one another service has just
 // made; only older ones are leftovers.
 const UNCLAIMED_AGE_MS = 60000;
+const READING_CHECK_MS = 100;
+// Kernels built without it have no list of a process's children; all of
+// /proc is read then.
+const CHILDREN_LISTED = fs.existsSync(`/proc/self/task/${process.pid}/children`);
 
 // The start time of a process (clock ticks since boot), so that a reused
 // process id is not taken for the owner; null when it has ended, also when
@@ -34,6 +39,25 @@ function processStart(pid) {
   } catch {
     return null;
   }
+}
+
+// The ids of a single-threaded process's children.
+function childrenOf(pid) {
+  if (CHILDREN_LISTED) {
+    try {
+      return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean).map(Number);
+    } catch {
+      return [];
+    }
+  }
+  return fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).filter((name) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
+    } catch {
+      return false;
+    }
+  }).map(Number);
 }
 
 function running(owner) {
@@ -197,15 +221,7 @@ class RtmpServer {
   processes() {
     if (!this.child || !this.child.pid) return [];
     const master = this.child.pid;
-    const workers = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).filter((name) => {
-      try {
-        const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-        return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === master;
-      } catch {
-        return false;
-      }
-    }).map(Number);
-    return [master, ...workers];
+    return [master, ...childrenOf(master)];
   }
 
   // False while a process of the server is stopped (SIGSTOP): it reads nothing.
@@ -218,6 +234,17 @@ class RtmpServer {
         return true;
       }
     });
+  }
+
+  // reading(), looked up at most once per READING_CHECK_MS however many
+  // connections ask: the service's one thread also carries the rooms.
+  readingNow() {
+    const now = performance.now();
+    if (this.readingAt === undefined || now - this.readingAt >= READING_CHECK_MS) {
+      this.readingAt = now;
+      this.readingLast = this.reading();
+    }
+    return this.readingLast;
   }
 
   // The recordings so far, oldest first.

@@ -1,490 +1,107 @@
 'use strict';
-// Virtual viewers: any person of a room can take part in co-hosting's media
-// chat as a viewer's client does, over real WebRTC (a browser's own stack,
-// through @roamhq/wrtc). A viewer:
-//   - on command offers a connection ("speak_message" event "offer", type
-//     "audiovideo" or "audio", data {"sdp"}), its candidates before or after
-//     the offer, each a "speak_message" with an empty event and the ICE
-//     candidate line as data;
-//   - answers an offer it receives (data {"sdp"}), the answer before its
-//     candidates; candidates that come before the offer wait for it;
-//   - once connected, sends a test picture of its size at 15 per second (when
-//     its connection carries video) and a 48 kHz tone in 10 ms blocks, and
-//     counts what it receives (pictures, their size and frame counter, sound
-//     blocks and their loudness);
-//   - on command closes its media, or vanishes: stops sending anything and
-//     keeps its connection silent, as a client whose network went away;
-//   - on an "accept_speak" naming it, unless told to wait, it sends
-//     "flash_speak_published" and offers the accepted type to the presenter
-//     ("publisherId"); on a "hangup_interaction" naming it, it closes its
-//     media; on command it hangs up: closes its media and sends
-//     "hangup_interaction".
-// Every "speak_message" it sends or receives is kept in order.
+// The virtual viewers of the room's people (lib/viewerMedia.js says what one
+// does), seen from the service. Their WebRTC runs in a process of its own,
+// started on first use or when co-hosting opens, and ended with the service:
+// decoding, encoding and the pictures and sound of a talk would otherwise
+// take turns with the rooms, the API and the ingest nodes on the service's
+// one thread.
+//
+// Every "accept_speak" delivered to a person, and every "speak_message" and
+// "hangup_interaction" delivered to a person whose viewer exists, goes to
+// that viewer; what a viewer sends goes to the room as its person's action.
 
-const wrtc = require('@roamhq/wrtc');
+const path = require('node:path');
+const { fork } = require('node:child_process');
 
-const { RTCVideoSource, RTCVideoSink, RTCAudioSource, RTCAudioSink } = wrtc.nonstandard;
-const TONE_RATE = 48000;
-const TONE_BLOCK = TONE_RATE / 100;
-const PICTURE_RATE = 15;
-const COUNTER_BITS = 16;
-const BAR_Y = [235, 210, 170, 145, 106, 81, 41, 16];
-const BAR_U = [128, 16, 166, 54, 202, 90, 240, 128];
-const BAR_V = [128, 146, 16, 34, 222, 240, 110, 128];
-// Longest description and candidate taken from the room.
-const MAX_DESCRIPTION = 64 * 1024;
-const MAX_CANDIDATE = 1024;
-// Sound blocks over which the loudness heard now is taken (half a second).
-const RECENT_BLOCKS = 50;
-// A connection whose media stops for this long is taken as gone.
-const SILENCE_MS = 4000;
+const MEDIA = path.join(__dirname, 'viewerMedia.js');
+const FORWARDED = ['speak_message', 'hangup_interaction'];
+// A talk is near: the media process, which takes seconds to start on a busy
+// machine, starts now rather than at the acceptance.
+const TALK_NEAR = ['enable_speak_interaction', 'request_speak'];
+const CLOSE_WAIT_MS = 3000;
 
-const i420Size = (w, h) => w * h + 2 * Math.ceil(w / 2) * Math.ceil(h / 2);
-const counterSide = (w) => Math.max(1, Math.floor(w / (COUNTER_BITS + 8)));
-
-// Packed I420: colour bars, a light block moving along the upper half, and
-// the frame number's 16 low bits as light and dark cells along the top (as
-// the presenter's media-chat library draws its own test picture).
-function testPicture(w, h, n) {
-  const cw = Math.ceil(w / 2);
-  const ch = Math.ceil(h / 2);
-  const out = Buffer.alloc(i420Size(w, h));
-  const u = w * h;
-  const v = u + cw * ch;
-  for (let x = 0; x < w; x += 1) out[x] = BAR_Y[Math.floor((x * 8) / w)];
-  for (let row = 1; row < h; row += 1) out.copy(out, row * w, 0, w);
-  for (let x = 0; x < cw; x += 1) {
-    const bar = Math.min(7, Math.floor((2 * x * 8) / w));
-    out[u + x] = BAR_U[bar];
-    out[v + x] = BAR_V[bar];
-  }
-  for (let row = 1; row < ch; row += 1) {
-    out.copy(out, u + row * cw, u, u + cw);
-    out.copy(out, v + row * cw, v, v + cw);
-  }
-  const side = Math.max(1, Math.floor(Math.min(w, h) / 8));
-  const counter = counterSide(w);
-  const left = (n * 8) % Math.max(1, w - side);
-  const top = Math.max(counter + 1, Math.floor(h / 4) - Math.floor(side / 2));
-  for (let row = top; row < Math.min(Math.floor(h / 2), top + side); row += 1) {
-    out.fill(250, row * w + left, row * w + Math.min(w, left + side));
-  }
-  for (let bit = 0; bit < COUNTER_BITS && (bit + 1) * counter <= w; bit += 1) {
-    const luma = (n >> (COUNTER_BITS - 1 - bit)) & 1 ? 235 : 16;
-    for (let row = 0; row < Math.min(counter, h); row += 1) {
-      out.fill(luma, row * w + bit * counter, row * w + (bit + 1) * counter);
-    }
-  }
-  return out;
-}
-
-// The frame counter of a received test picture (luma plane first).
-function frameNumberOf(luma, w, h) {
-  const counter = counterSide(w);
-  const row = Math.min(Math.floor(counter / 2), h - 1);
-  let n = 0;
-  for (let bit = 0; bit < COUNTER_BITS; bit += 1) {
-    const x = bit * counter + Math.floor(counter / 2);
-    n = n * 2 + (x < w && luma[row * w + x] > 128 ? 1 : 0);
-  }
-  return n;
-}
-
-function toneBlock(index) {
-  const samples = new Int16Array(TONE_BLOCK);
-  for (let i = 0; i < TONE_BLOCK; i += 1) {
-    samples[i] = Math.round(8000 * Math.sin((2 * Math.PI * 440 * ((index + i) % TONE_RATE)) / TONE_RATE));
-  }
-  return samples;
-}
-
-// A delivered value as an object: JSON text is parsed; anything else is null.
-function parseValue(payload) {
-  let m = payload;
-  if (typeof m === 'string') {
-    try { m = JSON.parse(m); } catch { return null; }
-  }
-  return m && typeof m === 'object' && !Array.isArray(m) ? m : null;
-}
-
-// The candidate lines of a description's first media section, without "a=".
-function candidateLines(sdp) {
-  const sections = sdp.split(/\r?\nm=/);
-  if (sections.length < 2) return [];
-  return sections[1].split(/\r?\n/).filter((l) => l.startsWith('a=candidate:')).map((l) => l.slice(2));
-}
-
-// The first media line's id of a description: every candidate belongs to it,
-// the connection being bundled.
-function firstMid(sdp) {
-  const m = /^a=mid:(\S+)/m.exec(sdp);
-  return m ? m[1] : '0';
-}
-
-class Viewer {
-  constructor(service, roomId, personId) {
-    this.service = service;
-    this.roomId = roomId;
-    this.personId = personId;
-    this.options = { answerOffers: true, answerType: 'audio', width: 360, height: 640, waitOnAccept: false };
-    this.acceptance = null; // the last "accept_speak" that named this viewer
-    this.messages = [];
-    this.session = null;
-    this.early = new Map(); // peer id -> candidate lines that came before its offer
-    this.resetCounts();
-  }
-
-  resetCounts() {
-    this.counts = {
-      framesReceived: 0, lastSize: null, lastFrameNumber: null, audioBlocksReceived: 0, audioPeak: 0,
-      loudestPeak: 0, framesSent: 0, audioBlocksSent: 0,
-      // Date.now() of the talk's steps, for the benchmarks: offerSent,
-      // answerReceived, connected, firstFrame.
-      times: {},
-    };
-    this.closedBy = null;
-  }
-
-  person() {
-    return this.service.people.get(this.roomId, this.personId);
-  }
-
-  state() {
-    const person = this.person();
-    const s = this.session;
-    return {
-      id: this.personId,
-      speaker: Boolean(person && person.speaker),
-      peer: s ? s.peer : null,
-      role: s ? (s.offerer ? 'offerer' : 'answerer') : null,
-      type: s ? s.type : null,
-      connected: Boolean(s && s.open),
-      closedBy: this.closedBy,
-      accepted: this.acceptance,
-      ...this.counts,
-      messages: this.messages,
-    };
-  }
-
-  setup(options) {
-    Object.assign(this.options, options);
-  }
-
-  // Sends one "speak_message" to the room as this person.
-  send(to, event, data, type) {
-    const person = this.person();
-    const value = { toid: to, fromid: person.id, fromname: person.name, fromrole: person.role, event, type, data };
-    this.messages.push({ direction: 'sent', peer: to, event, type, data });
-    this.service.realtime.sendAs(this.roomId, person, 'speak_message', value);
-  }
-
-  // A new connection with this viewer's picture and tone on it.
-  newSession(peer, offerer, type, width, height) {
-    this.closeMedia(null);
-    this.resetCounts();
-    const pc = new wrtc.RTCPeerConnection({ bundlePolicy: 'max-bundle', iceServers: [] });
-    const session = {
-      peer, offerer, type, width, height, pc,
-      open: false,
-      remoteSet: false,
-      pending: [], // candidates that wait for the remote description
-      candidates: [],
-      gathered: null,
-      timers: [],
-      sinks: [],
-      sources: [],
-      frameNumber: 0,
-      toneIndex: 0,
-      lastMedia: 0,
-      peaks: [], // of the latest sound blocks received
-    };
-    // The end of gathering can be reported before the candidates' own events
-    // arrive, so the candidates are read from the finished local description.
-    session.gathered = new Promise((resolve) => {
-      pc.onicecandidate = (e) => {
-        if (e.candidate && e.candidate.candidate) return;
-        session.candidates = candidateLines(pc.localDescription ? pc.localDescription.sdp : '');
-        resolve();
-      };
-    });
-    const audio = new RTCAudioSource();
-    session.sources.push({ audio });
-    pc.addTrack(audio.createTrack());
-    if (type === 'audiovideo') {
-      const video = new RTCVideoSource();
-      session.sources.push({ video });
-      pc.addTrack(video.createTrack());
-    } else {
-      // Pictures are still welcome.
-      pc.addTransceiver('video', { direction: 'recvonly' });
-    }
-    pc.ontrack = (e) => this.receive(session, e.track);
-    const changed = () => {
-      if (session !== this.session) return;
-      const state = pc.connectionState;
-      if (state === 'connected' && !session.open) this.opened(session);
-      else if (session.open && ['disconnected', 'failed', 'closed'].includes(state)) this.ended(session, 'remote');
-    };
-    pc.onconnectionstatechange = changed;
-    pc.oniceconnectionstatechange = () => {
-      if (session === this.session && session.open && ['disconnected', 'failed', 'closed'].includes(pc.iceConnectionState)) {
-        this.ended(session, 'remote');
-      }
-    };
-    this.session = session;
-    return session;
-  }
-
-  receive(session, track) {
-    if (track.kind === 'video') {
-      const sink = new RTCVideoSink(track);
-      sink.onframe = ({ frame }) => {
-        if (session !== this.session) return;
-        if (!this.counts.framesReceived) this.counts.times.firstFrame = Date.now();
-        this.counts.framesReceived += 1;
-        this.counts.lastSize = { width: frame.width, height: frame.height };
-        this.counts.lastFrameNumber = frameNumberOf(frame.data, frame.width, frame.height);
-      };
-      session.sinks.push(sink);
-    } else if (track.kind === 'audio') {
-      const sink = new RTCAudioSink(track);
-      sink.ondata = ({ samples }) => {
-        if (session !== this.session) return;
-        let peak = 0;
-        for (let i = 0; i < samples.length; i += 1) peak = Math.max(peak, Math.abs(samples[i]));
-        this.counts.audioBlocksReceived += 1;
-        session.peaks.push(peak);
-        if (session.peaks.length > RECENT_BLOCKS) session.peaks.shift();
-        this.counts.audioPeak = Math.max(...session.peaks);
-        this.counts.loudestPeak = Math.max(this.counts.loudestPeak, peak);
-      };
-      session.sinks.push(sink);
-    }
-  }
-
-  async offer({ to, type = 'audiovideo', candidates = 'before', width = this.options.width,
-    height = this.options.height }) {
-    const session = this.newSession(to, true, type, width, height);
-    const offer = await session.pc.createOffer();
-    await session.pc.setLocalDescription(offer);
-    await session.gathered;
-    if (session !== this.session) return;
-    const description = JSON.stringify({ sdp: session.pc.localDescription.sdp });
-    if (candidates === 'before') for (const c of session.candidates) this.send(to, '', c, type);
-    this.send(to, 'offer', description, type);
-    this.counts.times.offerSent = Date.now();
-    if (candidates !== 'before') for (const c of session.candidates) this.send(to, '', c, type);
-  }
-
-  // The presenter accepted this viewer's request to speak.
-  acceptReceived(payload) {
-    const m = parseValue(payload);
-    if (!m || m.viewerId !== this.personId) return;
-    this.acceptance = m;
-    if (this.options.waitOnAccept) return;
-    const to = typeof m.publisherId === 'string' ? m.publisherId : '';
-    if (!to) return;
-    const person = this.person();
-    const type = m.type === 'audio' ? 'audio' : 'audiovideo';
-    this.service.realtime.sendAs(this.roomId, person, 'flash_speak_published',
-      { viewerId: person.id, viewerName: person.name, type: String(m.type || '') });
-    setImmediate(() => this.offer({ to, type }).catch(() => this.fail()));
-  }
-
-  hangupReceived(payload) {
-    const m = parseValue(payload);
-    if (m && m.viewerId === this.personId) this.closeMedia('remote');
-  }
-
-  // The viewer ends its talk: its media closes and the room hears it.
-  hangup() {
-    const person = this.person();
-    const type = this.acceptance ? String(this.acceptance.type || '') : '';
-    this.closeMedia();
-    this.service.realtime.sendAs(this.roomId, person, 'hangup_interaction',
-      { viewerId: person.id, viewerName: person.name, type });
-  }
-
-  // A "speak_message" the room delivered to this person.
-  received(payload) {
-    const m = parseValue(payload);
-    if (!m) return;
-    const from = String(m.fromid || '');
-    const event = String(m.event || '');
-    const data = String(m.data || '');
-    this.messages.push({ direction: 'received', peer: from, event, type: String(m.type || ''), data });
-    setImmediate(() => this.handle(from, event, data).catch(() => this.fail()));
-  }
-
-  async handle(from, event, data) {
-    let sdp = data;
-    if (event) {
-      try {
-        const parsed = JSON.parse(data);
-        if (parsed && typeof parsed.sdp === 'string') sdp = parsed.sdp;
-      } catch { /* the description as plain text */ }
-      if (sdp.length > MAX_DESCRIPTION || !sdp.startsWith('v=0')) return;
-    } else if (data.length > MAX_CANDIDATE || !/^(a=)?candidate:/.test(data)) {
-      return;
-    }
-    const s = this.session;
-    if (event === 'offer') {
-      if (!this.options.answerOffers) return;
-      const session = this.newSession(from, false, this.options.answerType, this.options.width, this.options.height);
-      await session.pc.setRemoteDescription({ type: 'offer', sdp });
-      this.remoteSet(session, [...(this.early.get(from) || [])]);
-      this.early.delete(from);
-      const answer = await session.pc.createAnswer();
-      await session.pc.setLocalDescription(answer);
-      await session.gathered;
-      if (session !== this.session) return;
-      this.send(from, 'answer', JSON.stringify({ sdp: session.pc.localDescription.sdp }), session.type);
-      for (const c of session.candidates) this.send(from, '', c, session.type);
-      return;
-    }
-    if (!s || s.peer !== from) {
-      if (event === '') this.early.set(from, [...(this.early.get(from) || []), data]);
-      return;
-    }
-    if (event === '') {
-      if (s.remoteSet) await this.addCandidate(s, data);
-      else s.pending.push(data);
-      return;
-    }
-    if (s.offerer && !s.remoteSet) {
-      this.counts.times.answerReceived = Date.now();
-      await s.pc.setRemoteDescription({ type: 'answer', sdp });
-      this.remoteSet(s, s.pending.splice(0));
-    }
-  }
-
-  remoteSet(session, waiting) {
-    session.remoteSet = true;
-    session.mid = firstMid(session.pc.remoteDescription.sdp);
-    for (const c of waiting) this.addCandidate(session, c).catch(() => {});
-  }
-
-  addCandidate(session, line) {
-    const candidate = line.startsWith('a=') ? line.slice(2) : line;
-    return session.pc.addIceCandidate({ candidate, sdpMid: session.mid, sdpMLineIndex: 0 }).catch(() => {});
-  }
-
-  opened(session) {
-    session.open = true;
-    this.counts.times.connected = Date.now();
-    session.lastMedia = Date.now();
-    // The other side's goodbye is its packets stopping (the sound sink plays
-    // silence on its own, so the packet count tells).
-    session.packets = 0;
-    session.timers.push(setInterval(() => {
-      session.pc.getStats().then((report) => {
-        let packets = 0;
-        report.forEach((r) => { if (r.type === 'inbound-rtp') packets += r.packetsReceived || 0; });
-        if (packets !== session.packets) {
-          session.packets = packets;
-          session.lastMedia = Date.now();
-        } else if (session.open && Date.now() - session.lastMedia > SILENCE_MS) {
-          this.ended(session, 'remote');
-        }
-      }).catch(() => {});
-    }, 500));
-    for (const source of session.sources) {
-      if (source.video) {
-        session.timers.push(setInterval(() => {
-          const { width, height } = session;
-          source.video.onFrame({ width, height, data: new Uint8ClampedArray(testPicture(width, height, session.frameNumber)) });
-          session.frameNumber += 1;
-          this.counts.framesSent += 1;
-        }, Math.round(1000 / PICTURE_RATE)));
-      } else if (source.audio) {
-        session.timers.push(setInterval(() => {
-          source.audio.onData({
-            samples: toneBlock(session.toneIndex), sampleRate: TONE_RATE, bitsPerSample: 16, channelCount: 1,
-            numberOfFrames: TONE_BLOCK,
-          });
-          session.toneIndex += TONE_BLOCK;
-          this.counts.audioBlocksSent += 1;
-        }, 10));
-      }
-    }
-  }
-
-  ended(session, by) {
-    if (session === this.session && session.open) this.closedBy = by;
-    this.stop(session);
-    if (session === this.session) this.session = null;
-  }
-
-  stop(session) {
-    session.open = false;
-    for (const t of session.timers) clearInterval(t);
-    session.timers = [];
-    for (const sink of session.sinks) sink.stop();
-    session.sinks = [];
-    for (const sender of session.pc.getSenders()) if (sender.track) sender.track.stop();
-    session.sources = [];
-    session.pc.onconnectionstatechange = null;
-    session.pc.oniceconnectionstatechange = null;
-    session.pc.close();
-  }
-
-  fail() {
-    if (this.session) this.ended(this.session, 'failed');
-  }
-
-  // Stops sending pictures and sound without closing the connection, as a
-  // client whose network went away.
-  vanish() {
-    const s = this.session;
-    if (!s) return;
-    for (const t of s.timers) clearInterval(t);
-    s.timers = [];
-    for (const sink of s.sinks) sink.stop();
-    s.sinks = [];
-    this.closedBy = 'vanished';
-  }
-
-  // Ends this viewer's media.
-  closeMedia(by = 'viewer') {
-    const s = this.session;
-    if (!s) return;
-    if (s.open) this.closedBy = by;
-    this.stop(s);
-    this.session = null;
-  }
-}
+const keyOf = (roomId, personId) => `${roomId}\n${personId}`;
+const snapshot = (person) => ({ id: person.id, name: person.name, role: person.role, speaker: Boolean(person.speaker) });
 
 class Viewers {
   constructor(service) {
     this.service = service;
-    this.viewers = new Map(); // `${roomId}\n${personId}` -> Viewer
+    this.made = new Set(); // keys of the viewers made so far
+    this.child = null;
+    this.calls = new Map(); // call id -> {resolve, reject}
+    this.nextCall = 1;
     service.people.onDelivered((roomId, person, action, payload) => {
-      if (action === 'accept_speak') {
-        this.of(roomId, person.id).acceptReceived(payload);
+      // A person someone signed in as (the viewer's page) is that client
+      // meanwhile: the client co-hosts, and a second offer under the same id
+      // would replace its connection at the presenter's.
+      if (service.realtime.signedIn(roomId, person.id)) return;
+      if (TALK_NEAR.includes(action)) {
+        if (!this.child) this.start();
         return;
       }
-      const viewer = this.viewers.get(`${roomId}\n${person.id}`);
-      if (!viewer) return;
-      if (action === 'speak_message') viewer.received(payload);
-      else if (action === 'hangup_interaction') viewer.hangupReceived(payload);
+      const key = keyOf(roomId, person.id);
+      if (action === 'accept_speak') this.made.add(key);
+      else if (!FORWARDED.includes(action) || !this.made.has(key)) return;
+      this.post({ type: 'deliver', roomId, person: snapshot(person), action, payload });
     });
   }
 
-  get(roomId, personId) {
-    return this.viewers.get(`${roomId}\n${personId}`) || null;
+  // Runs a command ("state", "setup", "offer", "close", "vanish", "hangup")
+  // on the person's viewer, made on first use; the viewer's state after it
+  // (lib/viewerMedia.js, Viewer.state).
+  command(roomId, person, command, body) {
+    this.made.add(keyOf(roomId, person.id));
+    const id = this.nextCall;
+    this.nextCall += 1;
+    return new Promise((resolve, reject) => {
+      this.calls.set(id, { resolve, reject });
+      this.post({ type: 'call', id, roomId, person: snapshot(person), command, body });
+    });
   }
 
-  // The person's viewer, made on first use.
-  of(roomId, personId) {
-    const key = `${roomId}\n${personId}`;
-    if (!this.viewers.has(key)) this.viewers.set(key, new Viewer(this.service, roomId, personId));
-    return this.viewers.get(key);
+  post(message) {
+    if (!this.child) this.start();
+    this.child.send(message);
   }
 
-  closeAll() {
-    for (const viewer of this.viewers.values()) viewer.closeMedia();
-    this.viewers.clear();
+  start() {
+    // Without the service's own node options (a profiler, the test runner's).
+    const child = fork(MEDIA, [], { execArgv: [], stdio: ['ignore', 'ignore', 'inherit', 'ipc'] });
+    child.on('message', (m) => this.heard(m));
+    child.on('error', () => {});
+    child.once('exit', () => {
+      if (this.child !== child) return;
+      this.child = null;
+      this.made.clear();
+      for (const call of this.calls.values()) call.reject(new Error('the viewers\' media process ended'));
+      this.calls.clear();
+    });
+    this.child = child;
+  }
+
+  heard(m) {
+    if (m.type === 'send') {
+      const person = this.service.people.get(m.roomId, m.personId);
+      if (person) this.service.realtime.sendAs(m.roomId, person, m.action, m.payload);
+    } else if (m.type === 'reply') {
+      const call = this.calls.get(m.id);
+      if (!call) return;
+      this.calls.delete(m.id);
+      if (m.error === undefined) call.resolve(m.state);
+      else call.reject(new Error(m.error));
+    }
+  }
+
+  // Closes every viewer's media and ends their process.
+  async closeAll() {
+    const { child } = this;
+    if (!child) return;
+    const exited = new Promise((resolve) => child.once('exit', resolve));
+    child.send({ type: 'closeAll' });
+    const timer = setTimeout(() => child.kill('SIGKILL'), CLOSE_WAIT_MS);
+    await exited;
+    clearTimeout(timer);
   }
 }
 
-module.exports = { Viewers, testPicture, frameNumberOf, i420Size };
+module.exports = { Viewers };

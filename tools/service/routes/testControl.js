@@ -24,7 +24,20 @@ module.exports = function register(service) {
     if (service.people.hasRoom(roomOf(ctx))) service.people.clearReceived(roomOf(ctx));
     sendJson(ctx.res, 200, { ok: true });
   });
+  // The room closes every connection without a word, as its side does when
+  // it restarts; clients may come back.
   r.post(roomPath('kick'), (ctx) => sendJson(ctx.res, 200, { clients: service.realtime.kick(roomOf(ctx)) }));
+  // {"userId", "dropTransport"}: the room tells that user's clients they
+  // signed in elsewhere ("kick_out") and ends their connections, closing
+  // them or, with dropTransport, dropping the connection under them.
+  r.post(roomPath('kick-out'), (ctx) => {
+    const f = JSON.parse(ctx.body.toString('utf8') || '{}');
+    if (typeof f.userId !== 'string' || f.userId === '') {
+      return sendJson(ctx.res, 400, { ok: false, error: 'userId: a user id' });
+    }
+    return sendJson(ctx.res, 200,
+      { clients: service.realtime.kickOut(roomOf(ctx), f.userId, Boolean(f.dropTransport)) });
+  });
   // The room forgets its sign-in sessions, as a restarted service would: a
   // client that connects with one again is refused until it signs in anew.
   // Connections stay up; kick them to make them reconnect.

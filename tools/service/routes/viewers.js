@@ -1,5 +1,5 @@
 'use strict';
-// Test control of the virtual viewers (lib/viewers.js), under
+// Test control of the virtual viewers (lib/viewerMedia.js), under
 // /_test/rooms/<roomId>/people/<id>/viewer:
 //   GET  .../viewer         {id, speaker, peer, role, type, connected, closedBy,
 //                           framesReceived, lastSize {width, height} | null,
@@ -76,7 +76,7 @@ module.exports = function register(service) {
           throw new PeopleError(400, 'the body is no JSON');
         }
       }
-      const viewer = service.viewers.of(roomId, personId);
+      const viewer = (command, b) => service.viewers.command(roomId, person, command, b);
       sendJson(ctx.res, 200, await fn(viewer, person, body));
     } catch (err) {
       if (!(err instanceof PeopleError)) throw err;
@@ -84,30 +84,21 @@ module.exports = function register(service) {
     }
   };
 
-  r.get(path(''), answer((viewer) => viewer.state()));
-  r.post(path('/setup'), answer((viewer, person, body) => {
+  r.get(path(''), answer((viewer) => viewer('state')));
+  r.post(path('/setup'), answer(async (viewer, person, body) => {
     check(body, SETUP);
-    viewer.setup(body);
-    return { ok: true, viewer: viewer.state() };
+    return { ok: true, viewer: await viewer('setup', body) };
   }));
   r.post(path('/offer'), answer(async (viewer, person, body) => {
     check(body, OFFER);
     if (typeof body.to !== 'string' || body.to === '') throw new PeopleError(400, 'to must be a non-empty user id');
     if (!person.inRoom) throw new PeopleError(409, `person ${person.id} is not in the room`);
-    await viewer.offer(body);
-    return { ok: true, viewer: viewer.state() };
+    return { ok: true, viewer: await viewer('offer', body) };
   }));
-  r.post(path('/close'), answer((viewer) => {
-    viewer.closeMedia();
-    return { ok: true, viewer: viewer.state() };
-  }));
-  r.post(path('/vanish'), answer((viewer) => {
-    viewer.vanish();
-    return { ok: true, viewer: viewer.state() };
-  }));
-  r.post(path('/hangup'), answer((viewer, person) => {
+  r.post(path('/close'), answer(async (viewer) => ({ ok: true, viewer: await viewer('close') })));
+  r.post(path('/vanish'), answer(async (viewer) => ({ ok: true, viewer: await viewer('vanish') })));
+  r.post(path('/hangup'), answer(async (viewer, person) => {
     if (!person.inRoom) throw new PeopleError(409, `person ${person.id} is not in the room`);
-    viewer.hangup();
-    return { ok: true, viewer: viewer.state() };
+    return { ok: true, viewer: await viewer('hangup') };
   }));
 };

@@ -90,6 +90,37 @@ test('chat relays', async (t) => {
     student.close();
   });
 
+  await t.test('a silenced room relays the chat of its presenters only', async () => {
+    await fresh();
+    const teacher = await signedInClient(service, 'teacher01');
+    const student = await signedInClient(service, 'student02');
+    const lines = [];
+    teacher.on('chat_message', (m) => lines.push(m.msg));
+    const say = async (who, text) => {
+      if (who === 'student02') student.emit('chat_message', text);
+      else await post(`${room}/people/${who}/send`, { action: 'chat_message', payload: text });
+    };
+    for (const [setting, allowed] of [['silence_room_chat', false], ['recover_silence_room_chat', true]]) {
+      const context = once(student, 'room_context');
+      teacher.emit(setting);
+      await context;
+      const sent = [];
+      for (const who of ['student02', 'student04', 'assistant01']) {
+        const text = `${setting} ${who}`;
+        await say(who, text);
+        if (allowed || who === 'assistant01') sent.push(text);
+      }
+      // The presenter's own line comes after every other.
+      const own = `${setting} teacher01`;
+      teacher.emit('chat_message', own);
+      sent.push(own);
+      while (lines.at(-1) !== own) await once(teacher, 'chat_message');
+      assert.deepStrictEqual(lines.splice(0), sent);
+    }
+    teacher.close();
+    student.close();
+  });
+
   await t.test('chat lines carry the sender\'s role and the time of day', async () => {
     await fresh();
     const teacher = await signedInClient(service, 'teacher01');

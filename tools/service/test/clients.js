@@ -1,6 +1,7 @@
 'use strict';
 // Shared by the service's tests: requests to the service and signed-in
 // socket.io clients of the demo room.
+const asyncHooks = require('node:async_hooks');
 const { io } = require('socket.io-client');
 
 // {status, json} of one request; a string body goes as it is.
@@ -32,4 +33,20 @@ async function signedInClient(service, userid, name) {
 // The arguments of the next event of that name.
 const once = (socket, event) => new Promise((resolve) => socket.once(event, (...args) => resolve(args)));
 
-module.exports = { call, signedInClient, once };
+// The timer callbacks this process runs in ms: the periodic work of a
+// service started in it.
+async function timerCallbacks(ms) {
+  let n = 0;
+  const hook = asyncHooks.createHook({
+    before() {
+      const resource = asyncHooks.executionAsyncResource();
+      if (resource && resource.constructor && resource.constructor.name === 'Timeout') n += 1;
+    },
+  });
+  hook.enable();
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  hook.disable();
+  return n;
+}
+
+module.exports = { call, signedInClient, once, timerCallbacks };

@@ -1,6 +1,9 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
 const { startService } = require('../server');
 const { VIEWERS } = require('../lib/demoViewers');
 const { call, signedInClient, once } = require('./clients');
@@ -99,3 +102,31 @@ test('demo viewers join once a presenter is in, talk, and answer cards and roll 
     assert.ok(listed.some((u) => u.id === payload.userId && u.name === payload.userName));
   }
 });
+
+// Whether a font on the machine (fontconfig, where the program's text
+// falls back) draws the character.
+function drawable(c) {
+  const hex = c.codePointAt(0).toString(16);
+  return spawnSync('fc-list', [`:charset=${hex}`, 'family'], { encoding: 'utf8' }).stdout.trim() !== '';
+}
+
+test('what demo viewers write shows: emoticons the program has pictures for, characters a font draws',
+  { timeout: 15000 }, async (t) => {
+    const pictures = fs.readdirSync(path.join(__dirname, '..', '..', '..', 'VelaLive', 'res', 'Resources', 'expression'));
+    const service = await startService({
+      port: 0, ingestPort: 0, demoViewers: 'demo-room', demoTimes: { joinMs: 5, talkMs: 5, answerMs: 5 },
+    });
+    t.after(() => service.close());
+    const teacher = await signedInClient(service, 'teacher01');
+    t.after(() => teacher.close());
+    const got = collect(teacher, ['chat_message', 'question']);
+    // A whole round of the demo's chat lines and questions.
+    await until(() => got.filter((e) => e.name === 'chat_message').length >= 14, 10000);
+    const texts = got.map((e) => (e.name === 'question' ? e.payload.value.content : e.payload.msg));
+    const codes = texts.flatMap((text) => text.match(/\[em\d_\d+\]/g) || []);
+    assert.ok(codes.length > 0, 'no emoticon in the demo\'s chat');
+    for (const code of codes) assert.ok(pictures.includes(`${code}.png`), `${code} has no picture`);
+    const characters = new Set([...texts.join('')].filter((c) => c.codePointAt(0) > 0x7f));
+    const missing = [...characters].filter((c) => !drawable(c));
+    assert.deepStrictEqual(missing, [], 'no font draws these');
+  });

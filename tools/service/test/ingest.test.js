@@ -8,6 +8,7 @@ const net = require('node:net');
 const { spawn, spawnSync } = require('node:child_process');
 const { startService } = require('../server');
 const { RtmpServer } = require('../lib/rtmpServer');
+const { timerCallbacks } = require('./clients');
 
 const haveTools = RtmpServer.available() && spawnSync('ffmpeg', ['-version']).status === 0;
 
@@ -23,6 +24,13 @@ function publish(port, seconds) {
     `rtmp://127.0.0.1:${port}/live/room1`], { stdio: 'ignore' });
   const timer = setTimeout(() => child.kill('SIGKILL'), 30000);
   return new Promise((resolve) => child.once('exit', (code) => { clearTimeout(timer); resolve(code); }));
+}
+
+// The seconds of media in a recording.
+function duration(file) {
+  const probe = spawnSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'csv=p=0', file],
+    { encoding: 'utf8' });
+  return Number(probe.stdout.trim());
 }
 
 test('ingest', { skip: !haveTools && 'nginx with the RTMP module and ffmpeg are not installed' }, async (t) => {
@@ -58,6 +66,22 @@ test('ingest', { skip: !haveTools && 'nginx with the RTMP module and ffmpeg are 
     assert.strictEqual(open, 0, 'the client\'s connection stays open at the node');
   });
 
+  await t.test('connections that send nothing cost the service no periodic work', async () => {
+    const node = service.ingest[1];
+    const idle = await Promise.all(Array.from({ length: 20 }, () => new Promise((resolve) => {
+      const s = net.connect({ port: node.port, host: '127.0.0.1' }, () => resolve(s));
+      s.on('error', () => {});
+    })));
+    try {
+      while (node.stats().open < idle.length) await sleep(20);
+      // A poll shared by the node would still run ten times a second.
+      const n = await timerCallbacks(1000);
+      assert.ok(n < 5, `${n} timer callbacks in a second with ${idle.length} idle connections`);
+    } finally {
+      for (const s of idle) s.destroy();
+    }
+  });
+
   await t.test('a stopped server\'s node stops taking its publisher\'s bytes', async () => {
     const node = service.ingest[0];
     const publisher = net.connect({ port: node.port, host: '127.0.0.1' });
@@ -82,6 +106,20 @@ test('ingest', { skip: !haveTools && 'nginx with the RTMP module and ffmpeg are 
       for (const pid of pids) process.kill(pid, 'SIGCONT');
       publisher.destroy();
     }
+  });
+
+  await t.test('a stream held while its server stops goes on when the server does', async () => {
+    const before = service.rtmp.recordings().length;
+    const published = publish(service.ingest[0].port, 4);
+    await sleep(1500);
+    const pids = service.rtmp.processes();
+    for (const pid of pids) process.kill(pid, 'SIGSTOP');
+    await sleep(1500);
+    for (const pid of pids) process.kill(pid, 'SIGCONT');
+    assert.strictEqual(await published, 0);
+    const files = service.rtmp.recordings();
+    assert.strictEqual(files.length, before + 1);
+    assert.ok(duration(files[files.length - 1]) > 3.5, 'the recording lacks what came after the stop');
   });
 
   await t.test('a killed server ends its publishers and comes back', async () => {

@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const net = require('node:net');
 const path = require('node:path');
-const { execFile } = require('node:child_process');
+const { spawn } = require('node:child_process');
 
 const root = path.join(__dirname, '..', '..', '..');
 
@@ -37,6 +37,24 @@ async function freePortRun() {
   }
 }
 
+// Runs a bash script from the repository's root: {code, stdout}. It runs in
+// a process group of its own, ended whole at the wait limit, so that a
+// service it started never outlives it. The limit is 90 s: on a busy
+// machine one start of the service takes seconds, and the port-taken rows
+// start it twice.
+function bash(script) {
+  return new Promise((resolve) => {
+    const child = spawn('bash', ['-c', script], { cwd: root, detached: true, stdio: ['ignore', 'pipe', 'inherit'] });
+    let stdout = '';
+    child.stdout.on('data', (d) => { stdout += d; });
+    const timer = setTimeout(() => process.kill(-child.pid, 'SIGKILL'), 90000);
+    child.once('close', (code) => {
+      clearTimeout(timer);
+      resolve({ code, stdout });
+    });
+  });
+}
+
 function runScript(port) {
   const script = `
     . scripts/local-service.sh
@@ -50,9 +68,7 @@ function runScript(port) {
     kill $service_pid
     wait $service_pid
     rm -f "$log"`;
-  return new Promise((resolve) => {
-    execFile('bash', ['-c', script], { cwd: root, timeout: 30000 }, (error, stdout) => resolve({ error, stdout }));
-  });
+  return bash(script);
 }
 
 // Which port is held: none, the asked one, or the one after it (the first
@@ -63,9 +79,9 @@ for (const held of ['none', 'asked', 'next']) {
     const holder = held === 'none' ? null : await listenOn(held === 'asked' ? port : port + 1);
     const taken = holder !== null;
 
-    const { error, stdout } = await runScript(port);
+    const { code, stdout } = await runScript(port);
     if (taken) holder.close();
-    assert.ifError(error);
+    assert.strictEqual(code, 0, stdout);
     const address = (stdout.match(/^ADDRESS (\S+)$/m) || [])[1];
     assert.ok(address, stdout);
     const used = Number(address.split(':').pop());
@@ -107,13 +123,34 @@ for (const [url, room] of [
       kill $service_pid
       wait $service_pid
       rm -f "$log"`;
-    const { error, stdout } = await new Promise((resolve) => {
-      execFile('bash', ['-c', script], { cwd: root, timeout: 30000 }, (e, out) => resolve({ error: e, stdout: out }));
-    });
-    assert.ifError(error);
+    const { code, stdout } = await bash(script);
+    assert.strictEqual(code, 0, stdout);
     assert.match(stdout, new RegExp(`^ROOM ${room}$`, 'm'));
     assert.match(stdout, new RegExp(`^REQUEST curl .*/_test/rooms/${room}/people/[^/]+/send'$`, 'm'));
     const answer = JSON.parse((stdout.match(/^ANSWER (.*)$/m) || [])[1]);
     assert.strictEqual(answer.ok, true, stdout);
+  });
+}
+
+// The run script's end (its exit trap): the service it started is stopped,
+// and the script's status stays its own, also when the service ended or was
+// replaced meanwhile.
+for (const [service, status] of [['running', 0], ['gone', 0], ['gone', 5]]) {
+  test(`run script ends with its status ${status}, the service ${service}`, async () => {
+    const script = `
+      set -euo pipefail
+      . scripts/local-service.sh
+      log=$(mktemp)
+      service_pid=""
+      eval "$(grep '^trap ' scripts/run.sh)"
+      vela_start_service 0 "$log"
+      echo "PID $service_pid"
+      ${service === 'gone' ? 'kill -9 "$service_pid"; sleep 0.5' : ''}
+      exit ${status}`;
+    const { code, stdout } = await bash(script);
+    assert.strictEqual(code, status, stdout);
+    const pid = Number((stdout.match(/^PID (\d+)$/m) || [])[1]);
+    assert.ok(pid > 0, stdout);
+    assert.throws(() => process.kill(pid, 0), /ESRCH/, 'the service runs on');
   });
 }

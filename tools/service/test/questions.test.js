@@ -107,6 +107,20 @@ test('questions and answers', async (t) => {
       assert.strictEqual((await context)[0].roomSettings.allow_question, allowed);
       assert.strictEqual((await received('student02')).at(-1).payload.roomSettings.allow_question, allowed);
     }
+    // A viewer's question goes nowhere while the room's questions are silenced.
+    for (const [action, heard] of [['silence_room_question', false], ['recover_silence_room_question', true]]) {
+      const context = once(teacher, 'room_context');
+      teacher.emit(action);
+      await context;
+      const asked = (await history()).datas.meta.question.length;
+      await ask('student04', action);
+      const own = once(teacher, 'chat_message');
+      teacher.emit('chat_message', 'after');
+      await own;
+      assert.strictEqual((await received('student02')).some((e) => e.action === 'question' && e.payload.value.content === action),
+        heard, action);
+      assert.strictEqual((await history()).datas.meta.question.length, asked + (heard ? 1 : 0));
+    }
     // Only a presenter silences the room's questions.
     const before = (await received('student02')).length;
     await post(`${room}/people/student06/send`, { action: 'silence_room_question' });

@@ -79,8 +79,8 @@ test('realtime rooms', async (t) => {
     assert.strictEqual(answered.roomId, 'demo-room');
     assert.strictEqual(answered.userCount, 12);
     assert.strictEqual(answered.onlineUsers.length, 12);
-    assert.deepStrictEqual(answered.roomSettings,
-      { allow_speak_interaction: 'true', room_base_user_count: '0', doc_pit: '' });
+    assert.deepStrictEqual(answered.roomSettings, { allow_chat: 'true', allow_question: 'true',
+      allow_speak_interaction: 'true', room_base_user_count: '0', doc_pit: '' });
 
     // Chat text is plain text, even when it looks like JSON.
     for (const text of ['say "hi"\\ \n\u2028\u2029 你好', '{"a": 1}', '"quoted"', '']) {

@@ -1,15 +1,14 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
 const { startService } = require('../server');
-const { testPicture, frameNumberOf, i420Size } = require('../lib/viewers');
-const { call, signedInClient, once } = require('./clients');
+const { testPicture, frameNumberOf, i420Size } = require('../lib/testPicture');
+const { call, signedInClient, once, timerCallbacks } = require('./clients');
 
 const room = '/_test/rooms/demo-room';
-
-// The WebRTC stack's native objects crash its own clean-up at the natural end
-// of a process; ending it outright skips that clean-up.
-test.after(() => setTimeout(() => process.exit(), 200));
 
 // Polls until check() holds; its last value when it did.
 async function until(check, ms = 10000) {
@@ -102,6 +101,21 @@ test('the media chat of a room', async (t) => {
     });
     assert.strictEqual(after.closedBy, 'remote');
     assert.strictEqual((await viewer('student07')).closedBy, 'viewer');
+  });
+
+  await t.test('a talk\'s pictures and sound cost the service\'s own thread no periodic work', async () => {
+    await post(`${room}/people/student09/viewer/setup`, { answerType: 'audiovideo' });
+    await post(`${room}/people/student01/viewer/offer`, { to: 'student09', type: 'audiovideo' });
+    const talking = async () => {
+      const [a, b] = [await viewer('student01'), await viewer('student09')];
+      return a.framesReceived > 2 && b.framesReceived > 2 && [a.framesReceived, b.framesReceived];
+    };
+    const before = await until(talking);
+    const n = await timerCallbacks(1000);
+    const after = await talking();
+    assert.ok(after[0] > before[0] && after[1] > before[1], 'the talk stopped');
+    assert.ok(n < 10, `${n} timer callbacks in a second of a talk`);
+    await post(`${room}/people/student01/viewer/close`);
   });
 
   await t.test('a presenter opens co-hosting, accepts a viewer who publishes, and hangs it up', async () => {
@@ -224,4 +238,49 @@ test('the test picture carries its frame counter and its bars', () => {
       assert.strictEqual(picture[h * w - 1], 16);
     }
   }
+});
+
+// The viewers' media process of a service run in a process of its own.
+function mediaProcessOf(service) {
+  return until(() => mediaProcesses(service)[0]);
+}
+
+const alive = (pid) => fs.existsSync(`/proc/${pid}`) && !/^\S+ \(.*\) [ZX]/.test(fs.readFileSync(`/proc/${pid}/stat`, 'utf8'));
+
+// A service in a process of its own, and its address.
+async function serviceProcess(t) {
+  const service = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), '--port', '0'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => service.kill('SIGKILL'));
+  let out = '';
+  service.stdout.on('data', (d) => { out += d; });
+  const base = await until(() => (/^listening (\S+)/m.exec(out) || [])[1]);
+  return { service, base };
+}
+
+const mediaProcesses = (service) => fs.readFileSync(`/proc/${service.pid}/task/${service.pid}/children`, 'utf8')
+  .split(' ').filter(Boolean).map(Number)
+  .filter((p) => fs.readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('viewerMedia.js'));
+
+for (const signal of ['SIGTERM', 'SIGKILL']) {
+  test(`the viewers' media process ends with its service (${signal})`, async (t) => {
+    const { service, base } = await serviceProcess(t);
+    assert.strictEqual((await call(base, 'GET', `${room}/people/student02/viewer`)).status, 200);
+    const media = await mediaProcessOf(service);
+    t.after(() => alive(media) && process.kill(media, 'SIGKILL'));
+    service.kill(signal);
+    await until(() => !alive(media));
+  });
+}
+
+test('the viewers\' media process starts when co-hosting opens, not before', async (t) => {
+  const { service, base } = await serviceProcess(t);
+  const presenter = await signedInClient({ address: base, port: Number(base.split(':').pop()) }, 'teacher01');
+  t.after(() => presenter.close());
+  presenter.emit('room_context', '');
+  await once(presenter, 'room_context');
+  assert.deepStrictEqual(mediaProcesses(service), []);
+  presenter.emit('enable_speak_interaction');
+  const media = await mediaProcessOf(service);
+  t.after(() => alive(media) && process.kill(media, 'SIGKILL'));
 });
