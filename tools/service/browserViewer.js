@@ -113,11 +113,10 @@ async function main() {
         // meanwhile: such a call is answered with an error, and the caller
         // asks again rather than waiting out its own limit. A picture of the
         // page takes what it takes on a loaded machine.
-        const unanswered = new Promise((resolve, reject) => {
-          timer = setTimeout(() => reject(new Error(`no answer from the page in ${kCallMs} ms`)), kCallMs);
-        });
         const result = typeof request.screenshot === 'string' ? await evaluated
-          : await Promise.race([evaluated, unanswered]);
+          : await Promise.race([evaluated, new Promise((resolve, reject) => {
+            timer = setTimeout(() => reject(new Error(`no answer from the page in ${kCallMs} ms`)), kCallMs);
+          })]);
         write({ id: request.id, result: result === undefined ? null : result });
       } catch (err) {
         write({ id: request.id, error: String(err && err.message || err) });
