@@ -842,11 +842,12 @@ void tst_Tandro::hostNamedCandidates()
 
 void tst_Tandro::crowdedHostName_data()
 {
-    QTest::addColumn<int>("others"); // -1: as many as leave room for the caller's own
+    QTest::addColumn<int>("sentAll"); // candidates naming the host, the caller's own last
     QTest::addColumn<bool>("resolves");
-    QTest::newRow("a thousand others, the name resolves at last") << 1000 << true;
-    QTest::newRow("a thousand others, the name is unknown") << 1000 << false;
-    QTest::newRow("as many as may wait, the name is unknown") << -1 << false;
+    QTest::newRow("a thousand, the name resolves at last") << 1000 << true;
+    QTest::newRow("a thousand, the name is unknown") << 1000 << false;
+    QTest::newRow("as many as may wait, the name is unknown") << 16 << false;
+    QTest::newRow("one more, the name is unknown") << 17 << false;
 }
 
 // While the lookup of a host name is slow, the caller sends other candidates
@@ -854,7 +855,7 @@ void tst_Tandro::crowdedHostName_data()
 // dropped with one log line for the name.
 void tst_Tandro::crowdedHostName()
 {
-    QFETCH(int, others);
+    QFETCH(int, sentAll);
     QFETCH(bool, resolves);
     constexpr int kWaiting = 16;
     const std::string name = "5d0e8a4c-1f6b-4c2e-9a37-2b8c0d1e6f59.local";
@@ -876,8 +877,7 @@ void tst_Tandro::crowdedHostName()
                               .toStdString());
     }
     QVERIFY(!own.empty() && int(own.size()) < kWaiting);
-    if (others < 0)
-        others = kWaiting - int(own.size());
+    const int others = sentAll - int(own.size());
     auto sent = std::make_shared<_SdpAndCandidates>();
     sent->sdp = keptCandidates(offer.value.sdp, none);
     sent->type = offer.value.type;
@@ -902,7 +902,6 @@ void tst_Tandro::crowdedHostName()
     };
     const std::string crowded = "candidates naming the host \"" + name + "\": more than 16 wait for it to be "
                                 "resolved; the oldest are dropped";
-    const int sentAll = others + int(own.size());
     QVERIFY(waitUntil([&] { return count(crowded) == (sentAll > kWaiting ? 1 : 0); }));
 
     held.answer(resolves ? "127.0.0.1" : "");
