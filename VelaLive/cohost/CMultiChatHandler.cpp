@@ -14,9 +14,14 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
+#include <utility>
+
 namespace {
 
 constexpr int kLogLevel = 700;
+// A connection needs a handful of candidates; any room member can send
+// them without end before it offers.
+constexpr int kMaxPendingCandidates = 64;
 
 void logLine(const QString &text)
 {
@@ -90,6 +95,7 @@ bool CMultiChatHandler::closePeer(const QString &remoteId)
     if (const auto peer = findPeer(remoteId)) {
         peer->offerReceived = false;
         peer->pendingCandidates.clear();
+        peer->pendingDropped = false;
     }
     emit signalReceivePeerLeave(remoteId);
     return true;
@@ -381,16 +387,29 @@ void CMultiChatHandler::receiveSpeakMessage(const QByteArray &value)
         peer->offerReceived = true;
         const QList<QString> queued = peer->pendingCandidates;
         peer->pendingCandidates.clear();
+        peer->pendingDropped = false;
         for (const QString &candidate : queued)
             m_chat->addRemoteCandidate(from.constData(), candidate.toUtf8().constData());
     } else if (event.isEmpty()) {
         if (peer->offerReceived)
             m_chat->addRemoteCandidate(from.constData(), data.toUtf8().constData());
         else
-            peer->pendingCandidates.append(data);
+            queueCandidate(*peer, data);
     } else {
         m_chat->setRemoteAnswer(from.constData(), sdp.toUtf8().constData(), event.toUtf8().constData());
     }
+}
+
+void CMultiChatHandler::queueCandidate(SMultiChatPeer &peer, const QString &candidate)
+{
+    if (peer.pendingCandidates.size() >= kMaxPendingCandidates) {
+        peer.pendingCandidates.removeFirst();
+        if (!std::exchange(peer.pendingDropped, true))
+            logLine(QStringLiteral("candidates of %1 before its offer: more than %2 came; the oldest are dropped")
+                        .arg(peer.remoteId)
+                        .arg(kMaxPendingCandidates));
+    }
+    peer.pendingCandidates.append(candidate);
 }
 
 void CMultiChatHandler::slotSendMessageBySIO(const QString &message)

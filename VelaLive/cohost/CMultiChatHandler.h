@@ -88,6 +88,8 @@ private:
     void receiveSpeakMessage(const QByteArray &value);
     void streamRemoved(const std::shared_ptr<Tandro::IMediaStream> &stream);
     void viewerHungUp(const QString &remoteId);
+    // Keeps a candidate that came before the peer's offer.
+    static void queueCandidate(SMultiChatPeer &peer, const QString &candidate);
     Tandro::LocalDescriptionCallback descriptionCallback(const QString &remoteId, int mediaType, quint64 connection);
     // Numbers the peer's next connection; the stream of the earlier one is
     // no longer the peer's.

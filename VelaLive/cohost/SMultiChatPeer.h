@@ -18,7 +18,10 @@ struct SMultiChatPeer
     QString role;
     QString remoteId;
     QString remoteName;
-    // Candidates that came before the offer, in arrival order.
+    // Candidates that came before the offer, in arrival order; the newest
+    // few only. pendingDropped: older ones were dropped since the queue was
+    // last emptied (said once in the log).
     QList<QString> pendingCandidates;
+    bool pendingDropped = false;
     std::shared_ptr<Tandro::IMediaStream> stream;
 };

@@ -4,6 +4,7 @@
 // to the local classroom service.
 
 #include "BusRecorder.h"
+#include "CSettings.h"
 #include "GEosObserverScheduler.h"
 #include "KivMessageBox.h"
 #include "LocalService.h"
@@ -13,6 +14,8 @@
 
 #include "TandroRecorder.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -68,6 +71,23 @@ public:
 private:
     std::map<QString, std::unique_ptr<BusRecorder>> m_recorders;
 };
+
+// The lines of the media-chat log (channel "mevozDEBUG") that hold the text.
+inline QList<QByteArray> mediaChatLogLines(const QString &text)
+{
+    QList<QByteArray> out;
+    QDirIterator files(CSettings::dataPath() + QStringLiteral("/log/mevozDEBUG"), QDir::Files);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.contains(text.toUtf8()))
+                out << line;
+        }
+    }
+    return out;
+}
 
 // What the room's clients sent under that action, payloads parsed.
 inline QList<QJsonObject> sentPayloads(const LocalService &service, const QString &room, const QString &action)

@@ -7,7 +7,6 @@
 
 #include "CBroadcastEngine.h"
 #include "CRoomInfo.h"
-#include "CSettings.h"
 #include "SendRecorder.h"
 #include "CoHostTestTools.h"
 #include "RemotePeer.h"
@@ -17,7 +16,6 @@
 #include <TandroControl.h>
 #include <VelaEngine2Control.h>
 
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,6 +125,8 @@ private slots:
     void addressedToOthers();
     void closeKeepsEntryUntilNextOffer();
     void closeDropsWaitingCandidates();
+    void waitingCandidatesBounded_data();
+    void waitingCandidatesBounded();
     void connectionThenSecondConnection();
     void oldConnectionEndsAfterNewOffer();
     void failedCallOrAnswer_data();
@@ -332,6 +332,37 @@ void tst_CMultiChatHandler::closeDropsWaitingCandidates()
     QCOMPARE(libraryCalls(handler, {"answer", "addRemoteCandidate"}).size(), 1);
 }
 
+void tst_CMultiChatHandler::waitingCandidatesBounded_data()
+{
+    QTest::addColumn<QString>("viewer"); // one per row: each has its own log line
+    QTest::addColumn<int>("sent");
+    QTest::newRow("as many as may wait") << "w64" << 64;
+    QTest::newRow("one more") << "w65" << 65;
+    QTest::newRow("a thousand") << "w1000" << 1000;
+}
+
+// Candidates before the offer: the newest 64 wait, older ones are dropped
+// with one log line, and the next run of them after a hang-up is told again.
+void tst_CMultiChatHandler::waitingCandidatesBounded()
+{
+    QFETCH(QString, viewer);
+    QFETCH(int, sent);
+    CMultiChatHandler handler;
+    const auto candidate = [](int i) { return QStringLiteral("candidate:%1 1 udp 2122260223 127.0.0.1 9 typ host").arg(i); };
+    const QString told = QStringLiteral("candidates of %1 before its offer: more than 64 came; the oldest are dropped")
+                             .arg(viewer);
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 0; i < sent; ++i)
+            handler.slotReceiveMessage("speak_message", speak(viewer, kOwnId, "", candidate(i)));
+        const auto peer = handler.findPeer(viewer);
+        QCOMPARE(peer->pendingCandidates.size(), 64);
+        QCOMPARE(peer->pendingCandidates.first(), candidate(sent - 64));
+        QCOMPARE(peer->pendingCandidates.last(), candidate(sent - 1));
+        QCOMPARE(mediaChatLogLines(told).size(), sent > 64 ? round : 0);
+        QVERIFY(handler.closePeer(viewer));
+    }
+}
+
 void tst_CMultiChatHandler::connectionThenSecondConnection()
 {
     CMultiChatHandler handler;
@@ -530,19 +561,10 @@ void tst_CMultiChatHandler::libraryLogLines()
     // Nobody answers this offer, so its candidate is early for the library.
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "", "candidate:1 1 udp 2122260223 127.0.0.1 9 typ host"));
     handler.slotReceiveMessage("speak_message", speak(kViewer, kOwnId, "offer", offerData("v=0")));
-    const QString expected = QStringLiteral("candidate for v1 before its remote description dropped");
-    const auto logged = [&] {
-        QDirIterator files(CSettings::dataPath() + QStringLiteral("/log/mevozDEBUG"), QDir::Files);
-        while (files.hasNext()) {
-            QFile file(files.next());
-            if (file.open(QIODevice::ReadOnly)) {
-                for (const QByteArray &line : file.readAll().split('\n')) {
-                    if (line.contains(expected.toUtf8()))
-                        return line.contains("[DEBUG]");
-                }
-            }
-        }
-        return false;
+    const auto logged = [] {
+        const QList<QByteArray> lines =
+            mediaChatLogLines(QStringLiteral("candidate for v1 before its remote description dropped"));
+        return !lines.isEmpty() && lines.first().contains("[DEBUG]");
     };
     QTRY_VERIFY_WITH_TIMEOUT(logged(), kWaitMs);
 }

@@ -73,6 +73,7 @@ private slots:
     void muteBothWays();
     void roomDisconnectsViewer();
     void viewerPausesThenHangsUp();
+    void manyCandidatesBeforeTheOffer();
 };
 
 void tst_CMultiChatHandlerWeb::initTestCase()
@@ -250,6 +251,55 @@ void tst_CMultiChatHandlerWeb::viewerPausesThenHangsUp()
     QVERIFY(waitUntil([&] { return !left.isEmpty(); }));
     QCOMPARE(left.at(0).at(0).toString(), kViewer);
     QVERIFY(!m_handler->isPeerConnected(kViewer));
+}
+
+// A room member sends candidates without end before it offers: the newest
+// few wait for its offer, the older ones are dropped with one log line, and
+// its own candidates, sent last, still bring the talk up.
+void tst_CMultiChatHandlerWeb::manyCandidatesBeforeTheOffer()
+{
+    QVERIFY(freshRoom(m_service, kRoom));
+    Tandro::ITandro *library = m_handler->chatInstance().get();
+    TandroRecorder::clearCalls(library);
+    constexpr int kSent = 500;
+    constexpr int kKept = 64;
+    // At a port where nobody listens.
+    const auto junk = [](int i) { return QStringLiteral("candidate:%1 1 udp 2122260223 127.0.0.1 9 typ host").arg(i); };
+    for (int i = 0; i < kSent; ++i) {
+        const QJsonObject value{{"toid", kPresenter}, {"fromid", kViewer}, {"fromname", QStringLiteral("学生甲")},
+                                {"fromrole", "student"}, {"event", ""}, {"type", "audiovideo"}, {"data", junk(i)}};
+        QVERIFY(m_service.sendAs(kRoom, kViewer, QStringLiteral("speak_message"), value).value("ok").toBool());
+    }
+    QVERIFY(viewerConnects());
+
+    // What reached the library right after the answer: the newest kKept.
+    const QStringList calls = libraryCalls(library, {"answer", "addRemoteCandidate"});
+    QVERIFY(!calls.isEmpty() && calls.first().startsWith(QStringLiteral("answer ")));
+    QVERIFY(calls.size() > kKept);
+    const QString prefix = QStringLiteral("addRemoteCandidate ") + kViewer + QLatin1Char('|');
+    QList<int> junkKept;
+    int own = 0;
+    for (const QString &call : calls.mid(1, kKept)) {
+        QVERIFY(call.startsWith(prefix));
+        const QString candidate = call.mid(prefix.size());
+        if (candidate.endsWith(QLatin1String(" 127.0.0.1 9 typ host")))
+            junkKept << candidate.section(QLatin1Char(' '), 0, 0).section(QLatin1Char(':'), 1).toInt();
+        else
+            ++own;
+    }
+    QVERIFY(own > 0);
+    QList<int> newest;
+    for (int i = kSent - junkKept.size(); i < kSent; ++i)
+        newest << i;
+    QCOMPARE(junkKept, newest);
+    QCOMPARE(mediaChatLogLines(QStringLiteral("candidates of %1 before its offer: more than 64 came; the oldest are "
+                                              "dropped")
+                                   .arg(kViewer))
+                 .size(),
+             1);
+
+    m_service.viewerCommand(kRoom, kViewer, QStringLiteral("hangup"));
+    QVERIFY(waitUntil([this] { return !m_handler->isPeerConnected(kViewer); }));
 }
 
 QTEST_MAIN(tst_CMultiChatHandlerWeb)

@@ -2,6 +2,9 @@
 // over WebRTC on this machine, the test carrying their descriptions and
 // candidates between them as the room's channel would.
 
+// Before Qt's headers, whose "signals" keyword GIO's headers use as a name.
+#include <gio/gio.h>
+
 #include "StunResponder.h"
 #include "TandroRecorder.h"
 
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -427,6 +431,93 @@ public:
     int frames = 0;
 };
 
+// The process's host-name resolver (GLib's default) for one name: it holds
+// each lookup of that name until the test answers, as a slow responder on
+// the network would, and asks the resolver it replaced for any other name.
+struct HeldName
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::string name;
+    GResolver *replaced = nullptr;
+    bool answer = false;
+    std::string address; // empty: not found
+    int asked = 0;
+};
+HeldName g_held;
+
+struct HeldResolver
+{
+    GResolver parent;
+};
+struct HeldResolverClass
+{
+    GResolverClass parent;
+};
+G_DEFINE_TYPE(HeldResolver, held_resolver, G_TYPE_RESOLVER)
+
+GList *heldLookup(GResolver *, const gchar *host, GCancellable *cancellable, GError **error)
+{
+    {
+        std::unique_lock<std::mutex> lock(g_held.mutex);
+        if (g_held.name != host) {
+            lock.unlock();
+            return g_resolver_lookup_by_name(g_held.replaced, host, cancellable, error);
+        }
+        ++g_held.asked;
+        while (!g_held.answer && !g_cancellable_is_cancelled(cancellable))
+            g_held.answered.wait_for(lock, std::chrono::milliseconds(50));
+        if (g_held.answer && !g_held.address.empty())
+            return g_list_append(nullptr, g_inet_address_new_from_string(g_held.address.c_str()));
+    }
+    if (!g_cancellable_set_error_if_cancelled(cancellable, error))
+        g_set_error(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, "no such name");
+    return nullptr;
+}
+
+void held_resolver_class_init(HeldResolverClass *type)
+{
+    G_RESOLVER_CLASS(type)->lookup_by_name = heldLookup;
+}
+
+void held_resolver_init(HeldResolver *) {}
+
+// Holds the lookups of one name while it lives.
+class HoldName
+{
+public:
+    explicit HoldName(const std::string &name)
+    {
+        std::lock_guard<std::mutex> lock(g_held.mutex);
+        g_held.name = name;
+        g_held.answer = false;
+        g_held.asked = 0;
+        g_held.replaced = g_resolver_get_default();
+        GResolver *held = G_RESOLVER(g_object_new(held_resolver_get_type(), nullptr));
+        g_resolver_set_default(held);
+        g_object_unref(held);
+    }
+    ~HoldName()
+    {
+        answer(std::string());
+        g_resolver_set_default(g_held.replaced);
+        g_object_unref(g_held.replaced);
+    }
+    int asked()
+    {
+        std::lock_guard<std::mutex> lock(g_held.mutex);
+        return g_held.asked;
+    }
+    // Answers the lookups with the address, or "not found" when empty.
+    void answer(const std::string &address)
+    {
+        std::lock_guard<std::mutex> lock(g_held.mutex);
+        g_held.answer = true;
+        g_held.address = address;
+        g_held.answered.notify_all();
+    }
+};
+
 } // namespace
 
 class tst_Tandro : public QObject
@@ -503,6 +594,8 @@ private slots:
     void h264OnlyOffer();
     void hostNamedCandidates_data();
     void hostNamedCandidates();
+    void crowdedHostName_data();
+    void crowdedHostName();
     void connectsOverEachAddress_data();
     void connectsOverEachAddress();
     void stunServerSetting_data();
@@ -745,6 +838,85 @@ void tst_Tandro::hostNamedCandidates()
     }
     QVERIFY(waitUntil([&] { return a.tandro->isPeerConnected("b") && b.tandro->isPeerConnected("a"); }));
     QVERIFY(!b.observer.logged("dropped"));
+}
+
+void tst_Tandro::crowdedHostName_data()
+{
+    QTest::addColumn<int>("sentAll"); // candidates naming the host, the caller's own last
+    QTest::addColumn<bool>("resolves");
+    QTest::newRow("a thousand, the name resolves at last") << 1000 << true;
+    QTest::newRow("a thousand, the name is unknown") << 1000 << false;
+    QTest::newRow("as many as may wait, the name is unknown") << 16 << false;
+    QTest::newRow("one more, the name is unknown") << 17 << false;
+}
+
+// While the lookup of a host name is slow, the caller sends other candidates
+// naming it, then its own: the newest 16 wait for the answer, older ones are
+// dropped with one log line for the name.
+void tst_Tandro::crowdedHostName()
+{
+    QFETCH(int, sentAll);
+    QFETCH(bool, resolves);
+    constexpr int kWaiting = 16;
+    const std::string name = "5d0e8a4c-1f6b-4c2e-9a37-2b8c0d1e6f59.local";
+    const CandidateFilter loopback = [](const std::string &address) { return address == "127.0.0.1"; };
+    const CandidateFilter none = [](const std::string &) { return false; };
+    HoldName held(name);
+    Side a(true);
+    Side b(false);
+    Description offer;
+    a.tandro->call({"b", 1}, offer.callback());
+    QVERIFY(offer.wait());
+    QCOMPARE(offer.error, 0);
+    std::vector<std::string> own;
+    for (const std::string &c : offer.value.candidates) {
+        if (loopback(addressOf(c)))
+            own.push_back(QString::fromStdString(c)
+                              .replace(QLatin1String(" 127.0.0.1 "), QLatin1Char(' ') + QString::fromStdString(name)
+                                                                         + QLatin1Char(' '))
+                              .toStdString());
+    }
+    QVERIFY(!own.empty() && int(own.size()) < kWaiting);
+    const int others = sentAll - int(own.size());
+    auto sent = std::make_shared<_SdpAndCandidates>();
+    sent->sdp = keptCandidates(offer.value.sdp, none);
+    sent->type = offer.value.type;
+    Description answer;
+    b.tandro->answer({"a", 1}, sent, answer.callback());
+    QVERIFY(answer.wait());
+    QCOMPARE(answer.error, 0);
+    a.tandro->setRemoteAnswer("b", keptCandidates(answer.value.sdp, none).c_str(), answer.value.type.c_str());
+
+    // The others name the host at a port where nobody listens.
+    for (int i = 0; i < others; ++i) {
+        const std::string line = "candidate:" + std::to_string(i) + " 1 udp 2122260223 " + name + " 9 typ host";
+        b.tandro->addRemoteCandidate("a", line.c_str());
+    }
+    for (const std::string &c : own)
+        b.tandro->addRemoteCandidate("a", c.c_str());
+    QVERIFY(waitUntil([&] { return held.asked() == 1; }));
+    const auto count = [&](const std::string &part) {
+        const std::vector<std::string> logs = b.observer.read(&Observer::logs);
+        return int(std::count_if(logs.begin(), logs.end(),
+                                 [&](const std::string &line) { return line.find(part) != std::string::npos; }));
+    };
+    const std::string crowded = "candidates naming the host \"" + name + "\": more than 16 wait for it to be "
+                                "resolved; the oldest are dropped";
+    QVERIFY(waitUntil([&] { return count(crowded) == (sentAll > kWaiting ? 1 : 0); }));
+
+    held.answer(resolves ? "127.0.0.1" : "");
+    if (resolves) {
+        // The newest, the caller's own, reached the connection.
+        QVERIFY(waitUntil([&] { return a.tandro->isPeerConnected("b") && b.tandro->isPeerConnected("a"); }));
+    } else {
+        // One answer per candidate kept, each dropped with its line.
+        const std::string unknown = "candidate for a dropped: its host name \"" + name + "\" cannot be resolved (";
+        QVERIFY(waitUntil([&] { return count(unknown) == std::min(sentAll, kWaiting); }));
+        QTest::qWait(200);
+        QCOMPARE(count(unknown), std::min(sentAll, kWaiting));
+    }
+    QCOMPARE(held.asked(), 1);
+    QCOMPARE(count(crowded), sentAll > kWaiting ? 1 : 0);
 }
 
 void tst_Tandro::connectsOverEachAddress_data()

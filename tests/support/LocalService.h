@@ -23,6 +23,8 @@ public:
     bool start(const QStringList &extraArgs = {});
     void stop();
     bool isRunning() const;
+    // The service's process, for tests that stop it for a while (SIGSTOP).
+    qint64 processId() const { return m_process.processId(); }
 
     QUrl url(const QString &path = QString()) const;
     QString hostPort() const;             // "127.0.0.1:<port>"

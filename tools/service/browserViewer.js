@@ -10,7 +10,11 @@
 // {"id", "call", "args"}, a click on one of the page's elements as a
 // person's mouse makes it, {"id", "click": "<CSS selector>"}, or a picture
 // of the page, {"id", "screenshot": "<PNG file>"}; each is answered by one
-// line {"id", "result"} or {"id", "error"}. The end of the input closes the
+// line {"id", "result"} or {"id", "error"} (an error when the page gives no
+// answer to a call or click in 10 s). The call "connectionEvents" is the driver's own: what each
+// of the page's connections went through, [{"pc", "at", "what"}] with "at" in
+// the page's Date.now() ("connection failed", "ice disconnected", "dtls
+// closed", "video track ended", ...). The end of the input closes the
 // browser.
 
 const readline = require('node:readline');
@@ -35,6 +39,41 @@ const browsers = {
 };
 
 const write = (value) => process.stdout.write(`${JSON.stringify(value)}\n`);
+// Longest a call of the page may take.
+const kCallMs = 10000;
+
+// Runs in the page before its own scripts: every RTCPeerConnection it makes
+// is watched from outside the page's code, so what the browser itself saw of
+// a connection's end shows even when the page closes it on a room message.
+function watchConnections() {
+  const events = [];
+  let made = 0;
+  const Native = window.RTCPeerConnection;
+  window.RTCPeerConnection = class extends Native {
+    constructor(...args) {
+      super(...args);
+      const pc = ++made;
+      const seen = (what) => events.push({ pc, at: Date.now(), what });
+      const transports = new Set();
+      // A transport exists once a description is set.
+      const watchTransports = () => {
+        for (const t of [...this.getSenders(), ...this.getReceivers()].map((x) => x.transport)) {
+          if (!t || transports.has(t)) continue;
+          transports.add(t);
+          t.addEventListener('statechange', () => seen(`dtls ${t.state}`));
+        }
+      };
+      this.addEventListener('connectionstatechange', () => seen(`connection ${this.connectionState}`));
+      this.addEventListener('iceconnectionstatechange', () => seen(`ice ${this.iceConnectionState}`));
+      this.addEventListener('signalingstatechange', watchTransports);
+      this.addEventListener('track', (e) => {
+        const { track } = e;
+        for (const kind of ['ended', 'mute', 'unmute']) track.addEventListener(kind, () => seen(`${track.kind} track ${kind}`));
+      });
+    }
+  };
+  window.connectionEvents = () => events;
+}
 
 async function main() {
   const [which, address] = process.argv.slice(2);
@@ -49,6 +88,7 @@ async function main() {
     const page = await browser.newPage();
     page.on('console', (m) => process.stderr.write(`page: ${m.text()}\n`));
     page.on('pageerror', (e) => process.stderr.write(`page error: ${e.message}\n`));
+    await page.evaluateOnNewDocument(watchConnections);
     await page.goto(address);
     await page.evaluate(() => window.viewer.ready);
     write({ ready: true, version: await browser.version() });
@@ -56,21 +96,32 @@ async function main() {
     lines.on('line', async (line) => {
       let request;
       try { request = JSON.parse(line); } catch { return; }
+      let timer = null;
       try {
-        let result;
+        let evaluated;
         if (typeof request.click === 'string') {
-          await page.click(request.click);
-          result = true;
+          evaluated = page.click(request.click).then(() => true);
         } else if (typeof request.screenshot === 'string') {
-          await page.screenshot({ path: request.screenshot, fullPage: true });
-          result = true;
+          evaluated = page.screenshot({ path: request.screenshot, fullPage: true }).then(() => true);
+        } else if (request.call === 'connectionEvents') {
+          evaluated = page.evaluate(() => window.connectionEvents());
         } else {
-          result = await page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
+          evaluated = page.evaluate((call, args) => window.viewer[call](...args), String(request.call),
             Array.isArray(request.args) ? request.args : []);
         }
+        // Firefox never settles a getStats() whose connection the page closes
+        // meanwhile: such a call is answered with an error, and the caller
+        // asks again rather than waiting out its own limit. A picture of the
+        // page takes what it takes on a loaded machine.
+        const result = typeof request.screenshot === 'string' ? await evaluated
+          : await Promise.race([evaluated, new Promise((resolve, reject) => {
+            timer = setTimeout(() => reject(new Error(`no answer from the page in ${kCallMs} ms`)), kCallMs);
+          })]);
         write({ id: request.id, result: result === undefined ? null : result });
       } catch (err) {
         write({ id: request.id, error: String(err && err.message || err) });
+      } finally {
+        clearTimeout(timer);
       }
     });
     lines.on('close', close);

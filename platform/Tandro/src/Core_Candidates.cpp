@@ -14,8 +14,7 @@ void Core::addCandidate(const std::shared_ptr<Entry>& entry, const std::string& 
     const std::string id = entry->peer->id();
     const uint64_t serial = entry->serial;
     std::weak_ptr<Core> weak = weak_from_this();
-    const std::string refused = m_resolver.resolve(name, [weak, id, serial, normalized, name](const std::string& address,
-                                                                                   const std::string& error) {
+    const auto resolved = [weak, id, serial, normalized, name](const std::string& address, const std::string& error) {
         auto core = weak.lock();
         if (!core)
             return;
@@ -29,7 +28,12 @@ void Core::addCandidate(const std::shared_ptr<Entry>& entry, const std::string& 
         auto current = core->find(id);
         if (current && current->serial == serial)
             current->peer->addCandidate(SignalText::withAddress(normalized, address));
-    });
+    };
+    bool crowded = false;
+    const std::string refused = m_resolver.resolve(name, resolved, crowded);
+    if (crowded)
+        log("candidates naming the host \"" + SignalText::forLog(name) + "\": more than "
+            + std::to_string(NameResolver::kMaxWaitersPerName) + " wait for it to be resolved; the oldest are dropped");
     if (!refused.empty())
         log("candidate for " + id + " dropped: its host name \"" + SignalText::forLog(name) + "\" is not resolved ("
             + refused + ")");

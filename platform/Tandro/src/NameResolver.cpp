@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <utility>
+
 NameResolver::NameResolver()
     : m_cancel(g_cancellable_new())
 {
@@ -13,19 +15,27 @@ NameResolver::~NameResolver()
     g_object_unref(m_cancel);
 }
 
-std::string NameResolver::resolve(const std::string& name, Done done)
+std::string NameResolver::resolve(const std::string& name, Done done, bool& crowded)
 {
+    crowded = false;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stopping)
         return "shutting down";
     auto it = m_waiting.find(name);
     if (it != m_waiting.end()) {
-        it->second.push_back(std::move(done));
+        // A peer may name one host in any number of candidates while its
+        // lookup is slow; the newest are the ones worth keeping.
+        Waiters& waiters = it->second;
+        if (waiters.answers.size() >= kMaxWaitersPerName) {
+            waiters.answers.pop_front();
+            crowded = !std::exchange(waiters.crowded, true);
+        }
+        waiters.answers.push_back(std::move(done));
         return std::string();
     }
     if (m_waiting.size() >= kMaxWaiting)
         return "too many host names waiting to be resolved";
-    m_waiting[name].push_back(std::move(done));
+    m_waiting[name].answers.push_back(std::move(done));
     m_queue.push_back(name);
     if (!m_thread.joinable())
         m_thread = std::thread([this] { run(); });
@@ -77,7 +87,7 @@ void NameResolver::run()
         const std::string why = error ? error->message : address.empty() ? "no address" : "";
         if (error)
             g_error_free(error);
-        std::vector<Done> waiters;
+        std::deque<Done> waiters;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stopping)
@@ -85,7 +95,7 @@ void NameResolver::run()
             auto it = m_waiting.find(name);
             if (it == m_waiting.end())
                 continue;
-            waiters = std::move(it->second);
+            waiters = std::move(it->second.answers);
             m_waiting.erase(it);
         }
         // Outside the lock: the answers take their owner's locks, whose

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 typedef struct _GCancellable GCancellable;
 
@@ -27,10 +26,14 @@ public:
 
     // Most names waiting at once; more are refused.
     static constexpr size_t kMaxWaiting = 32;
+    // Most answers one name keeps waiting; a new one drops the oldest.
+    static constexpr size_t kMaxWaitersPerName = 16;
 
     // Empty when taken: `done` runs later on the resolver's thread, never
-    // after stop(). Otherwise why it was refused.
-    std::string resolve(const std::string& name, Done done);
+    // after stop(). Otherwise why it was refused. `crowded` is set when taking
+    // it first dropped the oldest answer waiting for the name, once per name
+    // while it waits.
+    std::string resolve(const std::string& name, Done done, bool& crowded);
     // Cancels what is waiting (without calling back) and joins the thread.
     void stop();
 
@@ -40,7 +43,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::string> m_queue;
-    std::map<std::string, std::vector<Done>> m_waiting;
+    struct Waiters {
+        std::deque<Done> answers;
+        bool crowded = false;
+    };
+    std::map<std::string, Waiters> m_waiting;
     bool m_stopping = false;
     GCancellable* m_cancel = nullptr;
     std::thread m_thread;

@@ -740,6 +740,29 @@ void Peer::switchDevices(const std::string& microphone, const std::string& speak
     reopen(m_speakerSink, speaker);
 }
 
+void Peer::closeDtls()
+{
+    // A browser ends nothing on a BYE; it learns of the end from DTLS's
+    // close_notify, which its transport reads as closed. The DTLS encoder
+    // sends it at the end of its own input, which webrtcbin leaves unused
+    // without a data channel.
+    GstIterator* encoders = gst_bin_iterate_all_by_element_factory_name(GST_BIN(m_pipeline), "dtlsenc");
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(encoders, &item) == GST_ITERATOR_OK) {
+        auto* encoder = GST_ELEMENT(g_value_get_object(&item));
+        GstPad* input = gst_element_get_static_pad(encoder, "sink");
+        if (!input)
+            input = gst_element_request_pad_simple(encoder, "sink");
+        if (input) {
+            gst_pad_send_event(input, gst_event_new_eos());
+            gst_object_unref(input);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(encoders);
+}
+
 void Peer::stop(bool sayGoodbye)
 {
     if (m_stopped.exchange(true) || !m_pipeline)
@@ -759,6 +782,7 @@ void Peer::stop(bool sayGoodbye)
             }
             gst_object_unref(session);
         }
+        closeDtls();
         std::this_thread::sleep_for(std::chrono::milliseconds(kGoodbyeMs));
     }
     if (m_dtls) {

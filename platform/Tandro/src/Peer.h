@@ -81,8 +81,9 @@ public:
     const std::string& id() const { return m_settings.id; }
     const std::shared_ptr<RemoteStream>& stream() const { return m_stream; }
 
-    // Ends the pipeline and joins its threads; a goodbye (RTCP BYE) goes out
-    // first when asked. Not from one of its own streaming threads.
+    // Ends the pipeline and joins its threads; a goodbye (RTCP BYE and DTLS's
+    // close_notify) goes out first when asked. Not from one of its own
+    // streaming threads.
     void stop(bool sayGoodbye);
 
     static int64_t nowMs();
@@ -98,6 +99,8 @@ private:
     GstElement* makeMicrophone();
     void addReceiveChain(GstPad* pad);
     void emit(Event event, const std::string& text = std::string());
+    // Tells the peer that the connection's DTLS ends (close_notify).
+    void closeDtls();
 
     static void onOfferCreated(GstPromise* promise, gpointer self);
     static void onRemoteOfferSet(GstPromise* promise, gpointer self);
