@@ -11,7 +11,15 @@
 //    from the presenter's accept, when the viewer's offer reaches the
 //    presenter, when the answer reaches the viewer, and the first picture on
 //    each side.
-//   bench_mediachat [seconds per size] [rounds per viewer]
+// 3. The first talk of a fresh presenter: for each talk a new process of
+//    this benchmark runs the presenter's side as in 2, with a service of its
+//    own, and a new viewer of each kind (a browser started for it) asks to
+//    speak in its room, its camera running by the accept. Beside the times of 2: the presenter's
+//    age at the accept, and when the library was handed the offer,
+//    described its answer and reported the connection. Median and worst
+//    per viewer.
+//   bench_mediachat [seconds per size] [rounds per viewer] [fresh presenters per viewer]
+// A count of 0 leaves that part out.
 
 #include "BenchSetup.h"
 #include "BrowserViewer.h"
@@ -30,9 +38,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -276,6 +288,90 @@ bool run(int width, int height, double seconds)
     return true;
 }
 
+// When the presenter's media-chat library was handed the offer, described
+// its answer and reported the connection (ms since the epoch; 0 before):
+// every instance made in this process is wrapped.
+class LibraryTimes : public Tandro::ITandro, public Tandro::ITandroObserver, public TandroControl::Wrapper
+{
+public:
+    static void install()
+    {
+        TandroControl::setCreateHook([](Tandro::ITandroObserver *observer, const TandroControl::Make &make)
+                                         -> std::shared_ptr<Tandro::ITandro> {
+            auto wrapper = std::make_shared<LibraryTimes>(observer);
+            wrapper->m_inner = make(wrapper.get());
+            return wrapper->m_inner ? wrapper : nullptr;
+        });
+    }
+    static void clear() { s_answered = s_described = s_connected = 0; }
+    static qint64 answered() { return s_answered; }
+    static qint64 described() { return s_described; }
+    static qint64 connected() { return s_connected; }
+
+    explicit LibraryTimes(Tandro::ITandroObserver *observer)
+        : m_observer(observer)
+    {
+    }
+    Tandro::ITandro *wrappedInstance() override { return m_inner.get(); }
+
+    void init(const _InitParam &param) override { m_inner->init(param); }
+    void reserved1() override { m_inner->reserved1(); }
+    bool changeAudioDevice(const char *microphone, const char *speaker) override
+    {
+        return m_inner->changeAudioDevice(microphone, speaker);
+    }
+    void setMode(int mode) override { m_inner->setMode(mode); }
+    std::shared_ptr<Tandro::IMediaStream> getLocalStream() override { return m_inner->getLocalStream(); }
+    void call(const Tandro::_PeerConnectionInfo &peer, Tandro::LocalDescriptionCallback callback) override
+    {
+        m_inner->call(peer, std::move(callback));
+    }
+    void answer(const Tandro::_PeerConnectionInfo &peer, std::shared_ptr<Tandro::_SdpAndCandidates> offer,
+                Tandro::LocalDescriptionCallback callback) override
+    {
+        s_answered = QDateTime::currentMSecsSinceEpoch();
+        m_inner->answer(peer, std::move(offer),
+                        [callback](std::shared_ptr<Tandro::_SdpAndCandidates> description, int error) {
+                            s_described = QDateTime::currentMSecsSinceEpoch();
+                            callback(std::move(description), error);
+                        });
+    }
+    void hangup(const char *peerId) override { m_inner->hangup(peerId); }
+    void addRemoteCandidate(const char *peerId, const char *candidate) override
+    {
+        m_inner->addRemoteCandidate(peerId, candidate);
+    }
+    void setRemoteAnswer(const char *peerId, const char *sdp, const char *event) override
+    {
+        m_inner->setRemoteAnswer(peerId, sdp, event);
+    }
+    bool isPeerConnected(const char *peerId) override { return m_inner->isPeerConnected(peerId); }
+
+    void onStreamAdded(std::shared_ptr<Tandro::IMediaStream> stream) override
+    {
+        if (!s_connected)
+            s_connected = QDateTime::currentMSecsSinceEpoch();
+        m_observer->onStreamAdded(std::move(stream));
+    }
+    void onStreamRemoved(std::shared_ptr<Tandro::IMediaStream> stream) override
+    {
+        m_observer->onStreamRemoved(std::move(stream));
+    }
+    void onPeerClosed(const char *peerId) override { m_observer->onPeerClosed(peerId); }
+    void onLog(const char *text) override { m_observer->onLog(text); }
+
+private:
+    static std::atomic<qint64> s_answered;
+    static std::atomic<qint64> s_described;
+    static std::atomic<qint64> s_connected;
+    Tandro::ITandroObserver *const m_observer;
+    std::shared_ptr<Tandro::ITandro> m_inner;
+};
+
+std::atomic<qint64> LibraryTimes::s_answered{0};
+std::atomic<qint64> LibraryTimes::s_described{0};
+std::atomic<qint64> LibraryTimes::s_connected{0};
+
 // The presenter's side of co-hosting, as the program runs it, in a room of
 // the local service.
 class Presenter
@@ -314,7 +410,9 @@ public:
         IBroadcastEngine *engine = CBroadcastEngine::engine();
         const int before = VelaEngine2Control::pushedSource(engine, "mevoz").videoFrames;
         m_offerAt = 0;
+        LibraryTimes::clear();
         const qint64 accepted = QDateTime::currentMSecsSinceEpoch();
+        m_acceptedAt = accepted;
         CoHostPresenter::click(m_room.requestRow(viewerId));
         m_room.stopPanelTimers();
         qint64 firstAtPresenter = 0;
@@ -340,9 +438,13 @@ public:
         return out;
     }
 
+    // When the last talk was accepted (ms since the epoch).
+    qint64 acceptedAt() const { return m_acceptedAt; }
+
 private:
     CoHostPresenter m_room;
     qint64 m_offerAt = 0;
+    qint64 m_acceptedAt = 0;
 };
 
 double median(std::vector<double> values)
@@ -434,21 +536,286 @@ bool runProgram(int rounds)
     return ok;
 }
 
+// The viewers of the first talks: name, browser (none: the service's own
+// viewer) and the codec it prefers for pictures.
+struct FirstTalkViewer {
+    const char *name;
+    const char *browser;
+    const char *codec;
+};
+const FirstTalkViewer kFirstTalkViewers[] = {{"the service's viewer", "", "vp8"},
+                                             {"chromium, VP8", "chromium", "vp8"},
+                                             {"chromium, H.264", "chromium", "h264"},
+                                             {"firefox", "firefox", "vp8"}};
+// Columns of a first talk, ms after the accept (the age: ms before it; -1:
+// the viewer does not tell).
+const char *const kFirstTalkColumns[] = {"age of the presenter",
+                                         "accept at the viewer",
+                                         "offer sent",
+                                         "offer in the library",
+                                         "offer handled",
+                                         "answer described",
+                                         "answer at the viewer",
+                                         "connected",
+                                         "first picture at the presenter",
+                                         "first picture at the viewer"};
+constexpr int kFirstTalkColumnCount = int(sizeof kFirstTalkColumns / sizeof *kFirstTalkColumns);
+// How long the viewer waits for the accept after asking: its camera is
+// running by then, as when a person waits for the presenter to accept.
+constexpr int kCameraMs = 1500;
+constexpr int kStepMs = 60000;
+
+// Lines from this process's standard input, as they come.
+class InputLines
+{
+public:
+    InputLines()
+        : m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] {
+            char buffer[256];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) {
+                m_notifier.setEnabled(false);
+                m_ended = true;
+                return;
+            }
+            m_pending.append(buffer, int(got));
+        });
+    }
+    // The next line, waited for; empty at the input's end.
+    QByteArray next()
+    {
+        WebTestCase::waitUntil([this] { return m_ended || m_pending.contains('\n'); }, 10 * kStepMs);
+        const int end = m_pending.indexOf('\n');
+        if (end < 0)
+            return {};
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        return line;
+    }
+
+private:
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
+    bool m_ended = false;
+};
+
+// The presenter of one first talk, in this fresh process, with a local
+// service of its own. Prints "ready <the service's port>" once in the room;
+// then told on its input when to accept ("accept <viewer id>") and to hang
+// up ("hangup"); prints its times of the talk (ms since the epoch) as a JSON
+// object.
+int firstTalkPresenter(qint64 processStart)
+{
+    LibraryTimes::install();
+    InputLines input;
+    CoHostPresenter room;
+    if (!room.start() || !room.open()) {
+        std::fprintf(stderr, "the presenter's co-hosting did not start: %s\n", qPrintable(room.failure()));
+        return 1;
+    }
+    qint64 offerHandled = 0;
+    QObject::connect(room.speaker()->handler(), &CMultiChatHandler::signalReceiveOffer, [&] {
+        if (!offerHandled)
+            offerHandled = QDateTime::currentMSecsSinceEpoch();
+    });
+    std::printf("ready %u\n", unsigned(room.service().port()));
+    std::fflush(stdout);
+    const QByteArray command = input.next();
+    if (!command.startsWith("accept "))
+        return 1;
+    const QString viewerId = QString::fromUtf8(command.mid(7));
+    if (!WebTestCase::waitUntil([&] { return room.requestRow(viewerId) != nullptr; }, kStepMs)) {
+        std::fprintf(stderr, "no request of %s came\n", qPrintable(viewerId));
+        return 1;
+    }
+    IBroadcastEngine *engine = CBroadcastEngine::engine();
+    const int before = VelaEngine2Control::pushedSource(engine, "mevoz").videoFrames;
+    const qint64 accepted = QDateTime::currentMSecsSinceEpoch();
+    CoHostPresenter::click(room.requestRow(viewerId));
+    room.stopPanelTimers();
+    qint64 firstPicture = 0;
+    WebTestCase::waitUntil([&] {
+        if (VelaEngine2Control::pushedSource(engine, "mevoz").videoFrames > before)
+            firstPicture = QDateTime::currentMSecsSinceEpoch();
+        return firstPicture != 0;
+    }, kStepMs);
+    const QJsonObject times{{"processStart", double(processStart)}, {"accepted", double(accepted)},
+                            {"offerInLibrary", double(LibraryTimes::answered())},
+                            {"offerHandled", double(offerHandled)},
+                            {"described", double(LibraryTimes::described())},
+                            {"connected", double(LibraryTimes::connected())},
+                            {"firstPicture", double(firstPicture)}};
+    std::printf("%s\n", QJsonDocument(times).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    input.next();
+    if (VelaRunoVideoOnlinelistWidget *row = room.requestRow(viewerId))
+        CoHostPresenter::click(row);
+    WebTestCase::waitUntil([engine] { return !engine->hasSource("mevoz"); }, kStepMs);
+    // The hang-up reaches the room before the presenter goes.
+    WebTestCase::spin(500);
+    room.stop();
+    return firstPicture ? 0 : 1;
+}
+
+// The next line the process printed, waited for; empty when none came.
+QByteArray lineOf(QProcess &process)
+{
+    WebTestCase::waitUntil([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, kStepMs);
+    return process.canReadLine() ? process.readLine().trimmed() : QByteArray();
+}
+
+// One first talk: a new presenter process with its own service, and a new
+// viewer of that kind (its browser started) in its room, asking to speak. Its
+// columns, empty when the talk did not come about.
+std::vector<double> firstTalk(const FirstTalkViewer &viewer)
+{
+    QProcess presenter;
+    presenter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program's realtime page is found in the working folder.
+    presenter.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    presenter.start(QCoreApplication::applicationFilePath(), {QStringLiteral("first-talk")});
+    const QByteArray ready = lineOf(presenter);
+    LocalService service;
+    if (ready.startsWith("ready "))
+        service.useRunning(quint16(ready.mid(6).toUInt()));
+    const QString room = CoHostPresenter::kRoom;
+    std::function<void()> ask;
+    std::function<QJsonObject()> viewerTimes;
+    QString id;
+    BrowserViewer browser;
+    if (!*viewer.browser) {
+        id = QStringLiteral("bench-viewer");
+        service.addPerson(room, id, id);
+        ask = [&] {
+            service.sendAs(room, id, QStringLiteral("request_speak"),
+                           QJsonObject{{"viewerId", id}, {"viewerName", id}, {"type", "audiovideo"}});
+        };
+        viewerTimes = [&] { return service.viewer(room, id).value(QStringLiteral("times")).toObject(); };
+    } else {
+        const auto kind = std::strcmp(viewer.browser, "firefox") ? BrowserViewer::Chromium : BrowserViewer::Firefox;
+        id = BrowserViewer::nameOf(kind) + QStringLiteral("-first");
+        if (service.port() && !browser.start(kind, service, room, id, id, CoHostPresenter::kPassword))
+            std::fprintf(stderr, "%s: the viewer page did not open\n", viewer.name);
+        ask = [&] {
+            browser.call(QStringLiteral("requestSpeak"), {QStringLiteral("audiovideo"), QString::fromLatin1(viewer.codec)});
+        };
+        viewerTimes = [&] { return browser.state().value(QStringLiteral("times")).toObject(); };
+    }
+    std::vector<double> out;
+    QJsonObject times;
+    QJsonObject atViewer;
+    if (service.port()) {
+        ask();
+        WebTestCase::spin(kCameraMs);
+        presenter.write("accept " + id.toUtf8() + "\n");
+        times = QJsonDocument::fromJson(lineOf(presenter)).object();
+        WebTestCase::waitUntil([&] {
+            atViewer = viewerTimes();
+            return atViewer.contains(QStringLiteral("firstFrame"));
+        }, kStepMs);
+        presenter.write("hangup\n");
+    }
+    presenter.closeWriteChannel();
+    if (!presenter.waitForFinished(kStepMs)) {
+        presenter.kill();
+        presenter.waitForFinished();
+    }
+    browser.stop();
+    const double accepted = times.value(QStringLiteral("accepted")).toDouble();
+    if (presenter.exitCode() != 0 || accepted <= 0 || !atViewer.contains(QStringLiteral("firstFrame"))) {
+        std::fprintf(stderr, "%s: no talk (presenter %s, exit code %d; the viewer's times %s)\n", viewer.name,
+                     ready.constData(), presenter.exitCode(), QJsonDocument(atViewer).toJson(QJsonDocument::Compact).constData());
+        return out;
+    }
+    const auto since = [accepted](double at) { return at > 0 ? at - accepted : -1.0; };
+    out = {accepted - times.value(QStringLiteral("processStart")).toDouble(),
+           since(atViewer.value(QStringLiteral("accepted")).toDouble()),
+           since(atViewer.value(QStringLiteral("offerSent")).toDouble()),
+           since(times.value(QStringLiteral("offerInLibrary")).toDouble()),
+           since(times.value(QStringLiteral("offerHandled")).toDouble()),
+           since(times.value(QStringLiteral("described")).toDouble()),
+           since(atViewer.value(QStringLiteral("answerReceived")).toDouble()),
+           since(times.value(QStringLiteral("connected")).toDouble()),
+           since(times.value(QStringLiteral("firstPicture")).toDouble()),
+           since(atViewer.value(QStringLiteral("firstFrame")).toDouble())};
+    return out;
+}
+
+// Prints each first talk and, per column, the median and the worst.
+void reportFirstTalks(const char *viewer, const std::vector<std::vector<double>> &talks, int asked)
+{
+    std::printf("%s, fresh presenters: %zu of %d talks came about\n", viewer, talks.size(), asked);
+    for (size_t t = 0; t < talks.size(); ++t) {
+        std::printf("%s, fresh presenter %zu, ms:", viewer, t + 1);
+        for (int i = 0; i < kFirstTalkColumnCount; ++i)
+            std::printf(" %s %.0f%s", kFirstTalkColumns[i], talks[t][size_t(i)], i + 1 < kFirstTalkColumnCount ? "," : "\n");
+    }
+    if (talks.empty())
+        return;
+    for (const bool worst : {false, true}) {
+        std::printf("%s, fresh presenters, %s, ms:", viewer, worst ? "worst" : "median");
+        for (int i = 0; i < kFirstTalkColumnCount; ++i) {
+            std::vector<double> column;
+            for (const auto &talk : talks)
+                column.push_back(talk[size_t(i)]);
+            // The worst age is the youngest.
+            const double value = !worst ? median(column)
+                                 : i == 0 ? *std::min_element(column.begin(), column.end())
+                                          : *std::max_element(column.begin(), column.end());
+            std::printf(" %s %.0f%s", kFirstTalkColumns[i], value, i + 1 < kFirstTalkColumnCount ? "," : "\n");
+        }
+    }
+}
+
+// The first talks of fresh presenters, each viewer kind in turn.
+bool runFirstTalks(int count)
+{
+    bool ok = true;
+    for (const FirstTalkViewer &viewer : kFirstTalkViewers) {
+        if (*viewer.browser
+            && !BrowserViewer::installed(std::strcmp(viewer.browser, "firefox") ? BrowserViewer::Chromium
+                                                                                : BrowserViewer::Firefox)) {
+            std::printf("%s: not installed\n", viewer.name);
+            continue;
+        }
+        std::vector<std::vector<double>> talks;
+        for (int i = 0; i < count; ++i) {
+            const auto talk = firstTalk(viewer);
+            if (!talk.empty())
+                talks.push_back(talk);
+        }
+        reportFirstTalks(viewer.name, talks, count);
+        ok = ok && !talks.empty();
+    }
+    return ok;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const qint64 processStart = QDateTime::currentMSecsSinceEpoch();
     BenchSetup::quietOffscreen();
     qputenv("VELALIVE_ENGINE_BACKEND", "standin");
     // The service, the browsers and the web engine's helpers end with the benchmark.
     ProcessTree::becomeSubreaper();
     QApplication app(argc, argv);
-    const double seconds = std::max(1, BenchSetup::intArgument(1, 5));
-    const int rounds = std::max(1, BenchSetup::intArgument(2, 3));
+    if (app.arguments().value(1) == QLatin1String("first-talk"))
+        return firstTalkPresenter(processStart);
+    const int seconds = std::max(0, BenchSetup::intArgument(1, 5));
+    const int rounds = std::max(0, BenchSetup::intArgument(2, 3));
+    const int fresh = std::max(0, BenchSetup::intArgument(3, 5));
     std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
-    bool ok = run(640, 360, seconds);
-    ok = run(1280, 720, seconds) && ok;
-    ok = runProgram(rounds) && ok;
+    bool ok = true;
+    if (seconds > 0) {
+        ok = run(640, 360, seconds) && ok;
+        ok = run(1280, 720, seconds) && ok;
+    }
+    if (rounds > 0)
+        ok = runProgram(rounds) && ok;
+    if (fresh > 0)
+        ok = runFirstTalks(fresh) && ok;
     std::printf("load average: %s\n", qPrintable(BenchSetup::loadAverage()));
     ProcessTree::endDescendants(2000);
     return ok ? 0 : 1;

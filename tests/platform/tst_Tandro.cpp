@@ -230,6 +230,15 @@ public:
     }
     int copyFrame(uint8_t *destination, int capacity) override
     {
+        {
+            // The media thread takes one picture per tick.
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto now = std::chrono::steady_clock::now();
+            if (taken)
+                longest = std::max(longest, now - last);
+            last = now;
+            taken = true;
+        }
         if (capacity < int(nv12.size()))
             return 0;
         std::memcpy(destination, nv12.data(), nv12.size());
@@ -241,7 +250,22 @@ public:
     int frameRate() override { return 25; }
     int reservedValue() override { return 0; }
 
+    // The longest time between two pictures taken since the last call, in ms.
+    qint64 longestPause()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+        longest = {};
+        return ms;
+    }
+
     std::vector<uint8_t> nv12;
+
+private:
+    std::mutex mutex;
+    bool taken = false;
+    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::duration longest{};
 };
 
 // The library's answer to one call or answer.
@@ -281,12 +305,13 @@ struct Side
         TandroControl::setTestTone(tandro.get(), true);
         ITandro::_InitParam param;
         if (withGenerator)
-            param.frameGenerator = std::make_shared<Generator>();
+            param.frameGenerator = generator = std::make_shared<Generator>();
         param.stunServer = stunServer;
         tandro->setMode(2);
         tandro->init(param);
     }
     Observer observer;
+    std::shared_ptr<Generator> generator;
     std::shared_ptr<ITandro> tandro;
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
     std::shared_ptr<VideoSink> video = std::make_shared<VideoSink>(gate);
@@ -602,6 +627,7 @@ private slots:
     void stunServerSetting();
     void hangupSeenOnBothSides();
     void mediaPauseKeepsConnection();
+    void sizeChangesKeepTheMediaThreadTicking();
     void malformedTexts_data();
     void malformedTexts();
     void malformedOffer_data();
@@ -1024,6 +1050,48 @@ void tst_Tandro::mediaPauseKeepsConnection()
     QVERIFY(a.observer.read(&Observer::closed).empty());
     QVERIFY(b.tandro->isPeerConnected("a"));
     QVERIFY(a.tandro->isPeerConnected("b"));
+}
+
+void tst_Tandro::sizeChangesKeepTheMediaThreadTicking()
+{
+    // b's pictures change size while a's decoder for the next connection is
+    // still getting ready for the last size, as when a co-host's camera
+    // alternates between a large size and a small one. A large test picture
+    // takes b a while to draw and encode, hence the long waits.
+    constexpr int kSizeWaitMs = 60000;
+    Side a(true);
+    Side b(false);
+    QVERIFY(connectSides(a, b));
+    QVERIFY(waitUntil([&] { return a.video->count() >= 3 && b.video->count() >= 3; }));
+    const auto seenAtA = [&](const QSize &size) {
+        return QTest::qWaitFor([&] {
+            int w = 0;
+            int h = 0;
+            a.video->picture(w, h);
+            return QSize(w, h) == size;
+        }, kSizeWaitMs);
+    };
+    a.generator->longestPause();
+    const QSize large(2048, 2048);
+    const QSize small(640, 480);
+    for (const QSize &size : {large, small, large, small, large, small}) {
+        QVERIFY(TandroControl::setTestPictureSize(b.tandro.get(), size.width(), size.height()));
+        QVERIFY2(seenAtA(size), qPrintable(QStringLiteral("no %1x%2 picture").arg(size.width()).arg(size.height())));
+    }
+    // a's media thread took its pictures at its rate (40 ms) throughout; a
+    // hold of it shows as a pause of seconds. The bound only tells the two
+    // apart on a loaded machine.
+    const qint64 longest = a.generator->longestPause();
+    QVERIFY2(longest < 1000, qPrintable(QStringLiteral("a's media thread stood still for %1 ms").arg(longest)));
+    // And b still gets a's pictures.
+    const int frames = b.video->count();
+    QVERIFY(waitUntil([&] { return b.video->count() >= frames + 3; }));
+
+    // Released while a decoder gets ready for the large size: the release
+    // waits for it, and nothing of it is left.
+    QVERIFY(TandroControl::setTestPictureSize(b.tandro.get(), large.width(), large.height()));
+    QVERIFY(seenAtA(large));
+    a.tandro.reset();
 }
 
 void tst_Tandro::malformedTexts_data()

@@ -21,6 +21,9 @@ public:
 
     // Extra arguments go to the service ("--updates", folder, ...).
     bool start(const QStringList &extraArgs = {});
+    // Speaks to a service that another process started, on that port; stop()
+    // leaves it running.
+    void useRunning(quint16 port) { m_port = port; }
     void stop();
     bool isRunning() const;
     // The service's process, for tests that stop it for a while (SIGSTOP).

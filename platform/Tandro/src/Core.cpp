@@ -40,6 +40,24 @@ bool soundServerRuns()
     return runs;
 }
 
+// Makes one of each element a connection is made of, and drops it. The
+// first connection of the process would otherwise load their plugins and,
+// inside the transport's set-up, make the DTLS certificate that every
+// connection of the process shares: together seconds on a busy machine,
+// between the offer and the answer.
+void prepareMediaStack()
+{
+    // The certificate first: it takes the longest.
+    for (const char* name : {"dtlsdec", "webrtcbin", "dtlssrtpdec", "dtlssrtpenc", "nicesrc", "nicesink", "rtpbin",
+                             "rtpfunnel", "rtpstorage", "rtpulpfecenc", "rtpulpfecdec", "rtpredenc", "rtpreddec",
+                             "opusenc", "opusdec", "rtpopuspay", "rtpopusdepay", "vp8enc", "vp8dec", "rtpvp8pay",
+                             "rtpvp8depay", "x264enc", "avdec_h264", "rtph264pay", "rtph264depay", "videoconvert",
+                             "audioconvert", "audioresample", "volume", "tee"}) {
+        if (GstElement* element = gst_element_factory_make(name, nullptr))
+            gst_object_unref(gst_object_ref_sink(element));
+    }
+}
+
 } // namespace
 
 Core::Core(Tandro::ITandroObserver* observer)
@@ -55,6 +73,7 @@ bool Core::start()
     if (!m_soundServer)
         log("no sound server: silence is sent in place of the microphone and nothing is played");
     m_thread = std::thread([this] { run(); });
+    m_preparation = std::thread(&prepareMediaStack);
     return true;
 }
 
@@ -67,6 +86,8 @@ void Core::shutdown()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_preparation.joinable())
+        m_preparation.join();
     std::vector<std::shared_ptr<Peer>> peers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

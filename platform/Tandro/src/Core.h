@@ -28,7 +28,8 @@ public:
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
 
-    // Starts the media thread.
+    // Starts the media thread, and prepares the media stack on a thread of
+    // its own.
     bool start();
     // Hangs every peer up without a report and joins every thread (or, called
     // on the report thread, lets it end once the current report returns).
@@ -125,6 +126,7 @@ private:
     std::vector<std::shared_ptr<Peer>> m_ending;
     std::atomic<bool> m_stopping{false};
     std::thread m_thread;
+    std::thread m_preparation;
     // Media thread only.
     uint32_t m_frameNumber = 0;
     std::vector<uint8_t> m_nv12;

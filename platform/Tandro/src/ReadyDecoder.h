@@ -17,9 +17,9 @@ class ReadyDecoder {
 public:
     // Pictures came in at this size: the next decoder gets ready for it.
     void noteSize(int width, int height);
-    // Whether none is ready or being set up for the size pictures come in.
+    // Whether none is kept ready for the size pictures come in.
     bool wants();
-    // Sets one up for that size, in place of any other.
+    // Keeps one ready for that size, in place of any other; returns at once.
     void prepare();
     // The decoder once it has decoded its key frame; null when none is ready.
     // Its state stays locked at playing: the taker adds it to its pipeline and
@@ -28,10 +28,8 @@ public:
 
 private:
     std::mutex m_mutex;
-    WarmElement m_warm;
-    // The size pictures come in at, and the size of the one set up.
+    // The size pictures come in at.
     int m_wantWidth = 640;
     int m_wantHeight = 480;
-    int m_width = 0;
-    int m_height = 0;
+    WarmElement m_warm;
 };

@@ -15,44 +15,42 @@ GstElement* ReadyEncoder::makeVp8()
     return encoder;
 }
 
-bool ReadyEncoder::wants(int width, int height, int frameRate)
+bool ReadyEncoder::wants(int width, int height, int frameRate) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_warm.isSet() || width != m_width || height != m_height || frameRate != m_rate;
+    return !m_warm.keeps(width, height, frameRate);
 }
 
 void ReadyEncoder::prepare(const uint8_t* i420, int width, int height, int frameRate)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_warm.release();
-    m_width = m_height = m_rate = 0;
-    GstElement* source = gst_element_factory_make("appsrc", nullptr);
-    GstElement* encoder = makeVp8();
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    GstElement* pipeline = WarmElement::chain({source, gst_element_factory_make("queue", nullptr), encoder, sink});
-    if (!pipeline)
-        return;
-    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT, width,
-                                        "height", G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION, frameRate, 1,
-                                        nullptr);
-    g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "caps", caps, nullptr);
-    gst_caps_unref(caps);
-    if (!m_warm.start(pipeline, encoder))
-        return;
-    m_width = width;
-    m_height = height;
-    m_rate = frameRate;
-    WarmElement::pushFirstPicture(source, i420, width, height, frameRate);
+    WarmElement::Recipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.frameRate = frameRate;
+    recipe.picture.assign(i420, i420 + size_t(width) * size_t(height)
+                                    + 2 * size_t((width + 1) / 2) * size_t((height + 1) / 2));
+    recipe.make = [width, height, frameRate](GstElement*& element, GstElement*& source) {
+        source = gst_element_factory_make("appsrc", nullptr);
+        element = makeVp8();
+        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        GstElement* pipeline = WarmElement::chain({source, gst_element_factory_make("queue", nullptr), element, sink});
+        if (!pipeline)
+            return pipeline;
+        g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+        GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT,
+                                            width, "height", G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION,
+                                            frameRate, 1, nullptr);
+        g_object_set(source, "is-live", TRUE, "format", GST_FORMAT_TIME, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        return pipeline;
+    };
+    m_warm.keepReady(std::move(recipe));
 }
 
 GstElement* ReadyEncoder::take()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     GstElement* encoder = m_warm.take();
     if (!encoder)
         return nullptr;
-    m_width = m_height = m_rate = 0;
     // The new connection's receiver needs a key frame to begin with.
     GstPad* src = gst_element_get_static_pad(encoder, "src");
     gst_pad_send_event(src, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));

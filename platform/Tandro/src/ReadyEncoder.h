@@ -10,17 +10,16 @@
 #include <gst/gst.h>
 
 #include <cstdint>
-#include <mutex>
 
 class ReadyEncoder {
 public:
     // A VP8 encoder with this library's settings (not added to any bin).
     static GstElement* makeVp8();
 
-    // Whether none is ready or being set up for pictures of this size and rate.
-    bool wants(int width, int height, int frameRate);
-    // Sets one up for such pictures with this one (packed I420), in place of
-    // any other.
+    // Whether none is kept ready for pictures of this size and rate.
+    bool wants(int width, int height, int frameRate) const;
+    // Keeps one ready for such pictures, set up with this one (packed I420),
+    // in place of any other; returns at once.
     void prepare(const uint8_t* i420, int width, int height, int frameRate);
     // The encoder once set up, with its next picture a key frame; null when
     // none is ready. Its state stays locked at playing: the taker adds it to
@@ -28,9 +27,5 @@ public:
     GstElement* take();
 
 private:
-    std::mutex m_mutex;
     WarmElement m_warm;
-    int m_width = 0;
-    int m_height = 0;
-    int m_rate = 0;
 };
