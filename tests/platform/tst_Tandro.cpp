@@ -783,7 +783,7 @@ void tst_Tandro::h264OnlyOffer()
     b.tandro->answer({"h", 1}, offer, answer.callback());
     QVERIFY(answer.wait());
     QCOMPARE(answer.error, 0);
-    QVERIFY(answer.value.sdp.find("a=rtpmap:102 H264/90000") != std::string::npos);
+    QVERIFY2(answer.value.sdp.find("a=rtpmap:102 H264/90000") != std::string::npos, answer.value.sdp.c_str());
     // The picture goes both ways: the answer's video section sends too.
     const size_t video = answer.value.sdp.find("m=video");
     QVERIFY(video != std::string::npos);

@@ -360,6 +360,7 @@ void Peer::setLocal(GstPromise* promise, const char* field)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_localSetMs = nowMs();
     }
+    m_picturesWanted = true;
     g_signal_emit_by_name(m_webrtc, "set-local-description", description, nullptr);
     gst_webrtc_session_description_free(description);
 }
@@ -698,7 +699,7 @@ GstFlowReturn Peer::onAudioSample(GstElement* sink, gpointer self)
 
 void Peer::pushPicture(const uint8_t* i420, int width, int height, int frameRate)
 {
-    if (!m_videoSource || m_stopped)
+    if (!m_videoSource || m_stopped || !m_picturesWanted)
         return;
     if (width != m_videoWidth || height != m_videoHeight || frameRate != m_videoRate) {
         GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT,

@@ -150,4 +150,8 @@ private:
 
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_connected{false};
+    // Pictures wait for our description: once the encoder has fixed its
+    // stream, its H.264 level no longer matches the one a browser offers, and
+    // the answer would take the picture for receive only.
+    std::atomic<bool> m_picturesWanted{false};
 };
