@@ -1828,7 +1828,7 @@
         <translation>网络异常</translation>
     </message>
     <message>
-        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+47"/>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+49"/>
         <source>所有媒体文件</source>
         <translation>所有媒体文件</translation>
     </message>
@@ -1855,13 +1855,13 @@
     </message>
     <message>
         <location line="+170"/>
-        <location line="+241"/>
+        <location line="+261"/>
         <location filename="../../../scene/CSourceSettingController.cpp" line="+315"/>
         <source>Open File</source>
         <translation>打开文件</translation>
     </message>
     <message>
-        <location line="-231"/>
+        <location line="-251"/>
         <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
         <translation>以下文件的名称含有“?”，无法添加：
@@ -1869,8 +1869,8 @@
     </message>
     <message>
         <location line="+26"/>
-        <location line="+210"/>
-        <location line="+36"/>
+        <location line="+230"/>
+        <location line="+45"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+17"/>
         <source>meida</source>
         <translation>多媒体</translation>
@@ -2191,7 +2191,7 @@
         <translation>连麦失败，请通知学生重试！</translation>
     </message>
     <message>
-        <location filename="../../../scene/CMediaSettingWindow.cpp" line="-117"/>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="-136"/>
         <source>This file cannot be played:
 %1</source>
         <translation>此文件无法播放：
@@ -2478,7 +2478,7 @@
 <context>
     <name>VelaRunoDocObjectList</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+294"/>
+        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+366"/>
         <source>remove doc is time out, agin</source>
         <translation>删除文档超时，请重试</translation>
     </message>

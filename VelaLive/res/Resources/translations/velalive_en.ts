@@ -1828,7 +1828,7 @@
         <translation>Network error</translation>
     </message>
     <message>
-        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+47"/>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="+49"/>
         <source>所有媒体文件</source>
         <translation>All media files</translation>
     </message>
@@ -1855,13 +1855,13 @@
     </message>
     <message>
         <location line="+170"/>
-        <location line="+241"/>
+        <location line="+261"/>
         <location filename="../../../scene/CSourceSettingController.cpp" line="+315"/>
         <source>Open File</source>
         <translation>Open File</translation>
     </message>
     <message>
-        <location line="-231"/>
+        <location line="-251"/>
         <source>These files cannot be added because their names contain &quot;?&quot;:
 %1</source>
         <translation>These files have &quot;?&quot; in their names
@@ -1870,8 +1870,8 @@ and cannot be added:
     </message>
     <message>
         <location line="+26"/>
-        <location line="+210"/>
-        <location line="+36"/>
+        <location line="+230"/>
+        <location line="+45"/>
         <location filename="../../../scene/DocSourceMenuWidget.cpp" line="+17"/>
         <source>meida</source>
         <translation>Media</translation>
@@ -2192,7 +2192,7 @@ and cannot be added:
         <translation>The request failed. Please ask the student to try again!</translation>
     </message>
     <message>
-        <location filename="../../../scene/CMediaSettingWindow.cpp" line="-117"/>
+        <location filename="../../../scene/CMediaSettingWindow.cpp" line="-136"/>
         <source>This file cannot be played:
 %1</source>
         <translation>This file cannot be played:
@@ -2479,7 +2479,7 @@ and cannot be added:
 <context>
     <name>VelaRunoDocObjectList</name>
     <message>
-        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+294"/>
+        <location filename="../../../documents/VelaRunoDocObjectList.cpp" line="+366"/>
         <source>remove doc is time out, agin</source>
         <translation>Removing timed out, please try again.</translation>
     </message>
