@@ -55,6 +55,11 @@ CMultiChatHandler::CMultiChatHandler(QObject *parent)
 
 CMultiChatHandler::~CMultiChatHandler()
 {
+    releaseChat();
+}
+
+void CMultiChatHandler::releaseChat()
+{
     m_chat.reset();
     clearPeers();
 }

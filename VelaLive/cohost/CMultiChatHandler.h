@@ -28,6 +28,11 @@ public:
     // Releases the library first (its threads end, no callback follows),
     // then empties the table.
     ~CMultiChatHandler() override;
+    // The same release while the handler stays: the program ends by exit()
+    // without unwinding, and no thread of the library may still use what the
+    // exit tears down (the TLS library's state among it). Co-hosting is off
+    // afterwards.
+    void releaseChat();
 
     // Offers a connection; the offer and its candidates leave as "speak_message".
     bool callPeer(const QString &remoteId, int mediaType);

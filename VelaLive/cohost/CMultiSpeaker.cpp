@@ -48,6 +48,7 @@ CMultiSpeaker::CMultiSpeaker(QWidget *parent)
     GEosSubscribe("SpeakerChanged", this, SLOT(slotSpeakerChanged(const QVariantList &)));
     GEosSubscribe("VolumeMuteChanged", this, SLOT(slotAudioDeviceMute(const QVariantList &)));
     GEosSubscribe("hangup_mevoz", this, SLOT(slotHangupMevoz(const QVariantList &)));
+    GEosSubscribe("releaseMediaChat", this, SLOT(slotReleaseMediaChat()));
     GEosSubscribe("verify_media_stream_connect", this, SLOT(slotVerifyMediaStreamConnect(const QVariantList &)));
     GEosSubscribe("speak_accepted", this, SLOT(slotSpeakAccepted(const QVariantList &)));
 }
@@ -259,6 +260,11 @@ void CMultiSpeaker::slotAudioDeviceMute(const QVariantList &params)
         m_handler->setPeerMuted(CRoomInfo::instance()->viewerId(), muted);
     else
         m_handler->setLocalAudioMuted(muted);
+}
+
+void CMultiSpeaker::slotReleaseMediaChat()
+{
+    m_handler->releaseChat();
 }
 
 void CMultiSpeaker::slotHangupMevoz(const QVariantList &params)

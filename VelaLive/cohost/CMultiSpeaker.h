@@ -49,6 +49,8 @@ public slots:
     void slotSpeakerChanged(const QVariantList &params);
     void slotAudioDeviceMute(const QVariantList &params);
     void slotHangupMevoz(const QVariantList &params);
+    // The program is about to end: the media chat's threads end first.
+    void slotReleaseMediaChat();
     void slotVerifyMediaStreamConnect(const QVariantList &params);
     // The request panel's accepted viewer [id, name]; empty once that talk ended.
     void slotSpeakAccepted(const QVariantList &params);

@@ -387,6 +387,8 @@ void MainWindow::runCloseSequence()
         else
             engine->saveScene(folder.constData(), 1);
     }
+    // The co-hosts' pictures feed the engine: their threads end first.
+    GEosNotify("releaseMediaChat", QVariantList());
     CBroadcastEngine::releaseEngine();
     std::exit(0);
 }
