@@ -480,15 +480,7 @@ void tst_EngineObs::droppedPublisherReconnects()
     // The new output counts from nothing again.
     QVERIFY(speed.readUntil(sending, kWaitMs));
     stop(0);
-    // The first reading after the stop may still hold its last bytes.
-    speed.readUntil([] { return false; }, 1100);
-    QCOMPARE(speed.last(), QStringLiteral("0 kb/s"));
-    QCOMPARE(speed.wrong(), QStringList());
-    // What the readings claim went out, against what the ingest took (the
-    // bytes of one send buffer may have been lost with the cut connection).
-    const double received = ingestBytes(m_service) - receivedBefore;
-    QVERIFY2(speed.claimedBytes() <= received * 1.1 + sendBufferBytes(),
-             qPrintable(QStringLiteral("%1 bytes claimed, %2 received").arg(speed.claimedBytes()).arg(received)));
+    checkReadingsAfterStop(speed, m_service, receivedBefore);
 }
 
 void tst_EngineObs::devicesFromCaptureSources()

@@ -780,14 +780,8 @@ void tst_VelaEngine2::droppedStreamReconnects()
     engine->stopPublish();
     QVERIFY(Ctl::waitForReport(engine.get(), "OnStopPublish", 1, kWaitMs));
     // The speed never goes below nothing nor above what went out, through
-    // the cut and after the stop; the first reading after the stop may
-    // still hold the broadcast's last bytes.
-    speed.readUntil([] { return false; }, 1100);
-    QCOMPARE(speed.last(), QStringLiteral("0 kb/s"));
-    QCOMPARE(speed.wrong(), QStringList());
-    const double received = ingestBytes(m_service) - receivedBefore;
-    QVERIFY2(speed.claimedBytes() <= received * 1.1 + sendBufferBytes(),
-             qPrintable(QStringLiteral("%1 bytes claimed, %2 received").arg(speed.claimedBytes()).arg(received)));
+    // the cut and after the stop.
+    checkReadingsAfterStop(speed, m_service, receivedBefore);
 }
 
 void tst_VelaEngine2::lostNodeIsRetried_data()
@@ -876,6 +870,21 @@ struct HeldPixels {
         }
         mprotect(pages, size, PROT_READ | PROT_WRITE);
     }
+    // Holds whoever reads the given pages from now on; returns the fault
+    // handler it replaced.
+    static struct sigaction watch(void* at, size_t bytes)
+    {
+        pages = static_cast<uint8_t*>(at);
+        size = bytes;
+        sem_init(&copying, 0, 0);
+        sem_init(&release, 0, 0);
+        struct sigaction held{};
+        struct sigaction saved{};
+        held.sa_sigaction = &fault;
+        held.sa_flags = SA_SIGINFO;
+        sigaction(SIGSEGV, &held, &saved);
+        return saved;
+    }
 };
 
 // The engine's own copy of a pushed picture: the first block of the watched
@@ -934,17 +943,10 @@ void tst_VelaEngine2::pushedFrameIsCopiedOutsideTheEngineLock()
     QCOMPARE(engine->addSource("mevoz", Vela::SourceCoHost), 0);
     const int w = 640;
     const int h = 480;
-    HeldPixels::size = size_t(w * h * 3 / 2);
-    void* pages = mmap(nullptr, HeldPixels::size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t bytes = size_t(w * h * 3 / 2);
+    void* pages = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     QVERIFY(pages != MAP_FAILED);
-    HeldPixels::pages = static_cast<uint8_t*>(pages);
-    sem_init(&HeldPixels::copying, 0, 0);
-    sem_init(&HeldPixels::release, 0, 0);
-    struct sigaction held{};
-    struct sigaction saved{};
-    held.sa_sigaction = &HeldPixels::fault;
-    held.sa_flags = SA_SIGINFO;
-    sigaction(SIGSEGV, &held, &saved);
+    const struct sigaction saved = HeldPixels::watch(pages, bytes);
 
     const Vela::VideoFrame frame{{HeldPixels::pages, HeldPixels::pages + w * h, HeldPixels::pages + w * h * 5 / 4},
                                  {w, w / 2, w / 2}, int(HeldPixels::size), w, h, Vela::VideoFormatI420, 0};
@@ -995,15 +997,7 @@ void tst_VelaEngine2::pushedPictureIsMixedOutsideTheEngineLock()
     void* kept = WatchedBlock::block;
     QVERIFY2(kept, "the engine kept no copy of the picture");
 
-    HeldPixels::pages = static_cast<uint8_t*>(kept);
-    HeldPixels::size = WatchedBlock::mapped;
-    sem_init(&HeldPixels::copying, 0, 0);
-    sem_init(&HeldPixels::release, 0, 0);
-    struct sigaction held{};
-    struct sigaction saved{};
-    held.sa_sigaction = &HeldPixels::fault;
-    held.sa_flags = SA_SIGINFO;
-    sigaction(SIGSEGV, &held, &saved);
+    const struct sigaction saved = HeldPixels::watch(kept, WatchedBlock::mapped);
     QVERIFY(mprotect(kept, WatchedBlock::mapped, PROT_NONE) == 0);
     engine->setSourceVisible("mevoz", true);
     timespec until{};

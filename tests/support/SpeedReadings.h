@@ -96,3 +96,17 @@ inline double sendBufferBytes()
                                : 0.0;
     return largest > 0 ? largest : 4.0 * 1024 * 1024;
 }
+
+// After a stop: the first reading may still hold the broadcast's last bytes,
+// then the speed reads nothing, no reading was ever wrong, and the readings
+// together claim no more than the ingest took since `receivedBefore` (the
+// bytes of one send buffer may have been lost with a cut connection).
+inline void checkReadingsAfterStop(SpeedReadings& speed, LocalService& service, double receivedBefore)
+{
+    speed.readUntil([] { return false; }, 1100);
+    QCOMPARE(speed.last(), QStringLiteral("0 kb/s"));
+    QCOMPARE(speed.wrong(), QStringList());
+    const double received = ingestBytes(service) - receivedBefore;
+    QVERIFY2(speed.claimedBytes() <= received * 1.1 + sendBufferBytes(),
+             qPrintable(QStringLiteral("%1 bytes claimed, %2 received").arg(speed.claimedBytes()).arg(received)));
+}
