@@ -15,7 +15,8 @@ cd "$(dirname "$0")/.."
 # VP8 and Opus from -good and -base, H.264 from -ugly and libav, sound devices
 # through PulseAudio). chromium, firefox-esr: real browsers as co-hosting
 # viewers in the tests, driven headless by puppeteer-core (tools/service).
-packages=(cmake g++ pkg-config ninja-build ccache
+# gdb: the test reaper prints the stacks of a test that runs out of time.
+packages=(cmake g++ pkg-config ninja-build ccache gdb
   qtbase5-dev qtwebengine5-dev libqt5webchannel5-dev libqt5svg5-dev
   qttools5-dev qttools5-dev-tools qttranslations5-l10n libobs-dev libxcb1-dev xvfb xauth
   fonts-wqy-microhei fonts-noto-color-emoji poppler-utils

@@ -8,7 +8,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
 
 // The runner every test goes through: whatever a test leaves running when it
 // ends, however it ends, is ended, so nothing holds CTest's output pipe.
@@ -18,6 +24,9 @@ class tst_TestReaper : public QObject
 private slots:
     void leftoversAreEnded_data();
     void leftoversAreEnded();
+    void hungTestShowsItsStacks_data();
+    void hungTestShowsItsStacks();
+    void testInTimePrintsNoStacks();
 };
 
 namespace {
@@ -58,6 +67,72 @@ bool alive(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
+
+// This program started with one of these arguments hangs on purpose in
+// functions whose names its stacks must show: its main thread, a thread of
+// its own, and a child process running the same program.
+const char *const kHangArgument = "--hang-on-purpose";
+const char *const kHangChildArgument = "--hang-on-purpose-child";
+
+// Each says it is in place through a file named after the ready file, and
+// pauses in a loop of its own, so that no tail call takes its frame away.
+void touch(const std::string &path)
+{
+    if (FILE *file = std::fopen(path.c_str(), "w"))
+        std::fclose(file);
+}
+
+__attribute__((noinline)) void hangOnPurposeInAThread(std::string readyFile)
+{
+    touch(readyFile + ".thread");
+    for (;;)
+        ::pause();
+}
+
+__attribute__((noinline)) void hangOnPurposeInAChild(const std::string &readyFile)
+{
+    touch(readyFile + ".child");
+    for (;;)
+        ::pause();
+}
+
+__attribute__((noinline)) void hangOnPurposeInMain(const char *program, const std::string &readyFile)
+{
+    std::thread(hangOnPurposeInAThread, readyFile).detach();
+    if (::fork() == 0) {
+        ::execl(program, program, kHangChildArgument, static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    while (::access((readyFile + ".thread").c_str(), F_OK) != 0 || ::access((readyFile + ".child").c_str(), F_OK) != 0)
+        ::usleep(10000);
+    touch(readyFile);
+    for (;;)
+        ::pause();
+}
+
+// The reaper running this program hung on purpose; its output merged.
+struct HungRun
+{
+    QTemporaryDir dir;
+    QProcess reaper;
+
+    bool start(int limitSeconds)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("VELA_TEST_DEADLINE_MS"));
+        if (limitSeconds > 0)
+            env.insert(QStringLiteral("VELA_TEST_LIMIT_S"), QString::number(limitSeconds));
+        else
+            env.remove(QStringLiteral("VELA_TEST_LIMIT_S"));
+        env.insert(QStringLiteral("VELA_HANG_READY"), readyFile());
+        reaper.setProcessEnvironment(env);
+        reaper.setProcessChannelMode(QProcess::MergedChannels);
+        reaper.start(QStringLiteral(VELA_TEST_REAPER),
+                     {QCoreApplication::applicationFilePath(), QString::fromLatin1(kHangArgument)});
+        return reaper.waitForStarted();
+    }
+    QString readyFile() const { return dir.filePath(QStringLiteral("ready")); }
+};
 } // namespace
 
 void tst_TestReaper::leftoversAreEnded_data()
@@ -122,5 +197,97 @@ void tst_TestReaper::leftoversAreEnded()
         QVERIFY2(!alive(pid), qPrintable(QStringLiteral("process %1 lives on").arg(pid)));
 }
 
-QTEST_GUILESS_MAIN(tst_TestReaper)
+// A test still running at its limit, or told to end from outside, has every
+// thread's stack printed, its own and its same-program child's, and then
+// nothing of it is left.
+void tst_TestReaper::hungTestShowsItsStacks_data()
+{
+    QTest::addColumn<int>("limitSeconds");
+    QTest::addColumn<bool>("terminate");
+    QTest::addColumn<QString>("ending");
+
+    // Long enough for the program to be in its hang on a busy machine.
+    QTest::newRow("time limit") << 20 << false << QStringLiteral("was ended at its time limit of 20 s");
+    QTest::newRow("SIGTERM from outside") << 0 << true << QStringLiteral("is told to end");
+}
+
+void tst_TestReaper::hungTestShowsItsStacks()
+{
+    QFETCH(int, limitSeconds);
+    QFETCH(bool, terminate);
+    QFETCH(QString, ending);
+
+    HungRun run;
+    QVERIFY(run.dir.isValid());
+    QVERIFY(run.start(limitSeconds));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.readyFile()), kWaitLimitMs);
+    const QList<qint64> spawned = descendants(run.reaper.processId());
+    QCOMPARE(spawned.size(), 2);
+    if (terminate)
+        run.reaper.terminate();
+
+    // The debugger may take a while per process on a busy machine.
+    const bool finished = run.reaper.waitForFinished(3 * kWaitLimitMs);
+    if (!finished) {
+        for (qint64 pid : spawned)
+            ::kill(pid_t(pid), SIGKILL);
+        run.reaper.kill();
+        run.reaper.waitForFinished(kWaitLimitMs);
+    }
+    const QString output = QString::fromLocal8Bit(run.reaper.readAll());
+    QVERIFY2(finished, qPrintable(output));
+    QVERIFY2(output.contains(ending), qPrintable(output));
+    for (const char *function : {"hangOnPurposeInMain", "hangOnPurposeInAThread", "hangOnPurposeInAChild"})
+        QVERIFY2(output.contains(QLatin1String(function)), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("end of the stacks")), qPrintable(output));
+    if (terminate) {
+        QCOMPARE(run.reaper.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.reaper.exitCode(), SIGTERM);
+    } else {
+        QCOMPARE(run.reaper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.reaper.exitCode(), 124);
+    }
+    for (qint64 pid : spawned)
+        QVERIFY2(!alive(pid), qPrintable(QStringLiteral("process %1 lives on").arg(pid)));
+}
+
+// A limit that is not reached changes nothing: the test's own exit code, no
+// stacks, and the test is told the moment it would be ended.
+void tst_TestReaper::testInTimePrintsNoStacks()
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELA_TEST_LIMIT_S"), QStringLiteral("600"));
+    env.remove(QStringLiteral("QTEST_FUNCTION_TIMEOUT"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral(VELA_TEST_REAPER),
+              {QStringLiteral("bash"), QStringLiteral("-c"),
+               QStringLiteral("echo \"deadline=$VELA_TEST_DEADLINE_MS watchdog=$QTEST_FUNCTION_TIMEOUT\"; exit 5")});
+    QVERIFY(run.waitForFinished(kWaitLimitMs));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    QCOMPARE(run.exitCode(), 5);
+    QVERIFY2(!output.contains(QLatin1String("stacks")), qPrintable(output));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("deadline=(\\d+) watchdog=(\\d+)")).match(output);
+    QVERIFY2(match.hasMatch(), qPrintable(output));
+    // Ten minutes from about now, and QtTest's watchdog only after it.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 left = match.captured(1).toLongLong() - (qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+    QVERIFY2(left > 500 * 1000 && left <= 600 * 1000, qPrintable(QString::number(left)));
+    QVERIFY(match.captured(2).toLongLong() > 600 * 1000);
+}
+
+int main(int argc, char *argv[])
+{
+    const char *ready = std::getenv("VELA_HANG_READY");
+    if (argc == 2 && ready && std::strcmp(argv[1], kHangArgument) == 0)
+        hangOnPurposeInMain(argv[0], ready);
+    if (argc == 2 && ready && std::strcmp(argv[1], kHangChildArgument) == 0)
+        hangOnPurposeInAChild(ready);
+    QCoreApplication app(argc, argv);
+    tst_TestReaper test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_TestReaper.moc"
