@@ -12,6 +12,7 @@
 #include "LocalService.h"
 #include "RoomSession.h"
 #include "TestDataDir.h"
+#include "TestDeadline.h"
 #include "TestPictures.h"
 #include "WebTestCase.h"
 
@@ -82,7 +83,7 @@ void tst_CoHostingBroadcast::setUpEngine()
 {
     IBroadcastEngine *e = engine();
     QVERIFY(e);
-    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(e, kWaitMs)), QStringLiteral("obs"));
+    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(e, TestDeadline::msLeft())), QStringLiteral("obs"));
     QCOMPARE(e->initialize(), 0);
     e->setBaseResolution(kWidth, kHeight);
     e->setOutputResolution(kWidth, kHeight);

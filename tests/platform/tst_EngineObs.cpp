@@ -9,6 +9,7 @@
 
 #include "LocalService.h"
 #include "SpeedReadings.h"
+#include "TestDeadline.h"
 #include "ThreadHold.h"
 #include "ToolOutput.h"
 
@@ -290,16 +291,18 @@ void tst_EngineObs::initTestCase()
     m_service.exportAddresses();
     QVERIFY2(m_service.get("/_test/ingest").array().first()["rtmp"].toBool(), "nginx with the RTMP module");
     s_testOutput = qInstallMessageHandler(keepMessage);
+    std::string backend;
     {
-        // libobs starts beside the program: its modules, OpenGL, video and sound.
+        // libobs starts beside the program: its modules, OpenGL, video and
+        // sound. A sanitized build on a busy machine takes minutes.
         StdoutCapture capture(m_dir.filePath("stdout.txt"));
         m_engine.reset(IBroadcastEngine::create(&m_observer));
-        VelaEngine2Control::backendName(m_engine.get(), kWaitMs);
+        backend = VelaEngine2Control::backendName(m_engine.get(), TestDeadline::msLeft());
     }
     QFile printed(m_dir.filePath("stdout.txt"));
     QVERIFY(printed.open(QIODevice::ReadOnly));
     m_startupStdout = printed.readAll();
-    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), kWaitMs)), QString("obs"));
+    QCOMPARE(QString::fromStdString(backend), QString("obs"));
     IBroadcastEngine* e = m_engine.get();
     QCOMPARE(e->initialize(), 0);
     e->setBaseResolution(1280, 720);

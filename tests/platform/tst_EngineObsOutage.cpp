@@ -11,6 +11,7 @@
 #include "EngineChild.h"
 #include "LinkRelay.h"
 #include "LocalService.h"
+#include "TestDeadline.h"
 #include "ToolOutput.h"
 
 #include <QApplication>
@@ -221,7 +222,8 @@ void tst_EngineObsOutage::initTestCase()
     QVERIFY(maps.readAll().contains("/" VELA_ENGINE_FOLDER "/libVelaEngine2.so"));
 #endif
     // libobs starts slowly on a busy machine and under ThreadSanitizer.
-    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), 3 * kWaitMs)), QString("obs"));
+    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), TestDeadline::msLeft())),
+             QString("obs"));
     IBroadcastEngine* e = m_engine.get();
     QCOMPARE(e->initialize(), 0);
     e->setBaseResolution(640, 360);

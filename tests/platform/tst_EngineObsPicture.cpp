@@ -8,6 +8,7 @@
 #include <VelaEngine2Control.h>
 
 #include "QuietEngineObserver.h"
+#include "TestDeadline.h"
 #include "ToolOutput.h"
 
 #include <QFile>
@@ -171,7 +172,8 @@ void tst_EngineObsPicture::initTestCase()
     e->setRenderWindow(int(m_preview->winId()), 320, 180);
     QElapsedTimer starting;
     starting.start();
-    while (VelaEngine2Control::backendName(e, 0) == "starting" && starting.elapsed() < kWaitMs)
+    const int startMs = TestDeadline::msLeft();
+    while (VelaEngine2Control::backendName(e, 0) == "starting" && starting.elapsed() < startMs)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     e->setRenderWindow(int(m_preview->winId()), 640, 360);
     QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(e, 0)), QString("obs"));

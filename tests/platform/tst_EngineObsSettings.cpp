@@ -12,6 +12,7 @@
 #include "IngestRecordings.h"
 #include "LocalService.h"
 #include "QuietEngineObserver.h"
+#include "TestDeadline.h"
 #include "ToolOutput.h"
 
 #include <QFileInfo>
@@ -225,7 +226,8 @@ void tst_EngineObsSettings::initTestCase()
     m_service.exportAddresses();
     QVERIFY2(m_service.get("/_test/ingest").array().first()["rtmp"].toBool(), "nginx with the RTMP module");
     m_engine.reset(IBroadcastEngine::create(&m_observer));
-    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), kWaitMs)), QString("obs"));
+    QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(m_engine.get(), TestDeadline::msLeft())),
+             QString("obs"));
     IBroadcastEngine* e = m_engine.get();
     QCOMPARE(e->initialize(), 0);
     QJsonObject colour{{"name", "colour"},   {"kind", int(Vela::SourcePicture)},

@@ -8,6 +8,7 @@
 #include "CSystemSettingWindow.h"
 #include "IngestRecordings.h"
 #include "KivMessageBox.h"
+#include "TestDeadline.h"
 #include "LocalService.h"
 #include "SettingsTestSupport.h"
 #include "TestDataDir.h"
@@ -114,7 +115,7 @@ private slots:
         QVERIFY2(m_service.get(QStringLiteral("/_test/ingest")).array().first()[QStringLiteral("rtmp")].toBool(),
                  "nginx with the RTMP module");
         QVERIFY(CBroadcastEngine::instance());
-        QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(engine(), kWaitMs)), QStringLiteral("obs"));
+        QCOMPARE(QString::fromStdString(VelaEngine2Control::backendName(engine(), TestDeadline::msLeft())), QStringLiteral("obs"));
         QCOMPARE(engine()->initialize(), 0);
         const QString scene = writeColourScene(m_data, QColor(0, 160, 0));
         QVERIFY(!scene.isEmpty());

@@ -7,6 +7,7 @@
 #include "KivMessageBox.h"
 #include "ThreadHold.h"
 #include "TestDataDir.h"
+#include "TestDeadline.h"
 #include "ToolOutput.h"
 
 #include <VelaEngine2Control.h>
@@ -160,7 +161,7 @@ void tst_CMediaSettingWindow_Obs::initTestCase()
     QVERIFY(CBroadcastEngine::instance());
     IBroadcastEngine *e = engine();
     e->setRenderWindow(int(m_preview->winId()), 320, 180);
-    QCOMPARE(QString::fromStdString(Ctl::backendName(e, kWaitMs)), QStringLiteral("obs"));
+    QCOMPARE(QString::fromStdString(Ctl::backendName(e, TestDeadline::msLeft())), QStringLiteral("obs"));
     QCOMPARE(e->initialize(), 0);
     e->setBaseResolution(640, 360);
     e->setOutputResolution(640, 360);

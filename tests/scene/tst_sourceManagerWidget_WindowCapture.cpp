@@ -9,6 +9,7 @@
 #include "KivMessageBox.h"
 #include "ModalAnswers.h"
 #include "SourceListWidget.h"
+#include "TestDeadline.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,7 +29,7 @@ private slots:
 void tst_sourceManagerWidget_WindowCapture::windowCaptureNotAvailable()
 {
     QVERIFY(CBroadcastEngine::instance());
-    QCOMPARE(QString::fromStdString(Ctl::backendName(engine(), 20000)), QString("obs"));
+    QCOMPARE(QString::fromStdString(Ctl::backendName(engine(), TestDeadline::msLeft())), QString("obs"));
     if (engine()->addSource("probe", Vela::SourceWindow) == 0)
         QSKIP("libobs offers the X window capture here");
     setDocumentMode(false);

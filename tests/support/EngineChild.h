@@ -8,6 +8,7 @@
 // its first argument is kEngineChildArgument.
 
 #include "QuietEngineObserver.h"
+#include "TestDeadline.h"
 
 #include <IBroadcastEngine.h>
 #include <VelaEngine2Control.h>
@@ -56,7 +57,7 @@ inline int runEngineChild(int argc, char **argv)
         void OnReconnectStreamSuccess() override { say("reconnected"); }
     } observer;
     IBroadcastEngine *engine = IBroadcastEngine::create(&observer);
-    if (VelaEngine2Control::backendName(engine, 120000) != "obs") {
+    if (VelaEngine2Control::backendName(engine, TestDeadline::msLeft()) != "obs") {
         std::fprintf(stderr, "engine child: libobs did not start\n");
         return 3;
     }
