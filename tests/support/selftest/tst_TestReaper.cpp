@@ -110,26 +110,42 @@ __attribute__((noinline)) void hangOnPurposeInMain(const char *program, const st
         ::pause();
 }
 
-// The reaper running this program hung on purpose; its output merged.
+// This program hung on purpose under the reaper, with the output merged:
+// run by CTest as the build registers a test with a time limit, or by the
+// reaper alone.
 struct HungRun
 {
     QTemporaryDir dir;
-    QProcess reaper;
+    QProcess runner;
 
     bool start(int limitSeconds)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("VELA_TEST_DEADLINE_MS"));
-        if (limitSeconds > 0)
-            env.insert(QStringLiteral("VELA_TEST_LIMIT_S"), QString::number(limitSeconds));
-        else
-            env.remove(QStringLiteral("VELA_TEST_LIMIT_S"));
+        // What the reaper running this test told it is not for the one below.
+        for (const char *name : {"VELA_TEST_DEADLINE_MS", "VELA_TEST_LIMIT_S", "QTEST_FUNCTION_TIMEOUT"})
+            env.remove(QString::fromLatin1(name));
         env.insert(QStringLiteral("VELA_HANG_READY"), readyFile());
-        reaper.setProcessEnvironment(env);
-        reaper.setProcessChannelMode(QProcess::MergedChannels);
-        reaper.start(QStringLiteral(VELA_TEST_REAPER),
-                     {QCoreApplication::applicationFilePath(), QString::fromLatin1(kHangArgument)});
-        return reaper.waitForStarted();
+        runner.setProcessEnvironment(env);
+        runner.setProcessChannelMode(QProcess::MergedChannels);
+        const QString program = QCoreApplication::applicationFilePath();
+        if (limitSeconds == 0) {
+            runner.start(QStringLiteral(VELA_TEST_REAPER), {program, QString::fromLatin1(kHangArgument)});
+            return runner.waitForStarted();
+        }
+        // CTest's own limit a minute above the reaper's, as the build sets it.
+        QFile tests(dir.filePath(QStringLiteral("CTestTestfile.cmake")));
+        if (!tests.open(QIODevice::WriteOnly))
+            return false;
+        tests.write(QStringLiteral("add_test(hang \"%1\" \"%2\" \"%3\")\n"
+                                   "set_tests_properties(hang PROPERTIES TIMEOUT %4 ENVIRONMENT \"VELA_TEST_LIMIT_S=%5\")\n")
+                        .arg(QStringLiteral(VELA_TEST_REAPER), program, QString::fromLatin1(kHangArgument))
+                        .arg(limitSeconds + 60)
+                        .arg(limitSeconds)
+                        .toUtf8());
+        tests.close();
+        runner.setWorkingDirectory(dir.path());
+        runner.start(QStringLiteral(VELA_CTEST), {QStringLiteral("--output-on-failure")});
+        return runner.waitForStarted();
     }
     QString readyFile() const { return dir.filePath(QStringLiteral("ready")); }
 };
@@ -203,49 +219,54 @@ void tst_TestReaper::leftoversAreEnded()
 void tst_TestReaper::hungTestShowsItsStacks_data()
 {
     QTest::addColumn<int>("limitSeconds");
-    QTest::addColumn<bool>("terminate");
-    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QStringList>("told");
 
-    // Long enough for the program to be in its hang on a busy machine.
-    QTest::newRow("time limit") << 20 << false << QStringLiteral("was ended at its time limit of 20 s");
-    QTest::newRow("SIGTERM from outside") << 0 << true << QStringLiteral("is told to end");
+    // Long enough for the program to be in its hang on a busy machine. CTest
+    // reports a failure with the stacks, not a bare time-out.
+    QTest::newRow("time limit, under CTest")
+        << 20
+        << QStringList{QStringLiteral("was ended at its time limit of 20 s"), QStringLiteral("***Failed"),
+                       QStringLiteral("0% tests passed, 1 tests failed out of 1")};
+    QTest::newRow("SIGTERM from outside") << 0 << QStringList{QStringLiteral("is told to end")};
 }
 
 void tst_TestReaper::hungTestShowsItsStacks()
 {
     QFETCH(int, limitSeconds);
-    QFETCH(bool, terminate);
-    QFETCH(QString, ending);
+    QFETCH(QStringList, told);
 
     HungRun run;
     QVERIFY(run.dir.isValid());
     QVERIFY(run.start(limitSeconds));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.readyFile()), kWaitLimitMs);
-    const QList<qint64> spawned = descendants(run.reaper.processId());
-    QCOMPARE(spawned.size(), 2);
-    if (terminate)
-        run.reaper.terminate();
+    const QList<qint64> spawned = descendants(run.runner.processId());
+    // The program and its child; CTest's run has the reaper too.
+    QCOMPARE(spawned.size(), limitSeconds > 0 ? 3 : 2);
+    if (limitSeconds == 0)
+        run.runner.terminate();
 
     // The debugger may take a while per process on a busy machine.
-    const bool finished = run.reaper.waitForFinished(3 * kWaitLimitMs);
+    const bool finished = run.runner.waitForFinished(3 * kWaitLimitMs);
     if (!finished) {
         for (qint64 pid : spawned)
             ::kill(pid_t(pid), SIGKILL);
-        run.reaper.kill();
-        run.reaper.waitForFinished(kWaitLimitMs);
+        run.runner.kill();
+        run.runner.waitForFinished(kWaitLimitMs);
     }
-    const QString output = QString::fromLocal8Bit(run.reaper.readAll());
+    const QString output = QString::fromLocal8Bit(run.runner.readAll());
     QVERIFY2(finished, qPrintable(output));
-    QVERIFY2(output.contains(ending), qPrintable(output));
+    for (const QString &text : told)
+        QVERIFY2(output.contains(text), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("Timeout")), qPrintable(output));
     for (const char *function : {"hangOnPurposeInMain", "hangOnPurposeInAThread", "hangOnPurposeInAChild"})
         QVERIFY2(output.contains(QLatin1String(function)), qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("end of the stacks")), qPrintable(output));
-    if (terminate) {
-        QCOMPARE(run.reaper.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(run.reaper.exitCode(), SIGTERM);
+    if (limitSeconds == 0) {
+        QCOMPARE(run.runner.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(run.runner.exitCode(), SIGTERM);
     } else {
-        QCOMPARE(run.reaper.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(run.reaper.exitCode(), 124);
+        QCOMPARE(run.runner.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.runner.exitCode(), 8); // CTest: a test failed
     }
     for (qint64 pid : spawned)
         QVERIFY2(!alive(pid), qPrintable(QStringLiteral("process %1 lives on").arg(pid)));
