@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -170,7 +171,13 @@ void tst_EngineObsOutage::signalNginx(int signal)
     const QJsonArray processes = m_service.get("/_test/ingest/rtmp").object()["processes"].toArray();
     QVERIFY(!processes.isEmpty());
     for (const QJsonValue& pid : processes) {
-        QCOMPARE(::kill(pid.toInt(), signal), 0);
+        // A killed master's workers are killed by the service as it sees the
+        // master end, which on a busy machine can come before the next kill.
+        const bool sent = ::kill(pid.toInt(), signal) == 0 || (signal == SIGKILL && errno == ESRCH);
+        QVERIFY2(sent, qPrintable(QStringLiteral("signal %1 to nginx process %2: %3")
+                                      .arg(signal)
+                                      .arg(pid.toInt())
+                                      .arg(QString::fromLocal8Bit(std::strerror(errno)))));
         if (signal == SIGSTOP)
             m_stopped << pid.toInt();
     }
