@@ -15,7 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
 #include <vector>
 
 class LinkRelay
@@ -69,20 +71,18 @@ public:
         ::kill(pid_t(pid()), SIGCONT);
     }
 
-    // Connects to the relay that are still waiting for its answer (SYN sent).
+    // Connects to the relay that are still waiting for its answer (SYN sent),
+    // all at one moment. The kernel's table is not read in one step: a read
+    // that stalls between two parts of it can list a connect that has just
+    // ended and the one made after it. So a connect counts only when two
+    // reads one after the other both list it (by its inode): each of those
+    // was there between the two reads.
     int connectsWaiting() const
     {
-        int count = 0;
-        QFile table(QStringLiteral("/proc/net/tcp"));
-        if (!table.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray remote = QByteArray("0100007F:") + QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0');
-        for (const QByteArray &line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields[2] == remote && fields[3] == "02")
-                ++count;
-        }
-        return count;
+        const std::set<QByteArray> first = synSent();
+        const std::set<QByteArray> second = synSent();
+        return int(std::count_if(second.begin(), second.end(),
+                                 [&](const QByteArray &inode) { return first.count(inode) != 0; }));
     }
 
     void stop()
@@ -99,6 +99,22 @@ public:
 
 private:
     // A connected socket, or -1 when the relay did not answer within ms.
+    // The inodes of the sockets in SYN_SENT to the relay's port.
+    std::set<QByteArray> synSent() const
+    {
+        std::set<QByteArray> out;
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return out;
+        const QByteArray remote = QByteArray("0100007F:") + QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0');
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 9 && fields[2] == remote && fields[3] == "02")
+                out.insert(fields[9]);
+        }
+        return out;
+    }
+
     int connectTo(int ms) const
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
