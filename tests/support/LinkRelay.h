@@ -98,7 +98,6 @@ public:
     }
 
 private:
-    // A connected socket, or -1 when the relay did not answer within ms.
     // The inodes of the sockets in SYN_SENT to the relay's port.
     std::set<QByteArray> synSent() const
     {
@@ -115,6 +114,7 @@ private:
         return out;
     }
 
+    // A connected socket, or -1 when the relay did not answer within ms.
     int connectTo(int ms) const
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

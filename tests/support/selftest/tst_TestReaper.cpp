@@ -74,13 +74,14 @@ bool alive(qint64 pid)
 const char *const kHangArgument = "--hang-on-purpose";
 const char *const kHangChildArgument = "--hang-on-purpose-child";
 
-// Each says it is in place through a file named after the ready file, and
-// pauses in a loop of its own, so that no tail call takes its frame away.
 void touch(const std::string &path)
 {
     if (FILE *file = std::fopen(path.c_str(), "w"))
         std::fclose(file);
 }
+
+// Each says it is in place through a file named after the ready file, and
+// pauses in a loop of its own, so that no tail call takes its frame away.
 
 __attribute__((noinline)) void hangOnPurposeInAThread(std::string readyFile)
 {
